@@ -1,0 +1,91 @@
+#include "text/Cp932.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// One conversion through iconv, with a replacement for every input unit it refuses.
+// `unitOf` tells how many input bytes to skip at a refused position.
+template <typename UnitOf>
+QByteArray convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement,
+                   UnitOf unitOf, bool* lossless)
+{
+    if (lossless)
+        *lossless = true;
+    QByteArray out;
+    if (input.isEmpty())
+        return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return out;
+    out.reserve(input.size() * 2);
+    char* in = const_cast<char*>(input.constData());
+    size_t inLeft = static_cast<size_t>(input.size());
+    char buffer[512];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<qsizetype>(outPtr - buffer));
+        if (rc != static_cast<size_t>(-1))
+            continue;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL: replace the refused unit and go on after it.
+        if (lossless)
+            *lossless = false;
+        out.append(replacement);
+        size_t skip = std::min(inLeft, unitOf(reinterpret_cast<const unsigned char*>(in), inLeft));
+        in += skip;
+        inLeft -= skip;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+size_t utf8Unit(const unsigned char* p, size_t left)
+{
+    size_t n = 1;
+    if (p[0] >= 0xF0)
+        n = 4;
+    else if (p[0] >= 0xE0)
+        n = 3;
+    else if (p[0] >= 0xC0)
+        n = 2;
+    return std::min(n, left);
+}
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+size_t cp932Unit(const unsigned char* p, size_t left)
+{
+    return (isLeadByte(p[0]) && left >= 2) ? 2 : 1;
+}
+
+} // namespace
+
+namespace Cp932 {
+
+QByteArray fromUnicode(const QString& text)
+{
+    return convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, nullptr);
+}
+
+QString toUnicode(const QByteArray& bytes)
+{
+    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, nullptr));
+}
+
+bool canEncode(const QString& text)
+{
+    bool lossless = true;
+    convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, &lossless);
+    return lossless;
+}
+
+} // namespace Cp932

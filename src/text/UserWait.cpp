@@ -1,0 +1,61 @@
+#include "text/UserWait.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+std::function<void(int)>& waitHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+} // namespace
+
+namespace UserWait {
+
+void waitFor(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (waitHook()) {
+        waitHook()(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void waitUntil(const std::function<bool()>& done, int pollMs)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(std::max(1, pollMs));
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start();
+    while (!done())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void processPending()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void setWaitHook(std::function<void(int ms)> hook)
+{
+    waitHook() = std::move(hook);
+}
+
+} // namespace UserWait

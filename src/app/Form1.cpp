@@ -91,14 +91,16 @@ void Form1::startUp()
     // 6 and 7: panel top-left, console bottom-right, on the whole screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const auto places = Placement::startPositions(screenRect, m_console->frameGeometry().size());
-    move(places.panel);
-    m_console->move(places.console);
+    move(Placement::startPositions(screenRect, m_console->frameGeometry().size()).panel);
+    m_console->placeAtCorner(screenRect);
     // 8 and 9: the rounded outline of the panel, then a repaint.
     setMask(WindowShape::roundRect(rect(), 2, 2));
     update();
-    // 10: the settings file.
+    // 10: the settings file. A console position it restores stays.
+    const QPoint placed = m_console->pos();
     m_modules.LoadIni(*this);
+    if (m_console->pos() != placed)
+        m_console->cancelCornerPlacement();
     show();
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/Placement.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "preview/MsgBox.h"
@@ -95,6 +96,28 @@ void frmCtl::load()
     for (QPushButton* key : CommandButton1)
         key->setMask(WindowShape::roundRect(QRect(2, 2, 26, 23), 2, 2));
     m_modules.TapeInit(*this);
+}
+
+void frmCtl::placeAtCorner(const QRect& screen)
+{
+    move(Placement::startPositions(screen, frameGeometry().size()).console);
+    const bool frameKnown = frameGeometry().size() != size();
+    if (frameKnown)
+        m_cornerScreen.reset();
+    else
+        m_cornerScreen = screen;
+}
+
+bool frmCtl::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (m_cornerScreen && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        const QRect screen = *m_cornerScreen;
+        m_cornerScreen.reset();
+        move(Placement::startPositions(screen, frameGeometry().size()).console);
+    }
+    return result;
 }
 
 bool frmCtl::requestQuit()

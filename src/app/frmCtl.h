@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class AppModules;
 class Form1;
@@ -36,6 +37,13 @@ public:
 
     // The console's load: the panel's caption, the keypad's rounded faces, the speech group.
     void load();
+
+    // Start-up placement: the console's bottom-right corner, frame included, on the screen's.
+    // Where the window system tells the frame's size only after the console is shown, the console
+    // is placed by what is known and put right once the frame is known, unless it was moved on
+    // purpose before that (cancelCornerPlacement).
+    void placeAtCorner(const QRect& screen);
+    void cancelCornerPlacement() { m_cornerScreen.reset(); }
 
     // The quit question; on Yes the quit sequence runs and the program ends. Returns whether
     // the program is ending. Asked once at a time; once the quit sequence has run, not again.
@@ -79,6 +87,7 @@ public:
     Ui::frmCtl& ui() const { return *m_ui; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -87,6 +96,7 @@ private:
     Form1& m_panel;
     AppModules& m_modules;
     std::unique_ptr<Ui::frmCtl> m_ui;
+    std::optional<QRect> m_cornerScreen;
     bool m_asking = false;
     bool m_quitDone = false;
 };

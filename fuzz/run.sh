@@ -20,3 +20,4 @@ run_one() {
 }
 
 run_one fuzz_inicodec "$root/tests/data/ini"
+run_one fuzz_ticketplugin "$root/tests/data/plugins"

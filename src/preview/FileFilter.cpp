@@ -25,4 +25,12 @@ QStringList toNameFilters(const QString& packed)
     return filters;
 }
 
+QString pack(const QStringList& descriptionsAndPatterns)
+{
+    QString packed;
+    for (const QString& text : descriptionsAndPatterns)
+        packed += text + QChar(u'\0');
+    return packed + QChar(u'\0');
+}
+
 } // namespace FileFilter

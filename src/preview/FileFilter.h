@@ -13,4 +13,9 @@ namespace FileFilter {
 // NUL is tolerated; an entry without patterns is dropped.
 QStringList toNameFilters(const QString& packed);
 
+// Builds the packed form from description and pattern texts in turn:
+// pack({"Waveサウンド(*.wav)", "*.wav"}) gives "Waveサウンド(*.wav)\0*.wav\0\0". Callers use it
+// because a string literal with NULs in it is easily cut short at the first one.
+QString pack(const QStringList& descriptionsAndPatterns);
+
 } // namespace FileFilter

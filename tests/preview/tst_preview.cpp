@@ -37,6 +37,7 @@ class PreviewTest : public QObject
 private slots:
     void fileFilter_data();
     void fileFilter();
+    void fileFilterPack();
     void customColorsKeepTheSeventeenth();
     void digitSettings_data();
     void digitSettings();
@@ -84,6 +85,17 @@ void PreviewTest::fileFilter()
     QFETCH(QString, packed);
     QFETCH(QStringList, filters);
     QCOMPARE(FileFilter::toNameFilters(packed), filters);
+}
+
+void PreviewTest::fileFilterPack()
+{
+    const QStringList entries{QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp"),
+                              QStringLiteral("GIF画像(*.gif)"), QStringLiteral("*.gif")};
+    const QString packedForm = FileFilter::pack(entries);
+    QCOMPARE(packedForm, packed(u"ビットマップ(*.bmp)\0*.bmp\0GIF画像(*.gif)\0*.gif\0\0"sv));
+    QCOMPARE(FileFilter::toNameFilters(packedForm),
+             (QStringList{QStringLiteral("ビットマップ(*.bmp) (*.bmp)"), QStringLiteral("GIF画像(*.gif) (*.gif)")}));
+    QCOMPARE(FileFilter::pack({}), packed(u"\0"sv));
 }
 
 void PreviewTest::customColorsKeepTheSeventeenth()

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -7,10 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "preview/Barcode.h"
 #include "preview/Fonts.h"
+#include "preview/ResourceLibrary.h"
 #include "preview/TicketPlugin.h"
 #include "preview/TicketRenderer.h"
 
@@ -73,6 +76,8 @@ private slots:
     void barcodeData_data();
     void barcodeData();
     void drawsWithinItsSize();
+    void hostReportsAndDescribes();
+    void hostRefusesLeaveThingsAlone();
 };
 
 void TicketPluginTest::infoOfTheDescribedExample()
@@ -375,6 +380,69 @@ void TicketPluginTest::drawsWithinItsSize()
             image.copy(0, 0, plugin->width, plugin->height)
                 .scaled(plugin->width * 2, plugin->height * 2)
                 .save(out + QStringLiteral("/ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png"));
+    }
+}
+
+void TicketPluginTest::hostReportsAndDescribes()
+{
+    ResourceLibrary& host = ResourceLibrary::instance();
+    PlgInfo info;
+    info.value.fill(77);
+    QCOMPARE(host.RB4_GetPlgInfo(samplePath("rich.4SP"), info), 1);
+    QCOMPARE(info[PlgInfo::Unused], 0);
+    QCOMPARE(info[PlgInfo::Width], 232);
+    QCOMPARE(info[PlgInfo::CompanyCount], 2);
+
+    QPlainTextEdit remarks;
+    host.RB4_SetPlgComment(samplePath("rich.4SP"), &remarks);
+    QVERIFY(remarks.toPlainText().contains(QStringLiteral("バーコード")));
+    QVERIFY(!remarks.toPlainText().contains(u'\r'));
+
+    QComboBox companies;
+    companies.addItem(QStringLiteral("前から"));
+    host.RB4_SetCorpAddList(samplePath("rich.4SP"), &companies);
+    QCOMPARE(companies.count(), 3);
+    QCOMPARE(companies.itemText(1), QStringLiteral("ルミ交通"));
+
+    QImage ticket(232, 112, QImage::Format_RGB32);
+    ticket.fill(Qt::white);
+    host.RB4_DrawSeiriken(samplePath("rich.4SP"), &ticket, QStringLiteral("市役所前"), QStringLiteral("2026/12/20"),
+                          QStringLiteral("09:05:42"), 40, 12, 3, -1);
+    int dark = 0;
+    for (int y = 0; y < ticket.height(); ++y)
+        for (int x = 0; x < ticket.width(); ++x)
+            dark += qGray(ticket.pixel(x, y)) < 80 ? 1 : 0;
+    QVERIFY(dark > 500);
+}
+
+void TicketPluginTest::hostRefusesLeaveThingsAlone()
+{
+    QTemporaryDir dir;
+    QFile notPlugin(dir.filePath("settings.4SP"));
+    QVERIFY(notPlugin.open(QIODevice::WriteOnly));
+    notPlugin.write(R"({"name": "not a ticket"})");
+    notPlugin.close();
+
+    ResourceLibrary& host = ResourceLibrary::instance();
+    for (const QString& path : {QString(), dir.filePath("missing.4SP"), notPlugin.fileName()}) {
+        PlgInfo info;
+        info.value.fill(5);
+        QCOMPARE(host.RB4_GetPlgInfo(path, info), 0);
+        QCOMPARE(info.value, PlgInfo{}.value);
+
+        QPlainTextEdit remarks;
+        remarks.setPlainText(QStringLiteral("前の説明"));
+        host.RB4_SetPlgComment(path, &remarks);
+        QCOMPARE(remarks.toPlainText(), QStringLiteral("前の説明"));
+
+        QComboBox companies;
+        host.RB4_SetCorpAddList(path, &companies);
+        QCOMPARE(companies.count(), 0);
+
+        QImage ticket(50, 50, QImage::Format_RGB32);
+        ticket.fill(Qt::white);
+        host.RB4_DrawSeiriken(path, &ticket, {}, {}, {}, 0, 0, 0, -1);
+        QCOMPARE(ticket.pixelColor(25, 25), QColor(Qt::white));
     }
 }
 

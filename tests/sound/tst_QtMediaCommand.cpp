@@ -135,7 +135,6 @@ void QtMediaCommandTest::playWithoutWaitReturnsAtOnce()
     // Far less than the 2 s sound: the call did not wait for it.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(m_layer->isPlaying("free"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_layer->isPlaying("free"), 1000);
     QCOMPARE(send("close free"), 0);
     QVERIFY(!m_layer->isOpen("free"));
 }

@@ -1,5 +1,7 @@
 #include "app/AppModules.h"
 
+#include "sound/mdlSndAPI.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -26,6 +28,11 @@ void AppModules::SaveIni(Form1&) {}
 void AppModules::SetChimei(Form1&, const QString&) {}
 
 void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
+
+void AppModules::SndCloseAll()
+{
+    mdlSndAPI::SndCloseAll();
+}
 
 void AppModules::TapeInit(frmCtl&) {}
 

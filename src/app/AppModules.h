@@ -36,8 +36,8 @@ public:
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);
 
-    // Closes the four sound slots. Nothing yet.
-    virtual void SndCloseAll() {}
+    // Closes the four sound slots.
+    virtual void SndCloseAll();
 
     // Checks for speech and sets up the console's speech group. Nothing yet: the group stays
     // disabled with the caption "音合使用不可".

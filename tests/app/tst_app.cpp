@@ -1,6 +1,5 @@
 #include <QTest>
 
-#include "FakeResourceLibrary.h"
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/PanelLayout.h"
@@ -13,6 +12,9 @@
 #include "app/mdlK51_000.h"
 #include "preview/Fonts.h"
 #include "preview/MsgBox.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ScriptedResourceLibrary.h"
 #include "text/AppInfo.h"
 #include "text/Clock.h"
 
@@ -56,26 +58,27 @@ public:
     void endProgram() override { calls << QStringLiteral("endProgram"); }
 };
 
-struct Question
-{
-    QString text;
-    int style = 0;
-    QString title;
-};
-
-// Answers every message box with `answer` and keeps what was asked.
-class ScriptedBoxes
+// Answers every message box with `answer`.
+class ScriptedBoxes : public ScriptedMsgBox
 {
 public:
-    explicit ScriptedBoxes(int answer)
+    explicit ScriptedBoxes(int answer) { setDefaultAnswer(answer); }
+};
+
+// Notes whether the panel was enabled while the version box was open.
+class VersionBoxLibrary : public ScriptedResourceLibrary
+{
+public:
+    explicit VersionBoxLibrary(const QWidget& panel) : m_panel(panel) {}
+    std::optional<bool> panelEnabled;
+    void Call_dlg110(QWidget* owner, int16_t kind, const QString& text) override
     {
-        MsgBox::setHook([this, answer](const QString& text, int style, const QString& title) {
-            asked.append({text, style, title});
-            return answer;
-        });
+        panelEnabled = m_panel.isEnabled();
+        ScriptedResourceLibrary::Call_dlg110(owner, kind, text);
     }
-    ~ScriptedBoxes() { MsgBox::setHook(nullptr); }
-    QList<Question> asked;
+
+private:
+    const QWidget& m_panel;
 };
 
 // A panel after its start-up, with the console it brought up.
@@ -164,7 +167,7 @@ void AppTest::startUpRunsItsStepsInOrder()
     Form1 panel(modules);
     panel.startUp();
     QCOMPARE(modules.calls, QStringList({"setDefaultOptions", "TapeInit", "LoadIni"}));
-    QVERIFY(boxes.asked.isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
     QVERIFY(panel.isVisible());
     QVERIFY(panel.console()->isVisible());
     QCOMPARE(panel.pos(), QPoint(0, 0));
@@ -224,18 +227,16 @@ void AppTest::versionText()
 void AppTest::versionButtonShowsTheBoxWithThePanelDisabled()
 {
     Board board;
-    FakeResourceLibrary library;
-    ResourceLibrary::install(&library);
-    std::optional<bool> panelEnabled;
-    library.whileVersionBoxOpen = [&] { panelEnabled = board.panel.isEnabled(); };
-    board.console.ui().Command8->click();
-    ResourceLibrary::install(nullptr);
-
-    QCOMPARE(library.versionCalls.size(), 1);
-    QCOMPARE(library.versionCalls[0].owner, &board.console);
-    QCOMPARE(library.versionCalls[0].kind, int16_t(1));
-    QCOMPARE(library.versionCalls[0].text, VersionText::current());
-    QCOMPARE(panelEnabled, std::optional<bool>(false));
+    VersionBoxLibrary library(board.panel);
+    {
+        ScopedResourceLibrary use(library);
+        board.console.ui().Command8->click();
+    }
+    QCOMPARE(library.callNames(), QStringList({"Call_dlg110"}));
+    const auto& call = library.calls().at(0);
+    QCOMPARE(call.owner, &board.console);
+    QCOMPARE(call.args, QVariantList({1, VersionText::current()}));
+    QCOMPARE(library.panelEnabled, std::optional<bool>(false));
     QVERIFY(board.panel.isEnabled());
     QVERIFY(board.console.isEnabled());
 }
@@ -255,16 +256,16 @@ void AppTest::quitAnsweredNoChangesNothing()
     QWidget& target = byPanel ? static_cast<QWidget&>(board.panel) : board.console;
     QVERIFY(!target.close());
 
-    QCOMPARE(boxes.asked.size(), 1);
-    QCOMPARE(boxes.asked[0].text, QStringLiteral("ルミボードアプリを終了しますか？"));
-    QCOMPARE(boxes.asked[0].title, QStringLiteral("ルミボードアプリの終了確認"));
-    QCOMPARE(boxes.asked[0].style, MsgBox::YesNo | MsgBox::Question);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("ルミボードアプリを終了しますか？"));
+    QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボードアプリの終了確認"));
+    QCOMPARE(boxes.shown()[0].style, MsgBox::YesNo | MsgBox::Question);
     QVERIFY(board.modules.calls.isEmpty());
     QVERIFY(board.console.isVisible());
     QVERIFY(board.panel.isVisible());
     // Asked again on the next try.
     QVERIFY(!board.console.close());
-    QCOMPARE(boxes.asked.size(), 2);
+    QCOMPARE(boxes.shown().size(), 2);
     QVERIFY(board.modules.calls.isEmpty());
 }
 
@@ -273,11 +274,11 @@ void AppTest::quitAnsweredYesRunsTheQuitSteps()
     Board board;
     ScriptedBoxes boxes(MsgBox::Yes);
     QVERIFY(board.console.close());
-    QCOMPARE(boxes.asked.size(), 1);
+    QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(board.modules.calls, QStringList({"SetChimei()", "SndCloseAll", "TapeRelease", "SaveIni", "endProgram"}));
     // Once the program is ending, nothing asks or saves a second time.
     board.panel.close();
-    QCOMPARE(boxes.asked.size(), 1);
+    QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(board.modules.calls.size(), 5);
 }
 
@@ -498,7 +499,7 @@ void AppTest::seirikenNumSetOnThePanel()
     mdlK51_000::SeirikenNumSet(panel, 12, 0);
     QCOMPARE(panel.lblSeiriNum[1]->text(), QString());
     QCOMPARE(panel.lblSeiriNum[2]->text(), QStringLiteral("２"));
-    QVERIFY(boxes.asked.isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
     QVERIFY(panel.lblSeiriNum[0]->isHidden());
 }
 

@@ -59,7 +59,6 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
                                   : PanelLayout::labelRect(i));
         label->setAlignment(Qt::AlignCenter);
         label->setAutoFillBackground(false);
-        label->setAttribute(Qt::WA_TranslucentBackground);
         label->setFont(labelFont);
         label->setPalette(labelPalette);
         label->setVisible(i != 0);

@@ -16,7 +16,7 @@ run_one() {
     mkdir -p "$corpus"
     cp "$seeds"/* "$corpus"/
     echo "Fuzzing $target for ${seconds}s"
-    "$build/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 5
+    "$build/$target" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$build/" -print_final_stats=1 "$corpus" 2>&1 | tail -n 5
 }
 
 run_one fuzz_inicodec "$root/tests/data/ini"

@@ -20,9 +20,7 @@ QString fileName(const QString& routeNumber)
 qint16 readCount(QIODevice& device, const QString& fileLabel)
 {
     LittleEndianReader reader(device, fileLabel);
-    if (reader.atEnd())
-        return 0;
-    return reader.readInt16(QStringLiteral("停留所データの件数"));
+    return reader.readInt16OrEnd(QStringLiteral("停留所データの件数")).value_or(0);
 }
 
 QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel)

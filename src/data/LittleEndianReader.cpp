@@ -33,12 +33,15 @@ QByteArray LittleEndianReader::readBytes(qsizetype count, const QString& what)
     return bytes;
 }
 
-bool LittleEndianReader::atEnd() const
+std::optional<qint16> LittleEndianReader::readInt16OrEnd(const QString& what)
 {
-    return m_device.atEnd();
+    uchar raw[2];
+    if (!readExactly(reinterpret_cast<char*>(raw), 2, what, true))
+        return std::nullopt;
+    return qFromLittleEndian<qint16>(raw);
 }
 
-void LittleEndianReader::readExactly(char* buffer, qsizetype count, const QString& what)
+bool LittleEndianReader::readExactly(char* buffer, qsizetype count, const QString& what, bool endAllowed)
 {
     qsizetype done = 0;
     while (done < count) {
@@ -46,12 +49,15 @@ void LittleEndianReader::readExactly(char* buffer, qsizetype count, const QStrin
         if (got < 0)
             fail(ErrorTable::DeviceIoError, QStringLiteral("運賃データファイル「%1」を読み込めません（%2）。%3")
                                                 .arg(m_fileLabel, what, m_device.errorString()));
+        if (got == 0 && done == 0 && endAllowed)
+            return false;
         if (got == 0)
             fail(ErrorTable::InputPastEnd,
                  QStringLiteral("運賃データファイル「%1」が壊れています。%2の途中でファイルが終わっています。")
                      .arg(m_fileLabel, what));
         done += got;
     }
+    return true;
 }
 
 void LittleEndianReader::fail(int number, const QString& message) const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class QIODevice;
 
 // Reads the little-endian fields of a binary file, checking every read. A read that cannot be
@@ -20,13 +22,14 @@ public:
     quint16 readUInt16(const QString& what);
     QByteArray readBytes(qsizetype count, const QString& what);
 
-    // True when the device is at its end; a clean end, not an error.
-    bool atEnd() const;
+    // Like readInt16, but a device that has no byte left at all gives no value instead of failing.
+    std::optional<qint16> readInt16OrEnd(const QString& what);
 
 private:
     // The one place a failed read leaves the reader.
     [[noreturn]] void fail(int number, const QString& message) const;
-    void readExactly(char* buffer, qsizetype count, const QString& what);
+    // Reads all `count` bytes or fails; with `endAllowed`, returns false when not one byte was left.
+    bool readExactly(char* buffer, qsizetype count, const QString& what, bool endAllowed = false);
 
     QIODevice& m_device;
     QString m_fileLabel;

@@ -99,8 +99,6 @@ void Hy3ToolTest::acceptedForms_data()
                                                << "駅前" << 0 << QList<int>{0, 150};
     QTest::newRow("quoted name with comma and quote") << "\"北口、\"\"A\"\",1号\",1,100"
                                                       << "北口、\"A\",1号" << 1 << QList<int>{100};
-    QTest::newRow("quoted name over two lines") << "\"上り\n下り\",2"
-                                                << "上り\n下り" << 2 << QList<int>{};
     QTest::newRow("quoted number") << "駅,\"7\",\"-1\""
                                    << "駅" << 7 << QList<int>{-1};
     QTest::newRow("spaces around numbers") << "駅, 4 , +20"
@@ -153,6 +151,8 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("a 153rd column") << head + "駅,1" + QByteArray(",0").repeated(150) + ",5\n"
                                     << 2 << 153 << "152 columns";
     QTest::newRow("quote never closed") << head + "駅,1\n\"北口,2\n駅,3\n" << 3 << 1 << "never closed";
+    QTest::newRow("line break in a quoted name") << head + "駅,1\n\"上り\n下り\",2\n" << 3 << 1 << "U+000A";
+    QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";
     QTest::newRow("text after a closing quote") << head + "\"北\"口,2\n" << 2 << 1 << "closing quote";
     QTest::newRow("no header line") << QByteArray("駅,1,210\n") << 1 << 0 << "header";
     QTest::newRow("empty file") << QByteArray() << 1 << 0 << "header";

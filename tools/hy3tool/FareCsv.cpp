@@ -165,6 +165,14 @@ QString toName(const Record& rec)
             i += len - 1;
         }
     }
+    // The strip cannot show a line break or another control character, and a CR would not survive
+    // the way back through CSV; such a name is a slip in the spreadsheet.
+    for (QChar ch : name) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            refuse(rec.line, 1,
+                   QStringLiteral("the stop name holds a control character (U+%1)")
+                       .arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0')));
+    }
     const qsizetype bytes = Cp932::fromUnicode(name).size();
     if (bytes > FareFile::MaxNameBytes)
         refuse(rec.line, 1, QStringLiteral("the stop name is %1 bytes long in CP932; at most 65535 fit").arg(bytes));

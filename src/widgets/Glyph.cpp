@@ -127,10 +127,11 @@ void plotDots(QImage& picture, int x, int y, const QImage& scratch, bool transpo
         for (int i = 0; i < side; ++i) {
             if ((row[i] & 0x00FFFFFFu) != 0)
                 continue;
-            const int px = transposed ? x + kDotPitch * j : x + kDotPitch * i;
-            const int py = transposed ? y + kDotPitch * i : y + kDotPitch * j;
+            // In 64 bits: a cell may be placed anywhere, even near the ends of the int range.
+            const int64_t px = int64_t(x) + kDotPitch * (transposed ? j : i);
+            const int64_t py = int64_t(y) + kDotPitch * (transposed ? i : j);
             if (px >= 0 && py >= 0 && px < w && py < h)
-                picture.setPixel(px, py, dot);
+                picture.setPixel(int(px), int(py), dot);
         }
     }
 }

@@ -182,6 +182,7 @@ private slots:
     void emptyTextDoesNotEndScroll();
     void emptyTextBlanksIdleStrip();
     void scrollStartsBelowResizedViewport();
+    void zeroSpeedPropertyBecomesOne();
     void timerDrivesScroll();
 
     void renderings();
@@ -437,6 +438,8 @@ void ChimeiCtlTest::dotsOutsideThePictureAreDropped()
     ChimeiCtl_B strip;
     strip.DrawDot16(-20, 180, QStringLiteral("駅"));
     strip.DrawDot16(30, -25, QStringLiteral("（"));
+    strip.DrawDot16(INT32_MAX - 3, INT32_MIN + 1, QStringLiteral("駅"));
+    QCOMPARE(strip.glyphImage().pixel(36, 0), qRgb(0x40, 0x40, 0x40));
     QCOMPARE(strip.glyphImage().size(), QSize(37, 192));
 }
 
@@ -821,6 +824,19 @@ void ChimeiCtlTest::scrollStartsBelowResizedViewport()
     strip.setAppearance(0);
     strip.SetChimei(kSevenCells);
     QCOMPARE(strip.pictureGeometry().top(), 185);
+}
+
+void ChimeiCtlTest::zeroSpeedPropertyBecomesOne()
+{
+    TestClock clock;
+    ChimeiCtl_B strip;
+    strip.setTimeSource(clock.source());
+    strip.setSpeed(0);
+    strip.SetChimei(kSevenCells);
+    clock.atMs(1500 + 1000);
+    strip.advanceScroll();
+    QCOMPARE(strip.speed(), int16_t(1));
+    QCOMPARE(strip.pictureGeometry().top(), 182); // 2000 steps of 1/200 pixel
 }
 
 void ChimeiCtlTest::timerDrivesScroll()

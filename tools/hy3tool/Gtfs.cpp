@@ -236,7 +236,7 @@ public:
     // leaves it open; among rules alike in that, the cheapest fare is the one a passenger pays.
     std::optional<int> fare(const QString& origin, const QString& destination)
     {
-        std::optional<int> best;
+        QList<const FareRule*> best;
         int bestRank = -1;
         const QString keys[4][2] = {{origin, destination}, {origin, {}}, {{}, destination}, {{}, {}}};
         for (const auto& key : keys) {
@@ -246,16 +246,21 @@ public:
             for (const FareRule& rule : *it) {
                 const int rank =
                     (rule.routeGiven ? 4 : 0) + (rule.origin.isEmpty() ? 0 : 2) + (rule.destination.isEmpty() ? 0 : 1);
-                if (rank < bestRank)
-                    continue;
-                const int price = priceOf(rule);
-                if (rank > bestRank || price < *best) {
-                    best = price;
+                if (rank > bestRank) {
+                    best.clear();
                     bestRank = rank;
                 }
+                if (rank == bestRank)
+                    best.append(&rule);
             }
         }
-        return best;
+        std::optional<int> cheapest;
+        for (const FareRule* rule : best) {
+            const int price = priceOf(*rule);
+            if (!cheapest || price < *cheapest)
+                cheapest = price;
+        }
+        return cheapest;
     }
 
 private:

@@ -152,7 +152,7 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
 
 QString routeNumber(const QString& number)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
     if (!digits.match(number).hasMatch())
         return {};
     return QString::number(number.toInt());

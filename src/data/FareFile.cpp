@@ -29,7 +29,7 @@ QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabe
     QList<FareRec> records;
     // The count comes from the file; the board never holds more than a few hundred stops,
     // so reserve no more than that and let a damaged count fail at the end of the file.
-    records.reserve(std::min(count, 302));
+    records.reserve(std::clamp(count, 0, 302));
     for (int r = 1; r <= count; ++r) {
         const QString what = QStringLiteral("%1件目の停留所データ").arg(r);
         FareRec rec;

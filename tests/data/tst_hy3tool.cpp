@@ -155,6 +155,7 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";
     QTest::newRow("text after a closing quote") << head + "\"北\"口,2\n" << 2 << 1 << "closing quote";
     QTest::newRow("no header line") << QByteArray("駅,1,210\n") << 1 << 0 << "header";
+    QTest::newRow("a first line of a name only is no header") << QByteArray("駅\n本町,2\n") << 1 << 0 << "header";
     QTest::newRow("empty file") << QByteArray() << 1 << 0 << "header";
     QTest::newRow("bytes that are not UTF-8") << head + "駅,1\n" + Cp932::fromUnicode("東京駅") + ",2\n"
                                               << 3 << 0 << "cp932";

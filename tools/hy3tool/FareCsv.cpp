@@ -207,7 +207,9 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
                QStringLiteral("the file is empty; the first line must be the header (%1,%2,%3,...)")
                    .arg(columnName(1), columnName(2), columnName(3)));
     const Record& header = records.first();
-    if (header.fields.size() >= 2 && looksLikeNumber(header.fields[1]))
+    // The header names the ticket-number column; a first line without such a name is a stop, and
+    // skipping it would lose that stop.
+    if (header.fields.size() < 2 || header.fields[1].trimmed().isEmpty() || looksLikeNumber(header.fields[1]))
         refuse(header.line, 0,
                QStringLiteral("the first line looks like a stop, but it must be the header line naming the "
                               "columns (%1,%2,%3,...)")

@@ -266,6 +266,9 @@ void GtfsTest::announcementLines()
         QCOMPARE(int(parsed.entries[i].stepFlag), made.announcements[i].stepFlag);
         QCOMPARE(int(parsed.entries[i].soundFlag), made.announcements[i].soundFlag);
     }
+    const TapeCsv::Result quoted = TapeCsv::parse(Gtfs::tapeCsv(quotes));
+    QVERIFY(quoted.ok);
+    QCOMPARE(quoted.entries.value(0).text, quotes[0].text);
 #endif
 }
 

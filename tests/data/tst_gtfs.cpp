@@ -125,6 +125,7 @@ private slots:
     void stopsInSequenceOrder();
     void ruleChoice_data();
     void ruleChoice();
+    void longestTrip();
     void announcementLines();
     void refusals_data();
     void refusals();
@@ -135,6 +136,7 @@ private slots:
     void sampleRouteMatchesFeed();
     void tableReader_data();
     void tableReader();
+    void tableReaderAcrossReadChunks();
 };
 
 void GtfsTest::fares_data()
@@ -236,6 +238,22 @@ void GtfsTest::ruleChoice()
         QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));
     else
         QVERIFY2(made.notes.join(u'\n').contains(note), qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::longestTrip()
+{
+    // 150 stops is the most: ticket 150's fare column is the last one.
+    QByteArray more;
+    for (int k = 0; k < Gtfs::MaxStops - 5; ++k)
+        more += QStringLiteral("T1,08:00:00,08:00:00,S%1,%2\n").arg(k % 5 + 1).arg(100 + k).toUtf8();
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), {{"stop_times.txt", {}, more}}));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    QCOMPARE(made.stops.size(), Gtfs::MaxStops);
+    QCOMPARE(made.stops.last().SeiriNum, Gtfs::MaxStops);
+    QCOMPARE(made.stops.last().Fare(149), 170); // S4 to S5, both in zone Z3
+    QVERIFY2(made.notes.join(u'\n').contains(QStringLiteral("tickets 1 to 120 only")),
+             qPrintable(made.notes.join(u'\n')));
 }
 
 void GtfsTest::announcementLines()
@@ -483,6 +501,31 @@ void GtfsTest::tableReader()
     while (table.next())
         seen.append(table.field(x) + u'|' + table.field(y));
     QCOMPARE(seen, records);
+}
+
+void GtfsTest::tableReaderAcrossReadChunks()
+{
+    // Far more than one read of the file, with records of odd lengths, so that quotes, doubled
+    // quotes and CR LF pairs fall on the edge between two reads somewhere.
+    QByteArray bytes = "x,y\r\n";
+    constexpr int Records = 20000;
+    for (int i = 0; i < Records; ++i)
+        bytes += QByteArray::number(i) + ",\"a\"\"b,c\"\r\n";
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("t.txt"), bytes));
+    GtfsTable table(dir.path(), QStringLiteral("t.txt"));
+    const int x = table.requireColumn(QStringLiteral("x"));
+    const int y = table.requireColumn(QStringLiteral("y"));
+    int count = 0;
+    while (table.next()) {
+        if (table.field(x) != QString::number(count) || table.field(y) != QStringLiteral("a\"b,c") ||
+            table.line() != count + 2)
+            QFAIL(qPrintable(
+                QStringLiteral("record %1 on line %2 reads %3|%4")
+                    .arg(QString::number(count), QString::number(table.line()), table.field(x), table.field(y))));
+        ++count;
+    }
+    QCOMPARE(count, Records);
 }
 
 QTEST_GUILESS_MAIN(GtfsTest)

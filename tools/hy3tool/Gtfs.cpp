@@ -386,6 +386,10 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
         zones.append(it->zone);
     }
 
+    if (made.stops.size() > 120)
+        made.notes.append(QStringLiteral("trip %1 has %2 stops; the board shows the fares of tickets 1 to 120 only")
+                              .arg(made.tripId, QString::number(made.stops.size())));
+
     FareFinder finder(feedDir, routeId, QSet<QString>(zones.cbegin(), zones.cend()), made.notes);
     int unpriced = 0;
     for (qsizetype r = 1; r < made.stops.size(); ++r) {

@@ -1,5 +1,6 @@
 #include "preview/OleColor.h"
-#include "preview/ResourceLibrary.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 #include "widgets/SegmentFace.h"
@@ -17,38 +18,6 @@ Q_DECLARE_METATYPE(DegitValue)
 namespace {
 
 using namespace SegmentMask;
-
-// A resource library whose digit-settings dialog answers at once with scripted values.
-class FakeLibrary : public ResourceLibrary
-{
-public:
-    int32_t result = 1;
-    std::optional<int16_t> zeroMode, shift, fillZero; // what the "user" chose; unset: left as given
-    int calls = 0;
-    QWidget* owner = nullptr;
-    int16_t keta = 0;
-    int16_t zeroModeIn = 0, shiftIn = 0, fillZeroIn = 0;
-
-    int32_t Call_dlg100(QWidget* o, int16_t k, int16_t& zm, int16_t& sh, int16_t& fz) override
-    {
-        ++calls;
-        owner = o;
-        keta = k;
-        zeroModeIn = zm;
-        shiftIn = sh;
-        fillZeroIn = fz;
-        zm = zeroMode.value_or(zm);
-        sh = shift.value_or(sh);
-        fz = fillZero.value_or(fz);
-        return result;
-    }
-    void Call_dlg110(QWidget*, int16_t, const QString&) override {}
-    int32_t Call_dlg111(QWidget*, SystemTime&) override { return 0; }
-    QString GetOsInfo() override { return QString(); }
-    QString Rb3FileDlg(QWidget*, int32_t, const QString&, const QString&, const QString&) override { return {}; }
-    QString Rb3FolderDlg(QWidget*, const QString&) override { return {}; }
-    int32_t Rb3ChooseColor(QWidget*, uint32_t&, CustomColors&) override { return 0; }
-};
 
 QRgb rgbOf(uint32_t ole)
 {
@@ -128,13 +97,6 @@ class tst_M_Degit : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { ResourceLibrary::install(&m_library); }
-    void cleanup()
-    {
-        ResourceLibrary::install(nullptr);
-        m_library = FakeLibrary();
-    }
-
     void displayText_data();
     void displayText();
     void segmentMasks_data();
@@ -162,9 +124,6 @@ private slots:
     void doubleClickRaisesDblClick();
     void storedProperties();
     void writeImages();
-
-private:
-    FakeLibrary m_library;
 };
 
 void tst_M_Degit::displayText_data()
@@ -607,20 +566,19 @@ void tst_M_Degit::valueKeptAsWritten()
 
 void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
 {
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
     M_Degit cell;
     cell.setZeroMode(1);
     cell.setShift(2);
     cell.setValue(int16_t(5));
-    m_library.result = 1;
-    m_library.fillZero = 6; // more than the cell's positions: stored all the same
-    m_library.shift = 0;
+    // FillZero 6 is more than the cell's positions: stored all the same.
+    library.queueDlg100(1, /*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
     QCOMPARE(cell.ShowSetDlg(), 1);
-    QCOMPARE(m_library.calls, 1);
-    QCOMPARE(m_library.owner, &cell);
-    QCOMPARE(m_library.keta, int16_t(4));
-    QCOMPARE(m_library.zeroModeIn, int16_t(1));
-    QCOMPARE(m_library.shiftIn, int16_t(2));
-    QCOMPARE(m_library.fillZeroIn, int16_t(0));
+    QCOMPARE(library.callNames(), QStringList{"Call_dlg100"});
+    const auto& call = library.calls().at(0);
+    QCOMPARE(call.owner, &cell);
+    QCOMPARE(call.args, (QVariantList{4, 1, 2, 0})); // Keta, then ZeroMode, Shift, FillZero on entry
     QCOMPARE(cell.FillZero(), int16_t(6));
     QCOMPARE(cell.Shift(), int16_t(0));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
@@ -630,13 +588,16 @@ void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
 
 void tst_M_Degit::showSetDlgCancelled()
 {
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
     M_Degit cell;
     cell.setShift(1);
     cell.setValue(int16_t(7));
-    m_library.result = 2;
+    library.queueDlg100(2, 3, 0, 3); // not confirmed: the dialog leaves the values as they came
     QCOMPARE(cell.ShowSetDlg(), 2);
     QCOMPARE(cell.Shift(), int16_t(1));
     QCOMPARE(cell.FillZero(), int16_t(0));
+    QCOMPARE(cell.ZeroMode(), int16_t(0));
     QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("  7 "));
 }
 

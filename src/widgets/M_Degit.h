@@ -24,17 +24,17 @@ public:
     // default. Applied as they are: no range rules, no resizing, no redraw.
     struct InstanceProperties
     {
-        std::optional<uint32_t> BaseForeColor;
-        std::optional<uint32_t> DegitForeColor;
-        std::optional<int16_t> FillZero;
-        std::optional<int16_t> ZeroMode;
-        std::optional<int16_t> Shift;
-        std::optional<int16_t> Keta;
-        std::optional<int16_t> DegitSize;
-        std::optional<int16_t> DegitStyle;
-        std::optional<DegitValue> Value;
-        std::optional<bool> UserSet;
-        std::optional<uint32_t> BackColor;
+        std::optional<uint32_t> BaseForeColor{};
+        std::optional<uint32_t> DegitForeColor{};
+        std::optional<int16_t> FillZero{};
+        std::optional<int16_t> ZeroMode{};
+        std::optional<int16_t> Shift{};
+        std::optional<int16_t> Keta{};
+        std::optional<int16_t> DegitSize{};
+        std::optional<int16_t> DegitStyle{};
+        std::optional<DegitValue> Value{};
+        std::optional<bool> UserSet{};
+        std::optional<uint32_t> BackColor{};
     };
 
     static constexpr uint32_t defaultBaseForeColor = 9868950;  // 0x969696

@@ -14,7 +14,7 @@ constexpr std::array<uint8_t, 10> digits = {
     B | C | F | G,             // 4
     A | C | D | F | G,         // 5
     A | C | D | E | F | G,     // 6
-    A | B | C | F,             // 7
+    A | B | C,                 // 7
     A | B | C | D | E | F | G, // 8
     A | B | C | D | F | G,     // 9
 };

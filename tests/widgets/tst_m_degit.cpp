@@ -181,7 +181,7 @@ void tst_M_Degit::segmentMasks_data()
     QTest::addColumn<int>("mask");
     QTest::newRow("8 lights all") << "8" << int(all);
     QTest::newRow("1 right side") << "1" << int(B | C);
-    QTest::newRow("7") << "7" << int(A | B | C | F);
+    QTest::newRow("7 without a hook") << "7" << int(A | B | C);
     QTest::newRow("minus middle bar") << "-" << int(G);
     QTest::newRow("full-width minus") << QString(QChar(0xFF0D)) << int(G);
     QTest::newRow("full-width 3") << QString(QChar(0xFF13)) << int(A | B | C | D | G);

@@ -9,6 +9,7 @@
 #include "app/mdlK51_000.h"
 #include "preview/Fonts.h"
 #include "text/Clock.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -18,18 +19,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
-
-namespace {
-
-QWidget* placeholder(QWidget* parent, const QRect& rect, bool visible)
-{
-    auto* w = new QWidget(parent);
-    w->setGeometry(rect);
-    w->setVisible(visible);
-    return w;
-}
-
-} // namespace
 
 Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(modules)
 {
@@ -58,7 +47,13 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         TimeDegit[i]->setGeometry(i == 0 ? 363 : 390, 2, 26, 20);
         TimeDegit[i]->hide();
     }
-    ChimeiCtl = placeholder(this, QRect(2, -179, 35, 192), false);
+    ChimeiCtl_B::StoredProperties strip;
+    strip.foreColor = 8438015;
+    strip.appearance = 0;
+    ChimeiCtl = new ChimeiCtl_B(strip, this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setGeometry(2, -179, 35, 192);
+    ChimeiCtl->setVisible(false);
 
     QFont labelFont(Fonts::PGothic);
     labelFont.setPointSizeF(11.25);

@@ -1,0 +1,150 @@
+#include "sound/SpeechMecabEspeak.h"
+
+#include "sound/SpeechKana.h"
+
+#include <espeak-ng/speak_lib.h>
+
+#include <cmath>
+
+namespace {
+
+// espeak-ng is one synthesiser per process; the engine that initialised it owns it.
+bool g_espeakInUse = false;
+
+// Variants of espeak-ng's Japanese voice offered in the voice settings.
+const QStringList kVoices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
+                             QStringLiteral("ja+m3")};
+
+int synthCallback(short* wav, int count, espeak_EVENT* events)
+{
+    auto* pcm = events ? static_cast<SpeechPcm*>(events->user_data) : nullptr;
+    if (pcm && wav && count > 0)
+        pcm->samples.append(QVector<int16_t>(wav, wav + count));
+    return 0;
+}
+
+// -1..1 around espeak-ng's normal rate of 175 words a minute.
+int espeakRate(double rate)
+{
+    const double r = std::clamp(rate, -1.0, 1.0);
+    const double wpm = r < 0 ? espeakRATE_NORMAL + r * (espeakRATE_NORMAL - espeakRATE_MINIMUM)
+                             : espeakRATE_NORMAL + r * (espeakRATE_MAXIMUM - espeakRATE_NORMAL);
+    return int(std::lround(wpm));
+}
+
+int espeakPitch(double pitch)
+{
+    return int(std::lround(50 + 50 * std::clamp(pitch, -1.0, 1.0)));
+}
+
+} // namespace
+
+std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent)
+{
+    if (g_espeakInUse)
+        return nullptr;
+    auto kana = SpeechKana::create();
+    if (!kana)
+        return nullptr;
+    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    if (rate <= 0)
+        return nullptr;
+    if (espeak_SetVoiceByName("ja") != EE_OK) {
+        espeak_Terminate();
+        return nullptr;
+    }
+    espeak_SetSynthCallback(synthCallback);
+    g_espeakInUse = true;
+    return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), rate, parent));
+}
+
+SpeechMecabEspeak::SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, int sampleRate, QObject* parent)
+    : SpeechEngine(parent), m_kana(std::move(kana)), m_sampleRate(sampleRate)
+{
+    connect(&m_audio, &SpeechAudio::playingChanged, this, &SpeechEngine::speakingChanged);
+}
+
+SpeechMecabEspeak::~SpeechMecabEspeak()
+{
+    m_audio.stop();
+    espeak_Terminate();
+    g_espeakInUse = false;
+}
+
+QString SpeechMecabEspeak::displayName() const
+{
+    return QStringLiteral("MeCab + eSpeak NG（日本語）");
+}
+
+QString SpeechMecabEspeak::reading(const QString& text) const
+{
+    return m_kana->reading(text);
+}
+
+SpeechPcm SpeechMecabEspeak::synthesize(const QString& katakana)
+{
+    SpeechPcm pcm;
+    pcm.sampleRate = m_sampleRate;
+    const QByteArray utf8 = katakana.toUtf8();
+    if (utf8.isEmpty())
+        return pcm;
+    const espeak_ERROR err = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                          espeakCHARS_UTF8, nullptr, &pcm);
+    if (err != EE_OK)
+        pcm.samples.clear();
+    return pcm;
+}
+
+void SpeechMecabEspeak::stop()
+{
+    m_audio.stop();
+}
+
+void SpeechMecabEspeak::speak(const QString& text)
+{
+    m_audio.stop();
+    m_lastPcm = synthesize(reading(text));
+    if (m_lastPcm.samples.isEmpty())
+        m_failed = !text.trimmed().isEmpty();
+    else
+        m_failed = !m_audio.play(m_lastPcm);
+}
+
+std::optional<int32_t> SpeechMecabEspeak::state() const
+{
+    if (m_failed)
+        return StateStopNow;
+    return m_audio.isPlaying() ? StateSpeaking : StateReady;
+}
+
+QStringList SpeechMecabEspeak::voices() const
+{
+    return kVoices;
+}
+
+void SpeechMecabEspeak::setVoice(const QString& name)
+{
+    if (!kVoices.contains(name) || espeak_SetVoiceByName(name.toLatin1().constData()) != EE_OK)
+        return;
+    m_voice = name;
+    // A new voice resets the parameters to its own.
+    setRate(m_rate);
+    setPitch(m_pitch);
+}
+
+void SpeechMecabEspeak::setRate(double rate)
+{
+    m_rate = std::clamp(rate, -1.0, 1.0);
+    espeak_SetParameter(espeakRATE, espeakRate(m_rate), 0);
+}
+
+void SpeechMecabEspeak::setPitch(double pitch)
+{
+    m_pitch = std::clamp(pitch, -1.0, 1.0);
+    espeak_SetParameter(espeakPITCH, espeakPitch(m_pitch), 0);
+}
+
+void SpeechMecabEspeak::setVolume(double volume)
+{
+    m_audio.setVolume(volume);
+}

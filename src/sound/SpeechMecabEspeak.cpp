@@ -88,8 +88,8 @@ SpeechPcm SpeechMecabEspeak::synthesize(const QString& katakana)
     const QByteArray utf8 = katakana.toUtf8();
     if (utf8.isEmpty())
         return pcm;
-    const espeak_ERROR err = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                          espeakCHARS_UTF8, nullptr, &pcm);
+    const espeak_ERROR err =
+        espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &pcm);
     if (err != EE_OK)
         pcm.samples.clear();
     return pcm;

@@ -97,11 +97,16 @@ QStringList SpeechOpenJTalk::arguments(const QString& textFile, const QString& w
     // Rate as a speed factor (0.5 to 2), pitch as a shift in half-tones, volume stays with the player.
     const double speed = std::pow(2.0, m_rate);
     const double halfTones = 6.0 * m_pitch;
-    return {QStringLiteral("-x"),  m_setup.dictionary,
-            QStringLiteral("-m"),  m_setup.voices.value(m_voiceIndex),
-            QStringLiteral("-r"),  QString::number(speed, 'f', 2),
-            QStringLiteral("-fm"), QString::number(halfTones, 'f', 1),
-            QStringLiteral("-ow"), wavFile,
+    return {QStringLiteral("-x"),
+            m_setup.dictionary,
+            QStringLiteral("-m"),
+            m_setup.voices.value(m_voiceIndex),
+            QStringLiteral("-r"),
+            QString::number(speed, 'f', 2),
+            QStringLiteral("-fm"),
+            QString::number(halfTones, 'f', 1),
+            QStringLiteral("-ow"),
+            wavFile,
             textFile};
 }
 

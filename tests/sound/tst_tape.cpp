@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -109,6 +110,7 @@ private slots:
     void adjustOpensTheConsoleDialog();
     void flagsOutsideTheList();
     void settingsAreKeptPerEngine();
+    void sampleFilesLoad();
 
     void openJTalkRunsTheProgramWithItsArguments();
     void openJTalkFailureEndsSilently();
@@ -172,9 +174,9 @@ QString TapeTest::writeTape(const QString& name, const QStringList& lines)
 
 void TapeTest::loadThree()
 {
-    QVERIFY(!writeTape(QStringLiteral("12tp.csv"),
-                       {QStringLiteral("次は、市役所前です。,1,1"), QStringLiteral("\"発車します。ご注意ください\",0,2"),
-                        QStringLiteral("\"終点、駅前です。\",1,3")})
+    QVERIFY(!writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("次は、市役所前です。,1,1"),
+                                                    QStringLiteral("\"発車します。ご注意ください\",0,2"),
+                                                    QStringLiteral("\"終点、駅前です。\",1,3")})
                  .isEmpty());
     mdlM_Tape::TapeInit();
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
@@ -307,9 +309,9 @@ void TapeTest::walkThroughThreeAnnouncements()
         mdlM_Tape::TapeNext();
         QCOMPARE(mdlM_Tape::TapeIndex(), i);
     }
-    QCOMPARE(m_engine->spoken(), (QStringList{QStringLiteral("次は、市役所前です。"),
-                                              QStringLiteral("発車します。ご注意ください"),
-                                              QStringLiteral("終点、駅前です。")}));
+    QCOMPARE(m_engine->spoken(),
+             (QStringList{QStringLiteral("次は、市役所前です。"), QStringLiteral("発車します。ご注意ください"),
+                          QStringLiteral("終点、駅前です。")}));
 
     // A fourth press speaks nothing and stays at the last entry, whose step flag still counts.
     m_engine->calls.clear();
@@ -369,13 +371,20 @@ void TapeTest::chimes_data()
     QTest::addColumn<QString>("nextChime");
     QTest::addColumn<QString>("backChime");
 
-    QTest::newRow("flag 1") << 1 << false << false << "snd4.wav" << "snd4.wav";
-    QTest::newRow("flag 2 with waiting") << 2 << false << true << "snd5.wav" << "snd5.wav";
-    QTest::newRow("flag 3") << 3 << false << false << "snd6.wav" << "snd6.wav";
-    QTest::newRow("flag 4 plays no chime") << 4 << false << false << "" << "";
-    QTest::newRow("flag 0 plays no chime") << 0 << false << false << "" << "";
-    QTest::newRow("always chime on next, flags on back") << 2 << true << false << "snd3.wav" << "snd5.wav";
-    QTest::newRow("always chime with flag 4") << 4 << true << true << "snd3.wav" << "";
+    QTest::newRow("flag 1") << 1 << false << false << "snd4.wav"
+                            << "snd4.wav";
+    QTest::newRow("flag 2 with waiting") << 2 << false << true << "snd5.wav"
+                                         << "snd5.wav";
+    QTest::newRow("flag 3") << 3 << false << false << "snd6.wav"
+                            << "snd6.wav";
+    QTest::newRow("flag 4 plays no chime") << 4 << false << false << ""
+                                           << "";
+    QTest::newRow("flag 0 plays no chime") << 0 << false << false << ""
+                                           << "";
+    QTest::newRow("always chime on next, flags on back") << 2 << true << false << "snd3.wav"
+                                                         << "snd5.wav";
+    QTest::newRow("always chime with flag 4") << 4 << true << true << "snd3.wav"
+                                              << "";
 }
 
 void TapeTest::chimes()
@@ -466,8 +475,8 @@ void TapeTest::speakStopsFirstAndHonoursStopNow()
 {
     loadThree();
     mdlM_Tape::TapeSpeak(3);
-    QCOMPARE(m_engine->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("speak:終点、駅前です。"),
-                                           QStringLiteral("state")}));
+    QCOMPARE(m_engine->calls,
+             (QStringList{QStringLiteral("stop"), QStringLiteral("speak:終点、駅前です。"), QStringLiteral("state")}));
     QVERIFY(m_engine->isSpeaking());
 
     // A new announcement stops the one still speaking; a state of -1 stops it at once.
@@ -542,6 +551,31 @@ void TapeTest::settingsAreKeptPerEngine()
     QVERIFY(QFileInfo(SpeechSettings::filePath()).isFile());
 }
 
+void TapeTest::sampleFilesLoad()
+{
+    const QString samples = QString::fromLocal8Bit(qgetenv("LUMI_SAMPLES"));
+    if (samples.isEmpty())
+        QSKIP("LUMI_SAMPLES is not set");
+    mdlM_Tape::TapeInit();
+    QSet<int> soundFlags;
+    for (const QString& route : {QStringLiteral("12"), QStringLiteral("40")}) {
+        m_host.groupEnabled = false;
+        mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), route);
+        QVERIFY2(m_host.groupEnabled, qPrintable(route));
+        QVERIFY(mdlM_Tape::TapeCount() > 3);
+        for (int i = 1; i <= mdlM_Tape::TapeCount(); ++i)
+            soundFlags.insert(mdlM_Tape::TapeSoundFlag(i));
+    }
+    QCOMPARE(soundFlags, (QSet<int>{0, 1, 2, 3, 4}));
+
+    // A quoted text with a comma inside is spoken whole.
+    mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), QStringLiteral("12"));
+    QCOMPARE(mdlM_Tape::TapeEntryAt(6).text, QStringLiteral("次は、終点、駅前です。駅前までの運賃は1,200円です。"));
+    for (int i = 0; i < 6; ++i)
+        mdlM_Tape::TapeNext();
+    QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(6).text);
+}
+
 void TapeTest::openJTalkRunsTheProgramWithItsArguments()
 {
     // A stand-in open_jtalk: it checks the command line it is given, records it and writes a WAV.
@@ -554,12 +588,19 @@ void TapeTest::openJTalkRunsTheProgramWithItsArguments()
     const QString log = m_dir->filePath(QStringLiteral("args.txt"));
     const QString script = m_dir->filePath(QStringLiteral("open_jtalk"));
     const QByteArray body = "#!/bin/sh\n"
-                            "printf '%s\\n' \"$@\" > '" + log.toUtf8() + "'\n"
+                            "printf '%s\\n' \"$@\" > '" +
+                            log.toUtf8() +
+                            "'\n"
                             "[ \"$#\" -eq 11 ] || exit 2\n"
-                            "[ \"$1\" = -x ] && [ \"$2\" = '" + dic.toUtf8() + "' ] || exit 3\n"
-                            "[ \"$3\" = -m ] && [ \"$4\" = '" + voice.toUtf8() + "' ] || exit 4\n"
+                            "[ \"$1\" = -x ] && [ \"$2\" = '" +
+                            dic.toUtf8() +
+                            "' ] || exit 3\n"
+                            "[ \"$3\" = -m ] && [ \"$4\" = '" +
+                            voice.toUtf8() +
+                            "' ] || exit 4\n"
                             "[ \"$9\" = -ow ] && [ -f \"${11}\" ] || exit 5\n"
-                            "cp '" + wav.toUtf8() + "' \"${10}\"\n";
+                            "cp '" +
+                            wav.toUtf8() + "' \"${10}\"\n";
     QVERIFY(writeFile(script, body));
     QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 

@@ -3,6 +3,7 @@
 #include "sound/SpeechEngine.h"
 #include "sound/SpeechEngines.h"
 #include "sound/TapeHost.h"
+#include "sound/mdlSndAPI.h"
 
 #include <QFile>
 #include <QList>
@@ -21,7 +22,6 @@ struct Tape
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
     EngineFactory factory;
-    ChimePlayer chime;
 };
 
 Tape& tape()
@@ -54,13 +54,11 @@ QString chimeForFlag(int16_t flag)
     return tape().host->soundFile(3 + flag);
 }
 
+// An empty path plays nothing and leaves the slot's sound alone.
 void playChime(const QString& path, const QString& slot)
 {
-    Tape& t = tape();
-    if (!t.chime)
-        return;
-    const int16_t wait = t.host && t.host->waitForChime() ? 1 : 0;
-    t.chime(path, slot, wait, 0);
+    const int16_t wait = tape().host && tape().host->waitForChime() ? 1 : 0;
+    mdlSndAPI::SndPlay(path, slot, wait, 0);
 }
 
 } // namespace
@@ -240,11 +238,6 @@ void setEngineFactory(EngineFactory factory)
     tape().factory = std::move(factory);
 }
 
-void setChimePlayer(ChimePlayer player)
-{
-    tape().chime = std::move(player);
-}
-
 void reset()
 {
     Tape& t = tape();
@@ -254,7 +247,6 @@ void reset()
     t.available = false;
     t.host = nullptr;
     t.factory = nullptr;
-    t.chime = nullptr;
 }
 
 } // namespace mdlM_Tape

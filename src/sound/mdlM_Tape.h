@@ -61,10 +61,6 @@ void replaceEngine(std::unique_ptr<SpeechEngine> engine);
 using EngineFactory = std::function<std::unique_ptr<SpeechEngine>()>;
 void setEngineFactory(EngineFactory factory);
 
-// How the chimes are played: the sound slots' SndPlay(path, slot, wait, pause) by default.
-using ChimePlayer = std::function<void(const QString& path, const QString& slot, int16_t wait, int16_t pause)>;
-void setChimePlayer(ChimePlayer player);
-
 // Back to the state before TapeInit (no list, no engine, no host), for tests.
 void reset();
 

@@ -2,11 +2,13 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "sound/ScriptedMediaCommand.h"
 #include "sound/SpeechAudio.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechOpenJTalk.h"
@@ -52,8 +54,24 @@ struct Chime
 {
     QString path;
     QString slot;
-    int16_t wait;
+    bool wait;
 };
+
+// The chimes as the sound slots sent them: each open names the file and the slot's alias, and the
+// play after it waits or not.
+QList<Chime> chimesSent(const ScriptedMediaCommand& layer)
+{
+    static const QRegularExpression open(QStringLiteral("^open \"(.*)\" type \\w+ alias (.*)(S\\d) wait$"));
+    QList<Chime> chimes;
+    for (const QString& command : layer.commands()) {
+        const QRegularExpressionMatch m = open.match(command);
+        if (m.hasMatch())
+            chimes.append({QFileInfo(m.captured(1)).fileName(), m.captured(3), false});
+        else if (command.startsWith(QStringLiteral("play ")) && !chimes.isEmpty())
+            chimes.last().wait = command.endsWith(QStringLiteral(" wait"));
+    }
+    return chimes;
+}
 
 QByteArray cp932Lines(const QStringList& lines)
 {
@@ -124,7 +142,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     RecordingHost m_host;
-    QList<Chime> m_chimes;
+    std::unique_ptr<ScriptedMediaCommand> m_layer;
     SpeechScripted* m_engine = nullptr;
     bool m_engineCreatable = true;
 };
@@ -140,7 +158,8 @@ void TapeTest::init()
     QVERIFY(m_dir->isValid());
     SpeechSettings::setFilePath(m_dir->filePath(QStringLiteral("speech.ini")));
     m_host = RecordingHost();
-    m_chimes.clear();
+    m_layer = std::make_unique<ScriptedMediaCommand>();
+    MediaCommand::install(m_layer.get());
     m_engine = nullptr;
     m_engineCreatable = true;
     mdlM_Tape::reset();
@@ -152,16 +171,13 @@ void TapeTest::init()
         m_engine = engine.get();
         return engine;
     });
-    mdlM_Tape::setChimePlayer([this](const QString& path, const QString& slot, int16_t wait, int16_t pause) {
-        QCOMPARE(pause, int16_t(0));
-        m_chimes.append({path, slot, wait});
-    });
 }
 
 void TapeTest::cleanup()
 {
     mdlM_Tape::reset();
     SpeechSettings::setFilePath(QString());
+    MediaCommand::install(nullptr);
 }
 
 QString TapeTest::writeTape(const QString& name, const QStringList& lines)
@@ -315,11 +331,11 @@ void TapeTest::walkThroughThreeAnnouncements()
 
     // A fourth press speaks nothing and stays at the last entry, whose step flag still counts.
     m_engine->calls.clear();
-    m_chimes.clear();
+    m_layer->clear();
     mdlM_Tape::TapeNext();
     QCOMPARE(mdlM_Tape::TapeIndex(), 3);
     QVERIFY(m_engine->calls.isEmpty());
-    QVERIFY(m_chimes.isEmpty());
+    QVERIFY(m_layer->commands().isEmpty());
     QCOMPARE(mdlM_Tape::TapeStepFlag(mdlM_Tape::TapeIndex()), int16_t(1));
 
     mdlM_Tape::TapeBack();
@@ -337,7 +353,7 @@ void TapeTest::backRightAfterLoadSpeaksNothing()
     mdlM_Tape::TapeBack();
     QCOMPARE(mdlM_Tape::TapeIndex(), 1);
     QVERIFY(m_engine->spoken().isEmpty());
-    QVERIFY(m_chimes.isEmpty());
+    QVERIFY(m_layer->commands().isEmpty());
     // The console steps the fares back after this, since entry 1 steps.
     QCOMPARE(mdlM_Tape::TapeStepFlag(mdlM_Tape::TapeIndex()), int16_t(1));
     // The next press from there speaks entry 2: the index never returns to 0.
@@ -392,8 +408,12 @@ void TapeTest::chimes()
     QFETCH(int, soundFlag);
     QFETCH(bool, always);
     QFETCH(bool, wait);
-    for (int i = 3; i <= 6; ++i)
-        m_host.sounds[i] = QStringLiteral("snd%1.wav").arg(i);
+    QFETCH(QString, nextChime);
+    QFETCH(QString, backChime);
+    for (int i = 3; i <= 6; ++i) {
+        m_host.sounds[i] = m_dir->filePath(QStringLiteral("snd%1.wav").arg(i));
+        QVERIFY(writeFile(m_host.sounds[i], "RIFF"));
+    }
     m_host.always = always;
     m_host.wait = wait;
     const QString line = QStringLiteral("案内,0,%1").arg(soundFlag);
@@ -401,17 +421,31 @@ void TapeTest::chimes()
     mdlM_Tape::TapeInit();
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("7"));
 
+    auto expect = [&](const QString& file, const QString& slot) {
+        const QList<Chime> sent = chimesSent(*m_layer);
+        QCOMPARE(sent.size(), file.isEmpty() ? 0 : 1);
+        if (!file.isEmpty()) {
+            QCOMPARE(sent[0].path, file);
+            QCOMPARE(sent[0].slot, slot);
+            QCOMPARE(sent[0].wait, wait);
+        }
+        m_layer->clear();
+    };
+    // The chime goes first: nothing has been spoken when it is played.
+    qsizetype spokenAtPlay = -1;
+    m_layer->setObserver([&](const QString& command) {
+        if (command.startsWith(QStringLiteral("play ")) && spokenAtPlay < 0)
+            spokenAtPlay = m_engine->spoken().size();
+    });
     mdlM_Tape::TapeNext();
+    if (!nextChime.isEmpty())
+        QCOMPARE(spokenAtPlay, qsizetype(0));
+    expect(nextChime, QStringLiteral("S3"));
     mdlM_Tape::TapeNext();
+    expect(nextChime, QStringLiteral("S3"));
     mdlM_Tape::TapeBack();
-    QCOMPARE(m_chimes.size(), 3);
-    QTEST(m_chimes[0].path, "nextChime");
-    QCOMPARE(m_chimes[0].slot, QStringLiteral("S3"));
-    QCOMPARE(m_chimes[2].slot, QStringLiteral("S2"));
-    QTEST(m_chimes[2].path, "backChime");
-    for (const Chime& c : m_chimes)
-        QCOMPARE(c.wait != 0, wait);
-    // The chime goes first, then the announcement (spoken even without a chime).
+    expect(backChime, QStringLiteral("S2"));
+    // The announcement is spoken with or without a chime.
     QCOMPARE(m_engine->spoken().size(), 3);
 }
 

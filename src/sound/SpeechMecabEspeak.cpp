@@ -8,8 +8,21 @@
 
 namespace {
 
-// espeak-ng is one synthesiser per process; the engine that initialised it owns it.
-bool g_espeakInUse = false;
+int synthCallback(short* wav, int count, espeak_EVENT* events);
+
+// espeak-ng is one synthesiser per process. It is started once and kept for the life of the
+// process: espeak-ng 1.51 can hang in espeak_Terminate when it has been started a second time.
+// Every engine sets its own voice and parameters before each synthesis.
+int espeakSampleRate()
+{
+    static const int rate = [] {
+        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (r > 0)
+            espeak_SetSynthCallback(synthCallback);
+        return r;
+    }();
+    return rate;
+}
 
 // Variants of espeak-ng's Japanese voice offered in the voice settings.
 const QStringList kVoices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
@@ -41,20 +54,12 @@ int espeakPitch(double pitch)
 
 std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent)
 {
-    if (g_espeakInUse)
-        return nullptr;
     auto kana = SpeechKana::create();
     if (!kana)
         return nullptr;
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0)
+    const int rate = espeakSampleRate();
+    if (rate <= 0 || espeak_SetVoiceByName("ja") != EE_OK)
         return nullptr;
-    if (espeak_SetVoiceByName("ja") != EE_OK) {
-        espeak_Terminate();
-        return nullptr;
-    }
-    espeak_SetSynthCallback(synthCallback);
-    g_espeakInUse = true;
     return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), rate, parent));
 }
 
@@ -67,8 +72,6 @@ SpeechMecabEspeak::SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, int sampl
 SpeechMecabEspeak::~SpeechMecabEspeak()
 {
     m_audio.stop();
-    espeak_Terminate();
-    g_espeakInUse = false;
 }
 
 QString SpeechMecabEspeak::displayName() const
@@ -88,6 +91,10 @@ SpeechPcm SpeechMecabEspeak::synthesize(const QString& katakana)
     const QByteArray utf8 = katakana.toUtf8();
     if (utf8.isEmpty())
         return pcm;
+    if (espeak_SetVoiceByName(m_voice.toLatin1().constData()) != EE_OK)
+        return pcm;
+    espeak_SetParameter(espeakRATE, espeakRate(m_rate), 0);
+    espeak_SetParameter(espeakPITCH, espeakPitch(m_pitch), 0);
     const espeak_ERROR err =
         espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &pcm);
     if (err != EE_OK)
@@ -124,24 +131,18 @@ QStringList SpeechMecabEspeak::voices() const
 
 void SpeechMecabEspeak::setVoice(const QString& name)
 {
-    if (!kVoices.contains(name) || espeak_SetVoiceByName(name.toLatin1().constData()) != EE_OK)
-        return;
-    m_voice = name;
-    // A new voice resets the parameters to its own.
-    setRate(m_rate);
-    setPitch(m_pitch);
+    if (kVoices.contains(name))
+        m_voice = name;
 }
 
 void SpeechMecabEspeak::setRate(double rate)
 {
     m_rate = std::clamp(rate, -1.0, 1.0);
-    espeak_SetParameter(espeakRATE, espeakRate(m_rate), 0);
 }
 
 void SpeechMecabEspeak::setPitch(double pitch)
 {
     m_pitch = std::clamp(pitch, -1.0, 1.0);
-    espeak_SetParameter(espeakPITCH, espeakPitch(m_pitch), 0);
 }
 
 void SpeechMecabEspeak::setVolume(double volume)

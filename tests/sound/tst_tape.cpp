@@ -702,6 +702,9 @@ void TapeTest::mecabEspeakSpeaksAndStops()
     auto engine = SpeechMecabEspeak::create();
     if (!engine)
         QSKIP("MeCab or espeak-ng's Japanese voice is not installed");
+    // Engines come and go (the voice settings try them); espeak-ng must survive that.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(SpeechMecabEspeak::create());
     SpeechMecabEspeak* e = engine.get();
     mdlM_Tape::setEngineFactory([&engine]() -> std::unique_ptr<SpeechEngine> { return std::move(engine); });
     loadThree();

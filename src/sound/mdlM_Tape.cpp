@@ -220,6 +220,11 @@ void setHost(TapeHost* host)
     tape().host = host;
 }
 
+TapeHost* host()
+{
+    return tape().host;
+}
+
 SpeechEngine* engine()
 {
     return tape().engine.get();

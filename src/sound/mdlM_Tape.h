@@ -51,6 +51,7 @@ bool TapeAvailable();
 
 // The console (not owned); nullptr when there is none.
 void setHost(TapeHost* host);
+TapeHost* host();
 
 // The engine in use, nullptr when there is none. The voice settings dialog may replace it.
 SpeechEngine* engine();

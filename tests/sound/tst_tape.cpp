@@ -604,10 +604,17 @@ void TapeTest::sampleFilesLoad()
 
     // A quoted text with a comma inside is spoken whole.
     mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), QStringLiteral("12"));
-    QCOMPARE(mdlM_Tape::TapeEntryAt(6).text, QStringLiteral("次は、終点、駅前です。駅前までの運賃は1,200円です。"));
-    for (int i = 0; i < 6; ++i)
+    int withComma = 0;
+    for (int i = 1; i <= mdlM_Tape::TapeCount() && !withComma; ++i) {
+        if (mdlM_Tape::TapeEntryAt(i).text.contains(QLatin1Char(',')))
+            withComma = i;
+    }
+    QVERIFY(withComma > 0);
+    QCOMPARE(mdlM_Tape::TapeEntryAt(withComma).text,
+             QStringLiteral("次は、終点、市役所前です。整理券番号1,2の方の運賃は、300円です。"));
+    for (int i = 0; i < withComma; ++i)
         mdlM_Tape::TapeNext();
-    QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(6).text);
+    QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(withComma).text);
 }
 
 void TapeTest::openJTalkRunsTheProgramWithItsArguments()

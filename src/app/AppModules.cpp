@@ -1,9 +1,11 @@
 #include "app/AppModules.h"
 
+#include "app/Form1.h"
 #include "app/SpeechGroup.h"
 #include "app/frmCtl.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,9 +30,16 @@ void AppModules::LoadIni(Form1&) {}
 
 void AppModules::SaveIni(Form1&) {}
 
-void AppModules::SetChimei(Form1&, const QString&) {}
+void AppModules::SetChimei(Form1& panel, const QString& name)
+{
+    panel.ChimeiCtl->SetChimei(name);
+}
 
-void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
+void AppModules::setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait)
+{
+    panel.ChimeiCtl->setSpeed(speed);
+    panel.ChimeiCtl->setScrollStartWait(scrollStartWait);
+}
 
 void AppModules::SndCloseAll()
 {

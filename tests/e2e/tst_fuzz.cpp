@@ -1,0 +1,635 @@
+// The console's controls pressed in random order, thousands of times, on the real windows: after
+// every action the program must be alive, the fare cells must show the fares of the stop the route
+// state names (a stop of the route loaded last), and the windows must not pile up objects.
+//
+// LUMI_FUZZ_SEED chooses the seed (printed at the start and with every failure), LUMI_FUZZ_ACTIONS
+// the number of actions.
+#include <QTest>
+
+#include "E2eBoard.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "preview/Fonts.h"
+#include "preview/MsgBox.h"
+#include "sound/SpeechScripted.h"
+#include "sound/mdlM_Tape.h"
+#include "text/UserWait.h"
+#include "widgets/M_Degit.h"
+
+#include "ui_frmCtl.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace {
+
+#if defined(LUMI_FUZZ_SANITIZED) || defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultActions = 1500;
+#else
+constexpr int DefaultActions = 8000;
+#endif
+constexpr unsigned DefaultSeed = 20261220;
+// Objects a run may gain after its first actions: windows made on first use (the options
+// dialog's pages, the voice settings, menus), never one per action.
+constexpr int AllowedGrowth = 120;
+constexpr int WarmUpActions = 300;
+
+// What the route set left, as far as the console shows it: a route that reached the board, with
+// its current stop and starting section.
+struct RouteView
+{
+    bool routeSet = false;
+    int route = 0;
+    int startSection = 0;
+    int dataCount = 0;
+    int curIndex = 0;
+};
+
+// The route state, where the console exposes one.
+template <class Console> std::optional<RouteView> routeOf(const Console& console)
+{
+    if constexpr (requires { console.routeState(); }) {
+        const auto& state = console.routeState();
+        RouteView view;
+        view.routeSet = state.routeSet;
+        view.route = state.RouteText.toInt();
+        view.startSection = state.StartSection;
+        view.dataCount = state.DataCount;
+        view.curIndex = state.CurIndex;
+        return view;
+    } else {
+        return std::nullopt;
+    }
+}
+
+QString describe(const DegitValue& value)
+{
+    if (const auto* v = std::get_if<int16_t>(&value))
+        return QStringLiteral("int16 %1").arg(*v);
+    if (const auto* v = std::get_if<int32_t>(&value))
+        return QStringLiteral("int32 %1").arg(*v);
+    if (const auto* v = std::get_if<double>(&value))
+        return QStringLiteral("double %1").arg(*v);
+    if (const auto* v = std::get_if<QString>(&value))
+        return QStringLiteral("text \"%1\"").arg(*v);
+    return QStringLiteral("empty");
+}
+
+bool isBlank(const DegitValue& value)
+{
+    const auto* text = std::get_if<QString>(&value);
+    return std::holds_alternative<std::monostate>(value) || (text && text->isEmpty());
+}
+
+} // namespace
+
+class FuzzTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void randomConsole();
+
+private:
+    struct Action
+    {
+        const char* name;
+        int weight;
+        std::function<void()> run;
+    };
+
+    void buildActions();
+    void runOne(int index);
+    // After every action: the first fault found, or an empty text.
+    QString check();
+    QString checkCells();
+    QString checkGrowth();
+    void restartAfterQuit();
+
+    // Actions.
+    void click(QWidget* widget, const QString& what);
+    void pressKey(int key);
+    void enterRoute(int route, const QString& section);
+    void chooseListItem(QListWidget* list, int row, const QString& what);
+    void doubleClickFrame();
+    void doubleClickCell();
+    void pressQuit();
+    void pump();
+    void duringWaitingSound(const QString& command);
+
+    int random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    void log(const QString& line);
+    QString tail() const;
+
+    std::unique_ptr<E2eBoard> m_board;
+    std::mt19937 m_rng;
+    unsigned m_seed = DefaultSeed;
+    QList<Action> m_actions;
+    int m_totalWeight = 0;
+    std::deque<QString> m_log;
+    int m_actionIndex = 0;
+    int m_nested = 0;
+    int m_restarts = 0;
+    int m_refusedSets = 0;
+    int m_waitingPlays = 0;
+    // The board as the last route set that reached it left it.
+    std::optional<RouteView> m_shown;
+    // Object counts since the last start.
+    int m_actionsSinceStart = 0;
+    std::array<int, 4> m_baseline{};
+    bool m_haveRouteState = false;
+};
+
+void FuzzTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    Fonts::installSubstitutions();
+    bool ok = false;
+    const unsigned seed = qEnvironmentVariable("LUMI_FUZZ_SEED").toUInt(&ok);
+    m_seed = ok ? seed : DefaultSeed;
+    m_rng.seed(m_seed);
+    qInfo("fuzz seed %u (set LUMI_FUZZ_SEED to repeat or change it)", m_seed);
+}
+
+void FuzzTest::log(const QString& line)
+{
+    m_log.push_back(QString(m_nested * 2, u' ') + line);
+    if (m_log.size() > 60)
+        m_log.pop_front();
+}
+
+QString FuzzTest::tail() const
+{
+    QString text = QStringLiteral("seed %1, action %2; last actions:\n").arg(m_seed).arg(m_actionIndex);
+    for (const QString& line : m_log)
+        text += QStringLiteral("  ") + line + u'\n';
+    return text;
+}
+
+void FuzzTest::click(QWidget* widget, const QString& what)
+{
+    if (!E2eBoard::reachable(widget)) {
+        log(what + QStringLiteral(" (not reachable)"));
+        return;
+    }
+    log(what);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void FuzzTest::pressKey(int key)
+{
+    static const QStringList names = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "系統", "区間"};
+    click(m_board->console()->CommandButton1[size_t(key)], QStringLiteral("key ") + names[key]);
+}
+
+void FuzzTest::chooseListItem(QListWidget* list, int row, const QString& what)
+{
+    QListWidgetItem* item = list->item(row);
+    if (!item || !E2eBoard::reachable(list)) {
+        log(what + QStringLiteral(" (not reachable)"));
+        return;
+    }
+    list->scrollToItem(item);
+    log(what);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void FuzzTest::enterRoute(int route, const QString& section)
+{
+    frmCtl* console = m_board->console();
+    const bool keypadInFront = E2eBoard::reachable(console->CommandButton1[10]);
+    log(QStringLiteral("route set %1 section \"%2\" by the %3")
+            .arg(route)
+            .arg(section, keypadInFront ? "keypad" : "lists"));
+    ++m_nested;
+    if (keypadInFront) {
+        pressKey(10);
+        for (QChar digit : QString::number(route))
+            pressKey(digit.digitValue());
+        pressKey(11);
+        for (QChar digit : section)
+            pressKey(digit.digitValue());
+        click(console->Command1[1], QStringLiteral("リセット (keypad)"));
+    } else {
+        const QString routeDigits = QString::number(route).rightJustified(5, u'0');
+        const QString sectionDigits = section.rightJustified(3, u'0');
+        for (int i = 0; i < 5; ++i)
+            chooseListItem(console->List2[size_t(i)], routeDigits[i].digitValue(),
+                           QStringLiteral("route list %1").arg(i));
+        for (int i = 0; i < 3; ++i)
+            chooseListItem(console->List3[size_t(i)], sectionDigits[i].digitValue(),
+                           QStringLiteral("section list %1").arg(i));
+        click(console->Command1[0], QStringLiteral("リセット (lists)"));
+    }
+    --m_nested;
+}
+
+void FuzzTest::doubleClickFrame()
+{
+    frmCtl* console = m_board->console();
+    for (QGroupBox* frame : console->Frame1) {
+        // A spot of the frame that no control covers: its left edge, below the title.
+        const QPoint spot(2, 140);
+        QWidget* top = console->childAt(frame->mapTo(console, spot));
+        if (top == frame && frame->isEnabled()) {
+            log(QStringLiteral("double-click frame %1").arg(frame->objectName()));
+            QTest::mouseDClick(frame, Qt::LeftButton, {}, spot);
+            return;
+        }
+    }
+    log(QStringLiteral("double-click frame (none reachable)"));
+}
+
+void FuzzTest::doubleClickCell()
+{
+    const int index = random(1, 120);
+    M_Degit* cell = m_board->panel()->Degit[size_t(index)];
+    if (!E2eBoard::reachable(cell)) {
+        log(QStringLiteral("double-click cell %1 (not reachable)").arg(index));
+        return;
+    }
+    const bool confirm = chance(0.5);
+    if (confirm)
+        m_board->library().queueDlg100(1, int16_t(random(0, 2)), int16_t(random(0, 3)), int16_t(random(0, 3)));
+    log(QStringLiteral("double-click cell %1 (%2)").arg(index).arg(confirm ? "settings confirmed" : "cancelled"));
+    QTest::mouseDClick(cell, Qt::LeftButton);
+    // An answer its cell never asked for (a cell that takes no settings) is not left for the next.
+    while (m_board->library().pendingAnswers() > 0) {
+        int16_t z = 0, s = 0, f = 0;
+        m_board->library().Call_dlg100(nullptr, 4, z, s, f);
+    }
+}
+
+void FuzzTest::pressQuit()
+{
+    const bool panel = chance(0.3);
+    log(panel ? QStringLiteral("close request to the panel") : QStringLiteral("close the console"));
+    if (panel)
+        m_board->panel()->close();
+    else
+        m_board->console()->close();
+}
+
+void FuzzTest::pump()
+{
+    const int ms = random(2, 40);
+    log(QStringLiteral("let the board run %1 ms").arg(ms));
+    QTest::qWait(ms);
+}
+
+void FuzzTest::duringWaitingSound(const QString& command)
+{
+    // A sound played to its end: the windows go on painting and timers (the strip's scroll) run,
+    // and the window system may ask the program to close meanwhile.
+    ++m_waitingPlays;
+    log(QStringLiteral("waiting sound: ") + command);
+    ++m_nested;
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_nested == 1 && m_board->endCount() == 0 && chance(0.1))
+        pressQuit();
+    --m_nested;
+}
+
+void FuzzTest::buildActions()
+{
+    auto console = [this] { return m_board->console(); };
+    auto ui = [this]() -> Ui::frmCtl& { return m_board->console()->ui(); };
+    m_actions = {
+        {"digit key", 20, [=, this] { pressKey(random(0, 9)); }},
+        {"系統 / 区間", 4, [=, this] { pressKey(random(10, 11)); }},
+        {"route set", 6,
+         [=, this] {
+             const bool good = chance(0.75);
+             const QList<int> routes = good ? E2eBoard::goodRoutes() : E2eBoard::refusedRoutes();
+             const int route = routes[random(0, int(routes.size()) - 1)];
+             const int records = int(m_board->routeRecords(route).size());
+             QString section;
+             switch (random(0, 5)) {
+             case 0:
+                 section = QString();
+                 break;
+             case 1:
+                 section = QStringLiteral("999");
+                 break;
+             case 2:
+                 section = QString::number(std::max(records, 1));
+                 break;
+             default:
+                 section = QString::number(random(1, std::max(1, records - 1)));
+                 break;
+             }
+             enterRoute(route, section);
+             const auto view = routeOf(*console());
+             if (view && !view->routeSet) {
+                 // Right after a refused route set: stepping, speech and the display clear.
+                 ++m_refusedSets;
+                 ++m_nested;
+                 for (int i = random(1, 3); i > 0; --i) {
+                     switch (random(0, 3)) {
+                     case 0:
+                         click(console()->Command2[1], QStringLiteral("データ送り"));
+                         break;
+                     case 1:
+                         click(console()->Command2[0], QStringLiteral("データ戻し"));
+                         break;
+                     case 2:
+                         click(ui().cmdTapeNext, QStringLiteral("送り"));
+                         break;
+                     default:
+                         click(ui().Check1, QStringLiteral("表示消去"));
+                         break;
+                     }
+                 }
+                 --m_nested;
+             }
+         }},
+        {"list item", 6,
+         [=, this] {
+             if (chance(0.6)) {
+                 const int i = random(0, 4);
+                 chooseListItem(console()->List2[size_t(i)], random(0, 9), QStringLiteral("route list %1").arg(i));
+             } else {
+                 const int i = random(0, 2);
+                 chooseListItem(console()->List3[size_t(i)], random(0, 9), QStringLiteral("section list %1").arg(i));
+             }
+         }},
+        {"frame double-click", 2, [=, this] { doubleClickFrame(); }},
+        {"リセット", 2,
+         [=, this] {
+             const int i = random(0, 1);
+             click(console()->Command1[size_t(i)], QStringLiteral("リセット %1").arg(i));
+         }},
+        {"データ送り", 12, [=, this] { click(console()->Command2[1], QStringLiteral("データ送り")); }},
+        {"データ戻し", 8, [=, this] { click(console()->Command2[0], QStringLiteral("データ戻し")); }},
+        {"表示消去", 4, [=, this] { click(ui().Check1, QStringLiteral("表示消去")); }},
+        {"backlight", 3,
+         [=, this] {
+             const int i = random(0, 2);
+             click(console()->Option4[size_t(i)], QStringLiteral("backlight %1").arg(i));
+         }},
+        {"slider", 3,
+         [=, this] {
+             const int i = random(0, 1);
+             auto* slider = console()->HScroll1[size_t(i)];
+             if (!E2eBoard::reachable(slider)) {
+                 log(QStringLiteral("slider %1 (not reachable)").arg(i));
+                 return;
+             }
+             const int low = std::min(slider->leftEnd(), slider->rightEnd());
+             const int high = std::max(slider->leftEnd(), slider->rightEnd());
+             const int value = chance(0.3) ? (chance(0.5) ? low : high) : random(low, high);
+             log(QStringLiteral("slider %1 to %2").arg(i).arg(value));
+             slider->setValue(value);
+         }},
+        {"深夜料金", 3, [=, this] { click(ui().Check2, QStringLiteral("深夜料金")); }},
+        {"送り", 6, [=, this] { click(ui().cmdTapeNext, QStringLiteral("送り")); }},
+        {"戻し", 4, [=, this] { click(ui().cmdTapeBack, QStringLiteral("戻し")); }},
+        {"■", 2, [=, this] { click(ui().cmdTapeStop, QStringLiteral("■")); }},
+        {"調整", 1, [=, this] { click(ui().cmdTapeSet, QStringLiteral("調整")); }},
+        {">>", 2, [=, this] { click(ui().Check4, QStringLiteral(">>")); }},
+        {"preview list", 1,
+         [=, this] {
+             QComboBox* combo = ui().Combo1;
+             if (!E2eBoard::reachable(combo) || combo->count() == 0) {
+                 log(QStringLiteral("preview list (not reachable)"));
+                 return;
+             }
+             const int index = random(0, combo->count() - 1);
+             log(QStringLiteral("preview list item %1").arg(index));
+             combo->setCurrentIndex(index);
+             emit combo->activated(index);
+         }},
+        {"設定...", 1, [=, this] { click(ui().Command4, QStringLiteral("設定...")); }},
+        {"ﾊﾞｰｼﾞｮﾝ", 1, [=, this] { click(ui().Command8, QStringLiteral("ﾊﾞｰｼﾞｮﾝ")); }},
+        {"cell double-click", 2, [=, this] { doubleClickCell(); }},
+        {"let it run", 8, [=, this] { pump(); }},
+        {"quit", 1, [=, this] { pressQuit(); }},
+    };
+    m_totalWeight = 0;
+    for (const Action& action : m_actions)
+        m_totalWeight += action.weight;
+}
+
+void FuzzTest::runOne(int index)
+{
+    m_actionIndex = index;
+    int pick = random(0, m_totalWeight - 1);
+    for (const Action& action : m_actions) {
+        if (pick < action.weight) {
+            action.run();
+            return;
+        }
+        pick -= action.weight;
+    }
+}
+
+void FuzzTest::restartAfterQuit()
+{
+    // The quit sequence ran to its end: this run of the program is over. The next one reads the
+    // settings file this one wrote.
+    log(QStringLiteral("-- the program ended; starting it again"));
+    ++m_restarts;
+    m_board->stop();
+    m_board->start();
+    m_shown.reset();
+    m_actionsSinceStart = 0;
+}
+
+QString FuzzTest::checkCells()
+{
+    Form1* panel = m_board->panel();
+    frmCtl* console = m_board->console();
+    const auto view = routeOf(*console);
+    if (!view)
+        return {};
+    m_haveRouteState = true;
+    if (view->dataCount > 301 && view->routeSet)
+        return QStringLiteral("DataCount %1 with a route on the board").arg(view->dataCount);
+    if (view->routeSet) {
+        const int records = int(m_board->routeRecords(view->route).size());
+        if (records == 0 || view->dataCount != records)
+            return QStringLiteral("route %1 is set with DataCount %2, its file has %3 records")
+                .arg(view->route)
+                .arg(view->dataCount)
+                .arg(records);
+        if (view->curIndex < 0 || view->curIndex > view->dataCount - 1)
+            return QStringLiteral("CurIndex %1 outside 0..%2").arg(view->curIndex).arg(view->dataCount - 1);
+        if (view->startSection < 1 || view->startSection > view->dataCount - 1)
+            return QStringLiteral("StartSection %1 outside 1..%2").arg(view->startSection).arg(view->dataCount - 1);
+        m_shown = view;
+    }
+
+    const bool cleared = console->ui().Check1->isChecked();
+    for (int i = 1; i <= 120; ++i) {
+        const DegitValue& value = panel->Degit[size_t(i)]->Value();
+        if (isBlank(value))
+            continue;
+        if (cleared)
+            return QStringLiteral("cell %1 shows %2 while the display is cleared").arg(i).arg(describe(value));
+        const auto* number = std::get_if<int16_t>(&value);
+        if (!number)
+            return QStringLiteral("cell %1 shows %2").arg(i).arg(describe(value));
+        if (*number == 0)
+            continue; // the route set's zero, or a stop without that ticket number's fare
+        if (!m_shown)
+            return QStringLiteral("cell %1 shows %2 with no route set").arg(i).arg(*number);
+        if (i < m_shown->startSection)
+            return QStringLiteral("cell %1 below section %2 shows %3").arg(i).arg(m_shown->startSection).arg(*number);
+        const FareRec row = m_board->routeRecords(m_shown->route).value(m_shown->curIndex);
+        const int fare = row.Fare(i);
+        if (*number != fare && !(fare != -1 && *number == int16_t(2 * fare)))
+            return QStringLiteral("cell %1 shows %2, the fare of stop %3 of route %4 is %5")
+                .arg(i)
+                .arg(*number)
+                .arg(m_shown->curIndex + 1)
+                .arg(m_shown->route)
+                .arg(fare);
+    }
+    return {};
+}
+
+QString FuzzTest::checkGrowth()
+{
+    Form1* panel = m_board->panel();
+    const std::array<int, 4> counts = {
+        int(panel->findChildren<QObject*>().size()), int(m_board->console()->findChildren<QObject*>().size()),
+        int(QApplication::allWidgets().size()), int(qApp->findChildren<QObject*>().size())};
+    static const char* names[] = {"objects of the panel", "objects of the console", "widgets",
+                                  "objects of the application"};
+    ++m_actionsSinceStart;
+    if (m_actionsSinceStart <= WarmUpActions) {
+        for (size_t i = 0; i < counts.size(); ++i)
+            m_baseline[i] = m_actionsSinceStart == 1 ? counts[i] : std::max(m_baseline[i], counts[i]);
+        return {};
+    }
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] > m_baseline[i] + AllowedGrowth)
+            return QStringLiteral("%1 grew from %2 to %3").arg(names[i]).arg(m_baseline[i]).arg(counts[i]);
+    }
+    return {};
+}
+
+QString FuzzTest::check()
+{
+    if (m_board->endCount() > 0) {
+#if __has_include("settings/mdlIniIo.h")
+        if (!QFile::exists(E2eBoard::settingsFile()))
+            return QStringLiteral("the quit wrote no settings file");
+#endif
+        restartAfterQuit();
+    }
+    Form1* panel = m_board->panel();
+    frmCtl* console = m_board->console();
+    if (!panel || !console || !panel->isVisible() || !console->isVisible())
+        return QStringLiteral("a window is gone");
+    if (!m_board->eventLoopAnswers())
+        return QStringLiteral("the event loop does not answer");
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return QStringLiteral("a modal window stays open: ") + modal->windowTitle();
+    if (!panel->isEnabled() || !console->isEnabled())
+        return QStringLiteral("a window stays disabled");
+    if (QString fault = checkCells(); !fault.isEmpty())
+        return fault;
+    return checkGrowth();
+}
+
+void FuzzTest::randomConsole()
+{
+    bool ok = false;
+    int actions = qEnvironmentVariable("LUMI_FUZZ_ACTIONS").toInt(&ok);
+    if (!ok || actions <= 0)
+        actions = DefaultActions;
+
+    m_board = std::make_unique<E2eBoard>();
+    QFile::remove(E2eBoard::settingsFile());
+    // The quit question answered at random; every other box with its first button.
+    m_board->setBoxAnswer([this](const QString& text, int style, const QString&) {
+        if ((style & 0x7) == MsgBox::YesNo) {
+            const bool yes = chance(0.5);
+            log(QStringLiteral("  box \"%1\": %2").arg(text, yes ? "Yes" : "No"));
+            return int(yes ? MsgBox::Yes : MsgBox::No);
+        }
+        log(QStringLiteral("  box \"%1\": OK").arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+        return int(MsgBox::Ok);
+    });
+    // Modal windows (the options, the voice settings) closed with one of their buttons; the
+    // voice settings only ever by cancelling, so no real speech engine is chosen.
+    m_board->setModalAnswer([this](QWidget* window) {
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            const QString t = b->text();
+            const bool cancel = t == QStringLiteral("キャンセル") || t == QStringLiteral("ｷｬﾝｾﾙ") ||
+                                t == QStringLiteral("Cancel") || t == QStringLiteral("閉じる");
+            const bool ok = t == QStringLiteral("OK");
+            const bool voice = window->windowTitle() == QStringLiteral("音声の調節");
+            if (b->isVisible() && b->isEnabled() && (cancel || (ok && !voice)))
+                buttons << b;
+        }
+        if (buttons.isEmpty()) {
+            log(QStringLiteral("  close \"%1\"").arg(window->windowTitle()));
+            window->close();
+            return;
+        }
+        QAbstractButton* b = buttons[random(0, int(buttons.size()) - 1)];
+        log(QStringLiteral("  \"%1\": %2").arg(window->windowTitle(), b->text()));
+        b->click();
+        if (window->isVisible())
+            window->close();
+    });
+    m_board->media().setObserver([this](const QString& command) {
+        if (command.startsWith(QStringLiteral("play ")) && command.endsWith(QStringLiteral(" wait")))
+            duringWaitingSound(command);
+    });
+    m_board->start();
+    buildActions();
+
+    QElapsedTimer timer;
+    timer.start();
+    const int realWaitAt = actions / 2;
+    for (int i = 0; i < actions; ++i) {
+        if (i == realWaitAt) {
+            // One route set with its real three-second lamp test.
+            log(QStringLiteral("-- real waits for one route set"));
+            UserWait::setWaitHook(nullptr);
+            enterRoute(40, QStringLiteral("1"));
+            UserWait::setWaitHook([](int) {});
+        } else {
+            runOne(i);
+        }
+        const QString fault = check();
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(fault + QStringLiteral("\n") + tail()));
+        // The stand-ins keep what they were asked; forget it now and then.
+        if (i % 256 == 0) {
+            m_board->media().clear();
+            m_board->library().clearCalls();
+            m_board->clearBoxes();
+            if (auto* engine = qobject_cast<SpeechScripted*>(mdlM_Tape::engine()))
+                engine->calls.clear();
+        }
+    }
+    qInfo("%d actions in %lld ms: %d restarts, %d refused route sets, %d waiting sounds%s", actions, timer.elapsed(),
+          m_restarts, m_refusedSets, m_waitingPlays, m_haveRouteState ? "" : " (no route state to check against)");
+    m_board.reset();
+    QFile::remove(E2eBoard::settingsFile());
+}
+
+QTEST_MAIN(FuzzTest)
+#include "tst_fuzz.moc"

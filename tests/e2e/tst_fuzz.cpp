@@ -40,7 +40,7 @@ namespace {
 #if defined(LUMI_FUZZ_SANITIZED) || defined(__SANITIZE_ADDRESS__)
 constexpr int DefaultActions = 1500;
 #else
-constexpr int DefaultActions = 8000;
+constexpr int DefaultActions = 25000;
 #endif
 constexpr unsigned DefaultSeed = 20261220;
 // Objects a run may gain after its first actions: windows made on first use (the options
@@ -148,12 +148,16 @@ private:
     int m_restarts = 0;
     int m_refusedSets = 0;
     int m_waitingPlays = 0;
+    // Actions after which the cells showed fares that were checked against their stop.
+    int m_boardsChecked = 0;
     // The board as the last route set that reached it left it.
     std::optional<RouteView> m_shown;
     // Object counts since the last start.
     int m_actionsSinceStart = 0;
     std::array<int, 4> m_baseline{};
     bool m_haveRouteState = false;
+    // LUMI_FUZZ_TRACE=1 prints every action as it runs.
+    bool m_trace = false;
 };
 
 void FuzzTest::initTestCase()
@@ -164,12 +168,15 @@ void FuzzTest::initTestCase()
     const unsigned seed = qEnvironmentVariable("LUMI_FUZZ_SEED").toUInt(&ok);
     m_seed = ok ? seed : DefaultSeed;
     m_rng.seed(m_seed);
+    m_trace = qEnvironmentVariableIntValue("LUMI_FUZZ_TRACE") != 0;
     qInfo("fuzz seed %u (set LUMI_FUZZ_SEED to repeat or change it)", m_seed);
 }
 
 void FuzzTest::log(const QString& line)
 {
     m_log.push_back(QString(m_nested * 2, u' ') + line);
+    if (m_trace)
+        qInfo().noquote() << m_log.back();
     if (m_log.size() > 60)
         m_log.pop_front();
 }
@@ -321,7 +328,7 @@ void FuzzTest::buildActions()
              const int route = routes[random(0, int(routes.size()) - 1)];
              const int records = int(m_board->routeRecords(route).size());
              QString section;
-             switch (random(0, 5)) {
+             switch (random(0, 9)) {
              case 0:
                  section = QString();
                  break;
@@ -378,7 +385,7 @@ void FuzzTest::buildActions()
          }},
         {"データ送り", 12, [=, this] { click(console()->Command2[1], QStringLiteral("データ送り")); }},
         {"データ戻し", 8, [=, this] { click(console()->Command2[0], QStringLiteral("データ戻し")); }},
-        {"表示消去", 4, [=, this] { click(ui().Check1, QStringLiteral("表示消去")); }},
+        {"表示消去", 3, [=, this] { click(ui().Check1, QStringLiteral("表示消去")); }},
         {"backlight", 3,
          [=, this] {
              const int i = random(0, 2);
@@ -430,6 +437,11 @@ void FuzzTest::buildActions()
 void FuzzTest::runOne(int index)
 {
     m_actionIndex = index;
+    // A cleared display locks most of the console; an operator soon shows it again.
+    if (m_board->console()->ui().Check1->isChecked() && chance(0.25)) {
+        click(m_board->console()->ui().Check1, QStringLiteral("表示消去 (release)"));
+        return;
+    }
     int pick = random(0, m_totalWeight - 1);
     for (const Action& action : m_actions) {
         if (pick < action.weight) {
@@ -477,6 +489,7 @@ QString FuzzTest::checkCells()
     }
 
     const bool cleared = console->ui().Check1->isChecked();
+    bool faresShown = false;
     for (int i = 1; i <= 120; ++i) {
         const DegitValue& value = panel->Degit[size_t(i)]->Value();
         if (isBlank(value))
@@ -501,7 +514,10 @@ QString FuzzTest::checkCells()
                 .arg(m_shown->curIndex + 1)
                 .arg(m_shown->route)
                 .arg(fare);
+        faresShown = true;
     }
+    if (faresShown)
+        ++m_boardsChecked;
     return {};
 }
 
@@ -608,6 +624,8 @@ void FuzzTest::randomConsole()
             // One route set with its real three-second lamp test.
             log(QStringLiteral("-- real waits for one route set"));
             UserWait::setWaitHook(nullptr);
+            if (m_board->console()->ui().Check1->isChecked())
+                click(m_board->console()->ui().Check1, QStringLiteral("表示消去 (release)"));
             enterRoute(40, QStringLiteral("1"));
             UserWait::setWaitHook([](int) {});
         } else {
@@ -625,8 +643,10 @@ void FuzzTest::randomConsole()
                 engine->calls.clear();
         }
     }
-    qInfo("%d actions in %lld ms: %d restarts, %d refused route sets, %d waiting sounds%s", actions, timer.elapsed(),
-          m_restarts, m_refusedSets, m_waitingPlays, m_haveRouteState ? "" : " (no route state to check against)");
+    qInfo("%d actions in %lld ms: %d boards of fares checked, %d restarts, %d refused route sets, %d waiting "
+          "sounds%s",
+          actions, timer.elapsed(), m_boardsChecked, m_restarts, m_refusedSets, m_waitingPlays,
+          m_haveRouteState ? "" : " (no route state to check against)");
     m_board.reset();
     QFile::remove(E2eBoard::settingsFile());
 }

@@ -92,7 +92,8 @@ QString describe(const DegitValue& value)
 bool isBlank(const DegitValue& value)
 {
     const auto* text = std::get_if<QString>(&value);
-    return std::holds_alternative<std::monostate>(value) || (text && text->isEmpty());
+    // The settings load blanks the cells with a single space.
+    return std::holds_alternative<std::monostate>(value) || (text && text->trimmed().isEmpty());
 }
 
 } // namespace

@@ -10,6 +10,10 @@ class OptionButton : public QRadioButton
 public:
     using QRadioButton::QRadioButton;
 
+    // Puts the option buttons (plain and graphical) below `root` into one exclusive group per
+    // container. Qt's own grouping would also take in the buttons of frames nested inside.
+    static void groupByContainer(QWidget* root);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "settings/OptionPagePanel.h"
 
+#include "settings/OptionButton.h"
 #include "ui_OptionPagePanel.h"
 
 #include "preview/OleColor.h"
@@ -8,6 +9,7 @@ OptionPagePanel::OptionPagePanel(QWidget* parent) : QGroupBox(parent), m_ui(std:
 {
     auto& ui = *m_ui;
     ui.setupUi(this);
+    OptionButton::groupByContainer(this);
     Check1 = ui.Check1;
     Frame3 = ui.Frame3;
     Label15 = ui.Label15;

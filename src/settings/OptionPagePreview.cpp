@@ -1,5 +1,6 @@
 #include "settings/OptionPagePreview.h"
 
+#include "settings/OptionButton.h"
 #include "ui_OptionPagePreview.h"
 
 #include "preview/OleColor.h"
@@ -37,6 +38,7 @@ OptionPagePreview::OptionPagePreview(QWidget* parent)
 {
     auto& ui = *m_ui;
     ui.setupUi(this);
+    OptionButton::groupByContainer(this);
     chkUseSeiriPrev = ui.chkUseSeiriPrev;
     Frame10 = ui.Frame10;
     Label2 = ui.Label2;

@@ -1,11 +1,13 @@
 #include "settings/OptionPageSound.h"
 
+#include "settings/OptionButton.h"
 #include "ui_OptionPageSound.h"
 
 OptionPageSound::OptionPageSound(QWidget* parent) : QGroupBox(parent), m_ui(std::make_unique<Ui::OptionPageSound>())
 {
     auto& ui = *m_ui;
     ui.setupUi(this);
+    OptionButton::groupByContainer(this);
     Label1 = {ui.Label1_0, ui.Label1_1, ui.Label1_2, ui.Label1_3, ui.Label1_4,  ui.Label1_5,
               nullptr,     ui.Label1_7, nullptr,     ui.Label1_9, ui.Label1_10, ui.Label1_11};
     txtSelectSound = {ui.txtSelectSound_0, ui.txtSelectSound_1, nullptr,

@@ -1,6 +1,7 @@
 #include "settings/OptionValue.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 
 namespace OptionValue {
 
@@ -25,7 +26,14 @@ void setOption(QAbstractButton* button, int16_t value)
         button->setChecked(true);
         return;
     }
-    // An exclusive group refuses to clear its selected button; step outside the group for it.
+    // An exclusive group refuses to clear its selected button; lift the rule for that step.
+    if (QButtonGroup* group = button->group()) {
+        const bool exclusive = group->exclusive();
+        group->setExclusive(false);
+        button->setChecked(false);
+        group->setExclusive(exclusive);
+        return;
+    }
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
     button->setChecked(false);

@@ -42,6 +42,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     setPalette(grey);
     setAutoFillBackground(true);
 
+    OptionButton::groupByContainer(this);
     m_data = ui.Frame1_0;
     m_panel = ui.Frame1_1;
     m_digits = ui.Frame1_2;

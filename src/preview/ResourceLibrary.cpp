@@ -1,13 +1,17 @@
 #include "preview/ResourceLibrary.h"
 
+#include "preview/QtResourceLibrary.h"
+
 namespace {
 ResourceLibrary* installed = nullptr;
 }
 
 ResourceLibrary& ResourceLibrary::instance()
 {
-    Q_ASSERT_X(installed, "ResourceLibrary", "no resource library installed");
-    return *installed;
+    if (installed)
+        return *installed;
+    static QtResourceLibrary qtLibrary;
+    return qtLibrary;
 }
 
 void ResourceLibrary::install(ResourceLibrary* library)

@@ -1,0 +1,162 @@
+#include "preview/TicketRenderer.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+
+namespace TicketRenderer {
+
+namespace {
+
+using namespace TicketPlugin;
+
+QString padded(long long value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
+}
+
+int digitsOf(int value)
+{
+    return static_cast<int>(QString::number(value).size());
+}
+
+QFont fontOf(const TextStyle& style, int pixelSize)
+{
+    QFont font(style.family);
+    font.setPixelSize(pixelSize);
+    font.setBold(style.bold);
+    return font;
+}
+
+void drawText(QPainter& painter, const QRect& box, const QString& text, const TextStyle& style)
+{
+    int size = style.pixelSize;
+    QFont font = fontOf(style, size);
+    if (style.shrinkToFit) {
+        while (size > 4 && QFontMetrics(font).horizontalAdvance(text) > box.width())
+            font = fontOf(style, --size);
+    }
+    painter.setFont(font);
+    painter.setPen(style.color);
+    Qt::Alignment align = Qt::AlignVCenter;
+    align |= style.align == Align::Center  ? Qt::AlignHCenter
+             : style.align == Align::Right ? Qt::AlignRight
+                                           : Qt::AlignLeft;
+    painter.drawText(box, int(align) | Qt::TextSingleLine, text);
+}
+
+void drawBarcode(QPainter& painter, const BarcodeItem& item, const QString& data)
+{
+    const std::vector<int> elements =
+        item.kind == Barcode::Kind::Itf ? Barcode::encodeItf(data) : Barcode::encodeNw7(data);
+    const int total = Barcode::totalModules(elements);
+    if (total == 0 || item.box.isEmpty())
+        return;
+    // Whole pixels per module keep every bar sharp; a box too narrow gets one pixel each.
+    const int module = std::max(1, item.box.width() / total);
+    int x = item.box.left() + std::max(0, (item.box.width() - module * total) / 2);
+    bool bar = true;
+    for (int width : elements) {
+        if (bar)
+            painter.fillRect(QRect(x, item.box.top(), width * module, item.box.height()), item.color);
+        x += width * module;
+        bar = !bar;
+    }
+}
+
+} // namespace
+
+QDate parseDate(const QString& text)
+{
+    QDate d = QDate::fromString(text, QStringLiteral("MM-dd-yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+    return d;
+}
+
+QString fieldText(const Plugin& plugin, const FieldItem& item, const Fields& fields)
+{
+    QString body;
+    switch (item.field) {
+    case FieldKind::TicketNumber:
+        body = padded(fields.ticketNumber, item.pad);
+        break;
+    case FieldKind::StopName:
+        body = fields.stopName;
+        break;
+    case FieldKind::Date: {
+        const QDate d = parseDate(fields.date);
+        body = d.isValid() ? d.toString(item.format.isEmpty() ? QStringLiteral("yyyy.M.d") : item.format) : fields.date;
+        break;
+    }
+    case FieldKind::Time: {
+        const QTime t = QTime::fromString(fields.time, QStringLiteral("HH:mm:ss"));
+        body = t.isValid() ? t.toString(item.format.isEmpty() ? QStringLiteral("HH:mm") : item.format) : fields.time;
+        break;
+    }
+    case FieldKind::Route:
+        body = padded(fields.route, item.pad);
+        break;
+    case FieldKind::StopPosition:
+        body = padded(fields.stopPosition, item.pad);
+        break;
+    case FieldKind::Company:
+        if (fields.company < 0 || fields.company >= plugin.companies.size())
+            return {};
+        body = plugin.companies[fields.company];
+        break;
+    }
+    return item.prefix + body + item.suffix;
+}
+
+QString barcodeData(const Plugin& plugin, BarcodeSource source, const Fields& fields)
+{
+    const bool routeOk = fields.route >= 1 && fields.route <= plugin.maxRoute;
+    const bool stopOk = fields.stopPosition >= plugin.firstStop && fields.stopPosition <= plugin.lastStop;
+    QString route = padded(fields.route, digitsOf(plugin.maxRoute));
+    // This board does not know the direction of travel, so the round-trip flag is 0 (outward).
+    if (plugin.routeScheme == RouteScheme::RouteAndDirection)
+        route += u'0';
+    const QString stop = padded(fields.stopPosition, digitsOf(plugin.lastStop));
+    switch (source) {
+    case BarcodeSource::Route:
+        return routeOk ? route : QString();
+    case BarcodeSource::Stop:
+        return stopOk ? stop : QString();
+    case BarcodeSource::RouteAndStop:
+        return routeOk && stopOk ? route + stop : QString();
+    case BarcodeSource::TicketNumber:
+        return fields.ticketNumber >= 0 ? padded(fields.ticketNumber, 3) : QString();
+    }
+    return {};
+}
+
+void draw(QPainter& painter, const Plugin& plugin, const Fields& fields)
+{
+    painter.save();
+    painter.setClipRect(QRect(0, 0, plugin.width, plugin.height));
+    painter.fillRect(QRect(0, 0, plugin.width, plugin.height), plugin.background);
+    for (const Item& item : plugin.items) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            drawText(painter, t->box, t->text, t->style);
+        } else if (const auto* f = std::get_if<FieldItem>(&item)) {
+            drawText(painter, f->box, fieldText(plugin, *f, fields), f->style);
+        } else if (const auto* l = std::get_if<LineItem>(&item)) {
+            if (l->width > 0) {
+                painter.setPen(QPen(l->color, l->width, Qt::SolidLine, Qt::FlatCap));
+                painter.drawLine(l->from, l->to);
+            }
+        } else if (const auto* fr = std::get_if<FrameItem>(&item)) {
+            painter.setPen(fr->width > 0 ? QPen(fr->color, fr->width) : QPen(Qt::NoPen));
+            painter.setBrush(fr->fill ? QBrush(*fr->fill) : QBrush(Qt::NoBrush));
+            painter.drawRoundedRect(fr->box, fr->radius, fr->radius);
+            painter.setBrush(Qt::NoBrush);
+        } else if (const auto* b = std::get_if<BarcodeItem>(&item)) {
+            drawBarcode(painter, *b, barcodeData(plugin, b->source, fields));
+        }
+    }
+    painter.restore();
+}
+
+} // namespace TicketRenderer

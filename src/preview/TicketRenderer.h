@@ -1,0 +1,36 @@
+#pragma once
+
+#include "preview/TicketPlugin.h"
+
+#include <QDate>
+
+class QPainter;
+
+// Draws a ticket from a plug-in's description and the values of one stop.
+namespace TicketRenderer {
+
+struct Fields
+{
+    QString stopName;
+    QString date; // mm-dd-yyyy or yyyy/mm/dd
+    QString time; // hh:mm:ss
+    int32_t route = 0;
+    int16_t ticketNumber = 0;
+    int16_t stopPosition = 0; // from 1
+    int16_t company = -1;     // position in the plug-in's company list, -1 for none
+};
+
+// The date text in either accepted form; an invalid date for anything else.
+QDate parseDate(const QString& text);
+
+// The text a field item prints.
+QString fieldText(const TicketPlugin::Plugin& plugin, const TicketPlugin::FieldItem& item, const Fields& fields);
+
+// The digits a barcode carries, built from the route and stop by the plug-in's scheme; empty
+// when the route or stop lies outside what the plug-in can express.
+QString barcodeData(const TicketPlugin::Plugin& plugin, TicketPlugin::BarcodeSource source, const Fields& fields);
+
+// Paints the whole ticket with its top-left corner at the painter's origin.
+void draw(QPainter& painter, const TicketPlugin::Plugin& plugin, const Fields& fields);
+
+} // namespace TicketRenderer

@@ -2,6 +2,7 @@
 
 #include "ui_frmOption.h"
 
+#include "preview/FileFilter.h"
 #include "preview/Fonts.h"
 #include "preview/OleColor.h"
 #include "settings/CheckBox.h"
@@ -116,14 +117,6 @@ bool frmOption::GetBtnColor(ColorButton* button)
     return true;
 }
 
-QString frmOption::fileFilter(std::initializer_list<QString> texts)
-{
-    QString filter;
-    for (const QString& text : texts)
-        filter += text + QChar(0);
-    return filter + QChar(0);
-}
-
 QString frmOption::chooseFile(const QString& filter, const QString& title)
 {
     return ResourceLibrary::instance().Rb3FileDlg(this, 0, filter, QString(), title);
@@ -156,9 +149,9 @@ void frmOption::Command10_Click(int index)
 
 void frmOption::cmdSelectSound_Click(int index)
 {
-    static const QString filter = fileFilter({QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav"),
-                                              QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3"),
-                                              QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")});
+    static const QString filter = FileFilter::pack({QStringLiteral("Waveサウンド(*.wav)"), QStringLiteral("*.wav"),
+                                                    QStringLiteral("MP3サウンド(*.mp3)"), QStringLiteral("*.mp3"),
+                                                    QStringLiteral("MIDIシーケンス(*.mid)"), QStringLiteral("*.mid")});
     const QString file = chooseFile(filter, QStringLiteral("サウンドの選択"));
     if (!file.isEmpty())
         m_sound->txtSelectSound[index]->setText(file);
@@ -166,9 +159,9 @@ void frmOption::cmdSelectSound_Click(int index)
 
 void frmOption::Command6_Click(int index)
 {
-    static const QString filter =
-        fileFilter({QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp"), QStringLiteral("GIF画像(*.gif)"),
-                    QStringLiteral("*.gif"), QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")});
+    static const QString filter = FileFilter::pack({QStringLiteral("ビットマップ(*.bmp)"), QStringLiteral("*.bmp"),
+                                                    QStringLiteral("GIF画像(*.gif)"), QStringLiteral("*.gif"),
+                                                    QStringLiteral("JPEG画像(*.jpg)"), QStringLiteral("*.jpg")});
     const QString file = chooseFile(filter, QStringLiteral("パネル画像の選択"));
     if (!file.isEmpty())
         m_panel->txtSelectPanel[index]->setText(file);

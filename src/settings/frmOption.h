@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
 class ColorButton;
@@ -77,8 +76,6 @@ public:
     // The page in front.
     int frontPage() const { return m_front; }
 
-    // A chooser filter: each text followed by one NUL, and one more NUL at the end.
-    static QString fileFilter(std::initializer_list<QString> texts);
     // The folder the explorer button opens for a typed text: only a folder that exists;
     // anything else (empty, missing, a file, a program) gives an empty address.
     static QUrl explorerTarget(const QString& text);

@@ -16,6 +16,9 @@
 #include "settings/OptionValue.h"
 #include "settings/OptionsBoard.h"
 #include "settings/frmOption.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
 
 #include <QComboBox>
@@ -31,68 +34,6 @@
 #include <optional>
 
 namespace {
-
-// A resource library that answers each dialog from a queue and records what it was asked.
-class ScriptedLibrary : public ResourceLibrary
-{
-public:
-    struct FileCall
-    {
-        int32_t flags;
-        QString filter, initialFile, title;
-    };
-    std::deque<QString> folders, files;
-    std::deque<std::optional<uint32_t>> colors; // nullopt: cancelled
-    std::vector<QString> folderTitles;
-    std::vector<FileCall> fileCalls;
-    std::vector<uint32_t> colorsOffered;
-    std::vector<QWidget*> owners;
-    CustomColors* lastCustom = nullptr;
-
-    int32_t Call_dlg100(QWidget*, int16_t, int16_t&, int16_t&, int16_t&) override { return 0; }
-    void Call_dlg110(QWidget*, int16_t, const QString&) override {}
-    int32_t Call_dlg111(QWidget*, SystemTime&) override { return 0; }
-    QString GetOsInfo() override { return {}; }
-    QString Rb3FileDlg(QWidget* owner, int32_t flags, const QString& filter, const QString& initialFile,
-                       const QString& title) override
-    {
-        owners.push_back(owner);
-        fileCalls.push_back({flags, filter, initialFile, title});
-        return take(files);
-    }
-    QString Rb3FolderDlg(QWidget* owner, const QString& title) override
-    {
-        owners.push_back(owner);
-        folderTitles.push_back(title);
-        return take(folders);
-    }
-    int32_t Rb3ChooseColor(QWidget* owner, uint32_t& color, CustomColors& custom) override
-    {
-        owners.push_back(owner);
-        colorsOffered.push_back(color);
-        lastCustom = &custom;
-        custom[16] = 0x00123456; // the chooser may change the table
-        std::optional<uint32_t> answer;
-        if (!colors.empty()) {
-            answer = colors.front();
-            colors.pop_front();
-        }
-        if (!answer)
-            return 0;
-        color = *answer;
-        return 1;
-    }
-
-private:
-    static QString take(std::deque<QString>& queue)
-    {
-        if (queue.empty())
-            return {};
-        QString s = queue.front();
-        queue.pop_front();
-        return s;
-    }
-};
 
 // The board as the options see it, recording every call in order.
 class RecordingBoard : public OptionsBoard
@@ -204,11 +145,12 @@ class tst_options : public QObject
     Q_OBJECT
 
 private:
-    ScriptedLibrary m_lib;
+    std::unique_ptr<ScriptedResourceLibrary> m_lib;
+    std::unique_ptr<ScopedResourceLibrary> m_useLib;
+    std::unique_ptr<ScriptedMsgBox> m_boxes;
     FixedClock m_clock{QDateTime(QDate(2024, 5, 1), QTime(9, 30))};
     std::unique_ptr<frmOption> m_dlg;
     RecordingBoard m_board;
-    std::vector<std::tuple<QString, int, QString>> m_boxes;
 
     frmOption& dlg() { return *m_dlg; }
     QWidget* control(const QString& name)
@@ -223,28 +165,25 @@ private slots:
     void initTestCase()
     {
         Fonts::installSubstitutions();
-        ResourceLibrary::install(&m_lib);
         Clock::install(&m_clock);
-        MsgBox::setHook([this](const QString& text, int style, const QString& title) {
-            m_boxes.emplace_back(text, style, title);
-            return int(MsgBox::Ok);
-        });
     }
-    void cleanupTestCase()
-    {
-        MsgBox::setHook(nullptr);
-        Clock::install(nullptr);
-        ResourceLibrary::install(nullptr);
-    }
+    void cleanupTestCase() { Clock::install(nullptr); }
     void init()
     {
-        m_lib = ScriptedLibrary();
+        m_lib = std::make_unique<ScriptedResourceLibrary>();
+        m_useLib = std::make_unique<ScopedResourceLibrary>(*m_lib);
+        m_boxes = std::make_unique<ScriptedMsgBox>();
         m_board = RecordingBoard();
-        m_boxes.clear();
         m_dlg = std::make_unique<frmOption>();
         m_dlg->setBoard(&m_board);
     }
-    void cleanup() { m_dlg.reset(); }
+    void cleanup()
+    {
+        m_dlg.reset();
+        m_boxes.reset();
+        m_useLib.reset();
+        m_lib.reset();
+    }
 
     void window()
     {
@@ -276,7 +215,8 @@ private slots:
         };
         row("Option1_0", "GraphicalOptionButton", {6, 3, 83, 56}, u"運賃データと\u3000放送用データ"_qs);
         row("Option1_3", "GraphicalOptionButton", {6, 172, 83, 56}, u"停名の設定"_qs);
-        row("Option1_5", "GraphicalOptionButton", {6, 284, 83, 56}, u"\u3000\u3000整理券\u3000\u3000\u3000プレビュー"_qs);
+        row("Option1_5", "GraphicalOptionButton", {6, 284, 83, 56},
+            u"\u3000\u3000整理券\u3000\u3000\u3000プレビュー"_qs);
         row("Frame1_0", "OptionPageData", {97, 5, 533, 333}, u"運賃データと放送用データ"_qs);
         row("Frame1_4", "OptionPageSound", {97, 5, 533, 333},
             u"サウンド（鳴らさなくてもいい項目にはファイル名を入れないで下さい）"_qs);
@@ -344,16 +284,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("container");
-        QTest::newRow("label colour in ticket frame") << "Command5_0" << "Frame3";
-        QTest::newRow("per-mode frame in panel frame") << "Frame6_2" << "Frame4";
-        QTest::newRow("OFF user picture in its frame") << "Option3_6" << "Frame6_0";
-        QTest::newRow("Check1 above the ticket frame") << "Check1" << "Frame1_1";
-        QTest::newRow("preview cell in colour frame") << "M_Degit1" << "Frame5_0";
-        QTest::newRow("stepping play mode") << "Option6_0" << "Frame8";
-        QTest::newRow("announcement play mode") << "Option7_1" << "Frame9";
-        QTest::newRow("column list in stepping page") << "Combo1" << "Frame2_1";
-        QTest::newRow("plug-in text") << "txtSeiriPlgDir" << "Frame10";
-        QTest::newRow("fixed date") << "Label10" << "Frame7";
+        QTest::newRow("label colour in ticket frame") << "Command5_0"
+                                                      << "Frame3";
+        QTest::newRow("per-mode frame in panel frame") << "Frame6_2"
+                                                       << "Frame4";
+        QTest::newRow("OFF user picture in its frame") << "Option3_6"
+                                                       << "Frame6_0";
+        QTest::newRow("Check1 above the ticket frame") << "Check1"
+                                                       << "Frame1_1";
+        QTest::newRow("preview cell in colour frame") << "M_Degit1"
+                                                      << "Frame5_0";
+        QTest::newRow("stepping play mode") << "Option6_0"
+                                            << "Frame8";
+        QTest::newRow("announcement play mode") << "Option7_1"
+                                                << "Frame9";
+        QTest::newRow("column list in stepping page") << "Combo1"
+                                                      << "Frame2_1";
+        QTest::newRow("plug-in text") << "txtSeiriPlgDir"
+                                      << "Frame10";
+        QTest::newRow("fixed date") << "Label10"
+                                    << "Frame7";
     }
     void containers()
     {
@@ -527,16 +477,17 @@ private slots:
     {
         QLineEdit* text = dlg().pageData().Text2[1];
         text->setText(u"/old"_qs);
-        m_lib.folders = {QString()};
+        m_lib->queueFolder(QString());
         dlg().pageData().Command3[1]->click();
         QCOMPARE(text->text(), u"/old"_qs);
-        m_lib.folders = {u"/新しい/フォルダー"_qs};
+        m_lib->queueFolder(u"/新しい/フォルダー"_qs);
         dlg().pageData().Command3[1]->click();
         QCOMPARE(text->text(), u"/新しい/フォルダー"_qs);
         QCOMPARE(dlg().announcementFolder(), u"/新しい/フォルダー"_qs);
         QVERIFY(dlg().pageData().Text2[0]->text().isEmpty());
-        QCOMPARE(m_lib.folderTitles.at(0), QStringLiteral("フォルダーを選択してください"));
-        QCOMPARE(m_lib.owners.at(0), static_cast<QWidget*>(&dlg()));
+        QCOMPARE(m_lib->callNames(), (QStringList{u"Rb3FolderDlg"_qs, u"Rb3FolderDlg"_qs}));
+        QCOMPARE(m_lib->calls().at(0).args, QVariantList{QStringLiteral("フォルダーを選択してください")});
+        QCOMPARE(m_lib->calls().at(0).owner, static_cast<QWidget*>(&dlg()));
     }
 
     void fileChoosers_data()
@@ -556,7 +507,8 @@ private slots:
         QLineEdit* text = picture ? dlg().pagePanel().txtSelectPanel[index] : dlg().pageSound().txtSelectSound[index];
         dlg().pagePanel().Option3[1]->click(); // the picture choosers lie in the per-mode frames
         text->setText(u"keep.wav"_qs);
-        m_lib.files = {QString(), u"/s/選んだ.mid"_qs};
+        m_lib->queueFile(QString());
+        m_lib->queueFile(u"/s/選んだ.mid"_qs);
         button->click();
         QCOMPARE(text->text(), u"keep.wav"_qs);
         button->click();
@@ -566,19 +518,21 @@ private slots:
             for (int k : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10})
                 if (k != index)
                     QVERIFY(dlg().soundFile(k).isEmpty());
-        QCOMPARE(m_lib.fileCalls.size(), size_t(2));
-        const auto& call = m_lib.fileCalls[1];
-        QCOMPARE(call.flags, 0);
-        QVERIFY(call.initialFile.isEmpty());
+        QCOMPARE(m_lib->callNames(), (QStringList{u"Rb3FileDlg"_qs, u"Rb3FileDlg"_qs}));
+        const QVariantList& call = m_lib->calls().at(1).args;
+        QCOMPARE(m_lib->calls().at(1).owner, static_cast<QWidget*>(&dlg()));
+        QCOMPARE(call.at(0).toInt(), 0);
+        QVERIFY(call.at(2).toString().isEmpty());
+        const QString title = call.at(3).toString(), filter = call.at(1).toString();
         const QChar nul(0);
         if (picture) {
-            QCOMPARE(call.title, QStringLiteral("パネル画像の選択"));
-            QCOMPARE(call.filter, QStringLiteral("ビットマップ(*.bmp)") + nul + "*.bmp" + nul + "GIF画像(*.gif)" + nul +
-                                      "*.gif" + nul + "JPEG画像(*.jpg)" + nul + "*.jpg" + nul + nul);
+            QCOMPARE(title, QStringLiteral("パネル画像の選択"));
+            QCOMPARE(filter, QStringLiteral("ビットマップ(*.bmp)") + nul + "*.bmp" + nul + "GIF画像(*.gif)" + nul +
+                                 "*.gif" + nul + "JPEG画像(*.jpg)" + nul + "*.jpg" + nul + nul);
         } else {
-            QCOMPARE(call.title, QStringLiteral("サウンドの選択"));
-            QCOMPARE(call.filter, QStringLiteral("Waveサウンド(*.wav)") + nul + "*.wav" + nul + "MP3サウンド(*.mp3)" +
-                                      nul + "*.mp3" + nul + "MIDIシーケンス(*.mid)" + nul + "*.mid" + nul + nul);
+            QCOMPARE(title, QStringLiteral("サウンドの選択"));
+            QCOMPARE(filter, QStringLiteral("Waveサウンド(*.wav)") + nul + "*.wav" + nul + "MP3サウンド(*.mp3)" + nul +
+                                 "*.mp3" + nul + "MIDIシーケンス(*.mid)" + nul + "*.mid" + nul + nul);
         }
     }
 
@@ -599,14 +553,21 @@ private slots:
         QVERIFY(b);
         dlg().pagePanel().Check1->click(); // the label colours lie in the ticket-number frame
         b->setColor(0x00010203);
-        m_lib.colors = {std::nullopt, 0x00ABCDEF};
+        CustomColors table{};
+        table[16] = 0x00123456; // the chooser may change the custom colours, the 17th too
+        m_lib->queueColor(0);
+        m_lib->queueColor(1, 0x00ABCDEF, table);
         b->click();
         QCOMPARE(b->color(), 0x00010203u);
         b->click();
         QCOMPARE(b->color(), 0x00ABCDEFu);
-        QCOMPARE(m_lib.colorsOffered, (std::vector<uint32_t>{0x00010203, 0x00010203}));
-        QCOMPARE(m_lib.lastCustom, &dlg().CustColors());
+        QCOMPARE(m_lib->callNames(), (QStringList{u"Rb3ChooseColor"_qs, u"Rb3ChooseColor"_qs}));
+        for (const auto& call : m_lib->calls())
+            QCOMPARE(call.args.at(0).toUInt(), 0x00010203u);
         QCOMPARE(dlg().CustColors()[16], 0x00123456u);
+        // The table the chooser got is the one it changed last time.
+        b->click();
+        QCOMPARE(m_lib->calls().at(2).args.at(1).toList().at(16).toUInt(), 0x00123456u);
     }
 
     void previewCellFollowsEvenACancelledChooser()
@@ -615,7 +576,7 @@ private slots:
         // Colours set without the chooser reach the preview once any cell chooser has run.
         digits.Command8[1]->setColor(0x00111111);
         digits.Command8[2]->setColor(0x00222222);
-        m_lib.colors = {std::nullopt};
+        m_lib->queueColor(0);
         digits.Command8[0]->click();
         QCOMPARE(digits.M_Degit1->backColor(), 0x00808080u);
         QCOMPARE(digits.M_Degit1->baseForeColor(), 0x00111111u);
@@ -680,9 +641,9 @@ private slots:
 
         dlg().SetProp();
 
-        QCOMPARE(m_board.calls, (QStringList{u"visible"_qs, u"SeirikenNumSet"_qs, u"labelColor"_qs, u"degit"_qs,
-                                             u"timeDegit"_qs, u"chimeiBack"_qs, u"chimeiFore"_qs, u"fontMode"_qs,
-                                             u"bold"_qs, u"Option4_Click"_qs}));
+        QCOMPARE(m_board.calls,
+                 (QStringList{u"visible"_qs, u"SeirikenNumSet"_qs, u"labelColor"_qs, u"degit"_qs, u"timeDegit"_qs,
+                              u"chimeiBack"_qs, u"chimeiFore"_qs, u"fontMode"_qs, u"bold"_qs, u"Option4_Click"_qs}));
         for (int i = 1; i <= 120; ++i) {
             QCOMPARE(m_board.visible[i], labelsOn);
             QCOMPARE(m_board.labelColor[i], labelColor);
@@ -731,7 +692,8 @@ private slots:
     {
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
-        const QString internal = u"\u3000内部的なエラーです。くるみ舎へ報告してください。エラー場所：frmCtl.Option4_Click()"_qs;
+        const QString internal =
+            u"\u3000内部的なエラーです。くるみ舎へ報告してください。エラー場所：frmCtl.Option4_Click()"_qs;
         const QString notFound = u"\u3000画像ファイルが見つからないか、指定している場所が不正です。"_qs;
         const QString device = u"\u3000デバイスエラーもしくは準備が出来ていません。"_qs;
         QTest::newRow("7 out of memory") << 7 << internal;
@@ -750,7 +712,8 @@ private slots:
         QFETCH(int, code);
         QFETCH(QString, text);
         QCOMPARE(Backlight::errorText(code), text);
-        QCOMPARE(Backlight::errorMessage(code), u"エラーです。\r\n\r\nエラーコード："_qs + QString::number(code) + text);
+        QCOMPARE(Backlight::errorMessage(code),
+                 u"エラーです。\r\n\r\nエラーコード："_qs + QString::number(code) + text);
     }
 
     void userPictures_data()
@@ -781,7 +744,8 @@ private slots:
         // Qt reads GIF but does not write it: a one-pixel GIF by hand.
         QFile gif(tmp.filePath(u"p.gif"_qs));
         QVERIFY(gif.open(QIODevice::WriteOnly));
-        gif.write(QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b"));
+        gif.write(QByteArray::fromHex(
+            "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b"));
         gif.close();
         QFile broken(tmp.filePath(u"broken.bmp"_qs));
         QVERIFY(broken.open(QIODevice::WriteOnly));
@@ -810,7 +774,7 @@ private slots:
             QCOMPARE(m_board.labelColor[1], colors[m]);
             QCOMPARE(m_board.labelColor[120], colors[m]);
         }
-        QVERIFY(m_boxes.empty());
+        QVERIFY(m_boxes->shown().isEmpty());
     }
 
     void backlightUserPicture_data()
@@ -839,7 +803,7 @@ private slots:
         // The other modes still show their built-in pictures.
         Backlight::apply((mode + 1) % 3, dlg(), m_board);
         QCOMPARE(m_board.shown, m_board.builtIn[(mode + 1) % 3]);
-        QVERIFY(m_boxes.empty());
+        QVERIFY(m_boxes->shown().isEmpty());
     }
 
     void backlightMissingOrBrokenPicture_data()
@@ -868,10 +832,12 @@ private slots:
         Backlight::apply(1, dlg(), m_board);
         QCOMPARE(m_board.shown, m_board.builtIn[0]); // the picture shown before stays
         QCOMPARE(m_board.labelColor[60], 0x00C0FFC0u);
-        QCOMPARE(m_boxes.size(), size_t(message ? 1 : 0));
+        QCOMPARE(m_boxes->shown().size(), message ? 1 : 0);
         if (message) {
-            const auto& [text, style, title] = m_boxes[0];
-            QCOMPARE(text, u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
+            const auto& [text, style, title] = m_boxes->shown().at(0);
+            QCOMPARE(
+                text,
+                u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
             QCOMPARE(style, int(MsgBox::Critical));
             QCOMPARE(title, u"エラー"_qs);
         }

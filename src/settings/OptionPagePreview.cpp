@@ -21,7 +21,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
         pen.setWidthF(1.5);
         painter.setPen(pen);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -61,11 +61,10 @@ OptionPagePreview::OptionPagePreview(QWidget* parent)
     auto* cross = new CrossGlyph(Command11);
     cross->setGeometry(Command11->rect().adjusted(13, 6, -13, -6));
     cross->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The letter itself stays the caption; only the cross is seen.
+    // The letter itself stays the caption; only the cross is seen (drawn in the text colour).
     QPalette hidden = Command11->palette();
     hidden.setColor(QPalette::ButtonText, Qt::transparent);
     Command11->setPalette(hidden);
-    cross->setPalette(palette());
 
     QPalette grey = txtPlginComment->palette();
     grey.setColor(QPalette::Base, OleColor::toQColor(0x00C0C0C0));

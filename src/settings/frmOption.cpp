@@ -40,6 +40,9 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     QPalette grey = palette();
     grey.setColor(QPalette::Window, OleColor::toQColor(0x00C0C0C0));
     grey.setColor(QPalette::Button, OleColor::toQColor(0x00C0C0C0));
+    // Disabled captions are dark grey, readable on the grey background.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        grey.setColor(QPalette::Disabled, role, OleColor::toQColor(0x00808080));
     setPalette(grey);
     setAutoFillBackground(true);
 

@@ -54,9 +54,24 @@ QList<Piece> layout(const QString& caption, const QFont& font, const QRect& rect
             }
             x = cover ? cover->right() + 1 + spacing : x + 2 * spacing;
         }
-        if (wrap && x > rect.left() && x + width > rect.right() + 1) {
-            x = rect.left();
-            y += lineHeight;
+        // Keep the piece on the lines and clear of the controls over it; the first piece of a
+        // caption stays where it begins. A control's outer edge may touch a piece.
+        for (int guard = 0; guard < 64; ++guard) {
+            if (wrap && x > rect.left() && x + width > rect.right() + 1) {
+                x = rect.left();
+                y += lineHeight;
+                continue;
+            }
+            const QRect box(x, y, width, lineHeight);
+            const QRect* hit = nullptr;
+            for (const QRect& c : covers)
+                if (c.adjusted(0, 2, 0, -2).intersects(box))
+                    hit = &c;
+            if (!hit || i == 0)
+                break;
+            x = hit->right() + 1 + spacing;
+            if (!wrap)
+                break;
         }
         out.append({texts[i], QPoint(x, y)});
         x += width;

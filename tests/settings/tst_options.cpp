@@ -2,6 +2,7 @@
 #include "preview/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/Backlight.h"
+#include "settings/CaptionLayout.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
 #include "settings/FareCellPreview.h"
@@ -840,6 +841,62 @@ private slots:
                 u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
             QCOMPARE(style, int(MsgBox::Critical));
             QCOMPARE(title, u"エラー"_qs);
+        }
+    }
+
+    void captionPieces_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("no gap") << u"OFF："_qs << QStringList{u"OFF："_qs};
+        QTest::newRow("one ordinary space is no gap") << u"な し"_qs << QStringList{u"な し"_qs};
+        QTest::newRow("ideographic spaces in a page button")
+            << u"運賃データと\u3000放送用データ"_qs << QStringList{u"運賃データと"_qs, u"放送用データ"_qs};
+        QTest::newRow("two gaps of mixed spaces")
+            << u"データの\u3000\u3000\u3000  \u3000\u3000列目の値を、  \u3000コマ目に表示する。"_qs
+            << QStringList{u"データの"_qs, u"列目の値を、"_qs, u"コマ目に表示する。"_qs};
+        QTest::newRow("ordinary spaces only")
+            << u"運賃データの      列目"_qs << QStringList{u"運賃データの"_qs, u"列目"_qs};
+    }
+    void captionPieces()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(CaptionLayout::pieces(caption), pieces);
+    }
+
+    // The lists laid over a caption's gaps never hide a piece of it, and the pieces stay inside.
+    void captionsClearTheirLists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("covers");
+        QTest::newRow("stop position") << "Check3_0" << 1;
+        QTest::newRow("ticket number") << "Check3_1" << 1;
+        QTest::newRow("route number") << "Check3_2" << 1;
+        QTest::newRow("data column") << "Check3_3" << 2;
+        QTest::newRow("stepping sound column") << "Label1_2" << 1;
+    }
+    void captionsClearTheirLists()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, covers);
+        auto* w = control(name);
+        const QList<QRect> rects = CaptionLayout::coveringSiblings(w);
+        QCOMPARE(rects.size(), covers);
+        const QString text = caption(w);
+        const bool wrapped = qobject_cast<QLabel*>(w) != nullptr;
+        // Check boxes leave room for their indicator; the exact offset does not matter here.
+        const QRect area = wrapped ? w->rect() : w->rect().adjusted(17, 0, 0, 0);
+        const QFontMetrics fm(w->font());
+        const auto laid = CaptionLayout::layout(text, w->font(), area, rects, wrapped);
+        QCOMPARE(laid.size(), CaptionLayout::pieces(text).size());
+        for (qsizetype i = 0; i < laid.size(); ++i) {
+            const QRect box(laid[i].at, QSize(fm.horizontalAdvance(laid[i].text), fm.height()));
+            for (const QRect& cover : rects)
+                if (i > 0) // the first piece may run under a list; a list's outer edge may touch
+                    QVERIFY2(!box.intersects(cover.adjusted(0, 2, 0, -2)), qPrintable(laid[i].text));
+            QVERIFY2(box.right() <= w->width() + 2, qPrintable(laid[i].text));
+            QVERIFY2(box.top() < w->height(), qPrintable(laid[i].text));
         }
     }
 

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -83,6 +85,8 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
         if (m_sound->cmdSelectSound[k])
             connect(m_sound->cmdSelectSound[k], &QPushButton::clicked, this, [this, k] { cmdSelectSound_Click(k); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(m_preview->Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(m_preview->Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
 }
 
 frmOption::~frmOption() = default;
@@ -190,6 +194,24 @@ void frmOption::Command4_Click()
 {
     SetProp();
     hide();
+}
+
+void frmOption::Command7_Click()
+{
+    SystemTime date{};
+    if (ResourceLibrary::instance().Call_dlg111(this, date) == 0)
+        return;
+    m_preview->Label10->setText(QString::number(date.wYear) + u'/' +
+                                QStringLiteral("%1").arg(date.wMonth, 2, 10, QChar(u'0')) + u'/' +
+                                QStringLiteral("%1").arg(date.wDay, 2, 10, QChar(u'0')));
+}
+
+void frmOption::Command11_Click()
+{
+    // The console's company list and the preview size stay as they are.
+    m_preview->txtSeiriPlgDir->clear();
+    m_preview->List1->clear();
+    m_preview->txtPlginComment->clear();
 }
 
 void frmOption::SetProp()

@@ -72,6 +72,9 @@ public:
     void Command8_Click(int index);
     void Command9_Click(int index);
     void Command4_Click();
+    // The ticket preview page: choose the fixed ticket date; forget the plug-in.
+    void Command7_Click();
+    void Command11_Click();
 
     // The page in front.
     int frontPage() const { return m_front; }

@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -613,6 +615,34 @@ private slots:
         if (opens)
             QCOMPARE(opened[0], QUrl::fromLocalFile(tmp.path()));
         QCOMPARE(frmOption::explorerTarget(text).isEmpty(), !opens);
+    }
+
+    void fixedDateChooser()
+    {
+        OptionPagePreview& preview = dlg().pagePreview();
+        preview.chkUseSeiriPrev->click();
+        m_lib->queueDate(0, QDate(2030, 1, 2));
+        preview.Command7->click();
+        QCOMPARE(dlg().fixedTicketDate(), u"2024/05/01"_qs);
+        m_lib->queueDate(1, QDate(2030, 1, 2));
+        preview.Command7->click();
+        QCOMPARE(dlg().fixedTicketDate(), u"2030/01/02"_qs);
+        // The dialog is given a zeroed record.
+        QCOMPARE(m_lib->calls().at(1).args.at(0).toInt(), 0);
+        QCOMPARE(m_lib->calls().at(1).owner, static_cast<QWidget*>(&dlg()));
+    }
+
+    void forgetThePlugin()
+    {
+        OptionPagePreview& preview = dlg().pagePreview();
+        preview.chkUseSeiriPrev->click();
+        preview.txtSeiriPlgDir->setText(u"/p/a.4SP"_qs);
+        preview.List1->addItem(u"日付の印字 ---> 可能"_qs);
+        preview.txtPlginComment->setPlainText(u"remarks"_qs);
+        preview.Command11->click();
+        QVERIFY(dlg().pluginFile().isEmpty());
+        QCOMPARE(preview.List1->count(), 0);
+        QVERIFY(preview.txtPlginComment->toPlainText().isEmpty());
     }
 
     void setPropAppliesTheBoard_data()

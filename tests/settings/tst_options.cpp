@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -698,10 +699,26 @@ private slots:
         QVERIFY(dlg().isVisible());
         QVERIFY(!dlg().close());
         QVERIFY(dlg().isVisible());
+        // Enter in a text box presses no button: only "OK" closes.
+        dlg().pageData().Text2[0]->setFocus();
+        QTest::keyClick(dlg().pageData().Text2[0], Qt::Key_Return);
+        QVERIFY(dlg().isVisible());
         QVERIFY(m_board.calls.isEmpty());
         dlg().Command4->click();
         QVERIFY(dlg().isHidden());
         QCOMPARE(m_board.clicks, std::vector<int>{0});
+    }
+
+    void modalShowingEndsWithOk()
+    {
+        m_board.selected = 2;
+        QTimer::singleShot(0, &dlg(), [this] {
+            QVERIFY(dlg().isVisible());
+            dlg().Command4->click();
+        });
+        dlg().exec();
+        QVERIFY(dlg().isHidden());
+        QCOMPARE(m_board.clicks, std::vector<int>{2});
     }
 
     void optionValues()

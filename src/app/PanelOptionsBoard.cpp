@@ -4,6 +4,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "preview/OleColor.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The cells and the strip take their colours and font as properties of those names, so the
-// placeholders keep them until the drawn widgets take their place.
+// The fare cells take their colours as properties of those names, so the placeholders keep them
+// until the seven-segment cells take their place.
 void setProperties(QWidget* widget, uint32_t back, uint32_t baseFore, uint32_t degitFore)
 {
     if (!widget)
@@ -57,22 +58,22 @@ void PanelOptionsBoard::setTimeDegitColors(int i, uint32_t back, uint32_t baseFo
 
 void PanelOptionsBoard::setChimeiBackColor(uint32_t color)
 {
-    m_panel.ChimeiCtl->setProperty("BackColor", QVariant::fromValue(color));
+    m_panel.ChimeiCtl->setBackColor(color);
 }
 
 void PanelOptionsBoard::setChimeiForeColor(uint32_t color)
 {
-    m_panel.ChimeiCtl->setProperty("ForeColor", QVariant::fromValue(color));
+    m_panel.ChimeiCtl->setForeColor(color);
 }
 
 void PanelOptionsBoard::setChimeiFontMode(int16_t mode)
 {
-    m_panel.ChimeiCtl->setProperty("FontMode", QVariant::fromValue(mode));
+    m_panel.ChimeiCtl->setFontMode(mode);
 }
 
 void PanelOptionsBoard::setChimeiFontBold(bool bold)
 {
-    m_panel.ChimeiCtl->setProperty("FontBold", bold);
+    m_panel.ChimeiCtl->setFontBold(bold);
 }
 
 bool PanelOptionsBoard::backlightSelected(int m) const

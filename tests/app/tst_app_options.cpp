@@ -13,6 +13,7 @@
 #include "settings/frmOption.h"
 #include "support/ScriptedMsgBox.h"
 #include "ui_frmCtl.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -161,10 +162,10 @@ private slots:
             QCOMPARE(cell->property("BaseForeColor").toUInt(), 0x00969696u);
             QCOMPARE(cell->property("DegitForeColor").toUInt(), 0x0072D2F8u);
         }
-        QCOMPARE(board.panel.ChimeiCtl->property("BackColor").toUInt(), 0x00808080u);
-        QCOMPARE(board.panel.ChimeiCtl->property("ForeColor").toUInt(), 0x0000FFFFu);
-        QCOMPARE(board.panel.ChimeiCtl->property("FontMode").toInt(), -1);
-        QCOMPARE(board.panel.ChimeiCtl->property("FontBold").toBool(), true);
+        QCOMPARE(board.panel.ChimeiCtl->backColor(), 0x00808080u);
+        QCOMPARE(board.panel.ChimeiCtl->foreColor(), 0x0000FFFFu);
+        QCOMPARE(board.panel.ChimeiCtl->fontMode(), int16_t(-1));
+        QVERIFY(board.panel.ChimeiCtl->fontBold());
         QCOMPARE(board.panel.picture(), board.panel.imgRes[2]);
         QVERIFY(boxes.shown().isEmpty());
     }

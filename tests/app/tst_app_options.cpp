@@ -134,6 +134,15 @@ private slots:
             u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
         QCOMPARE(boxes.shown().at(0).title, u"エラー"_qs);
         QCOMPARE(board.labelColor(7), QColor(255, 192, 128));
+
+        // A smaller picture leaves the rest of the window in its grey.
+        QImage small(100, 50, QImage::Format_RGB32);
+        small.fill(Qt::darkRed);
+        QVERIFY(small.save(good));
+        board.console.Option4[1]->click();
+        const QImage shown = board.panel.grab().toImage();
+        QCOMPARE(shown.pixelColor(50, 25), QColor(Qt::darkRed));
+        QCOMPARE(shown.pixelColor(500, 150), board.panel.palette().color(QPalette::Window));
     }
 
     void okAppliesTheOptionsToTheBoard()

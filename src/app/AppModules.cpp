@@ -1,6 +1,11 @@
 #include "app/AppModules.h"
 
+#include "app/Form1.h"
+#include "app/SpeechGroup.h"
+#include "app/frmCtl.h"
+#include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include "app/Form1.h"
 #include "app/PanelOptionsBoard.h"
@@ -59,16 +64,62 @@ void AppModules::LoadIni(Form1&) {}
 
 void AppModules::SaveIni(Form1&) {}
 
-void AppModules::SetChimei(Form1&, const QString&) {}
+void AppModules::SetChimei(Form1& panel, const QString& name)
+{
+    panel.ChimeiCtl->SetChimei(name);
+}
 
-void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
+void AppModules::setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait)
+{
+    panel.ChimeiCtl->setSpeed(speed);
+    panel.ChimeiCtl->setScrollStartWait(scrollStartWait);
+}
 
 void AppModules::SndCloseAll()
 {
     mdlSndAPI::SndCloseAll();
 }
 
-void AppModules::TapeInit(frmCtl&) {}
+void AppModules::TapeInit(frmCtl& console)
+{
+    mdlM_Tape::setHost(&console.speechGroup());
+    mdlM_Tape::TapeInit();
+}
+
+void AppModules::TapeRelease()
+{
+    mdlM_Tape::TapeRelease();
+}
+
+void AppModules::TapeNext()
+{
+    mdlM_Tape::TapeNext();
+}
+
+void AppModules::TapeBack()
+{
+    mdlM_Tape::TapeBack();
+}
+
+void AppModules::TapeStop()
+{
+    mdlM_Tape::TapeStop();
+}
+
+void AppModules::TapeAdjust()
+{
+    mdlM_Tape::TapeAdjust();
+}
+
+int32_t AppModules::TapeIndex()
+{
+    return mdlM_Tape::TapeIndex();
+}
+
+int16_t AppModules::TapeStepFlag(int32_t i)
+{
+    return mdlM_Tape::TapeStepFlag(i);
+}
 
 void AppModules::endProgram()
 {

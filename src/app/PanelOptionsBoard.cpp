@@ -5,22 +5,20 @@
 #include "app/mdlK51_000.h"
 #include "preview/OleColor.h"
 #include "widgets/ChimeiCtl_B.h"
+#include "widgets/M_Degit.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVariant>
 
 namespace {
 
-// The fare cells take their colours as properties of those names, so the placeholders keep them
-// until the seven-segment cells take their place.
-void setProperties(QWidget* widget, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t degitFore)
 {
-    if (!widget)
+    if (!cell)
         return;
-    widget->setProperty("BackColor", QVariant::fromValue(back));
-    widget->setProperty("BaseForeColor", QVariant::fromValue(baseFore));
-    widget->setProperty("DegitForeColor", QVariant::fromValue(degitFore));
+    cell->setBackColor(back);
+    cell->setBaseForeColor(baseFore);
+    cell->setDegitForeColor(degitFore);
 }
 
 } // namespace
@@ -48,12 +46,12 @@ void PanelOptionsBoard::SeirikenNumSet(int16_t style, int16_t zeroPad)
 
 void PanelOptionsBoard::setDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
 {
-    setProperties(m_panel.Degit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, degitFore);
 }
 
 void PanelOptionsBoard::setTimeDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
 {
-    setProperties(m_panel.TimeDegit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, degitFore);
 }
 
 void PanelOptionsBoard::setChimeiBackColor(uint32_t color)

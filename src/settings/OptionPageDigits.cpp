@@ -2,6 +2,8 @@
 
 #include "ui_OptionPageDigits.h"
 
+#include "widgets/M_Degit.h"
+
 OptionPageDigits::OptionPageDigits(QWidget* parent) : QGroupBox(parent), m_ui(std::make_unique<Ui::OptionPageDigits>())
 {
     auto& ui = *m_ui;
@@ -19,6 +21,7 @@ OptionPageDigits::OptionPageDigits(QWidget* parent) : QGroupBox(parent), m_ui(st
     Command8[2]->setColor(0x0072D2F8);
 
     M_Degit1->setDegitSize(0);
+    M_Degit1->setValue(QStringLiteral("123"));
     // Cells 1 to 120 for the four digits, columns 1 to 150 of the fare data.
     for (int i = 1; i <= 120; ++i)
         for (int k = 0; k < 4; ++k)

@@ -7,7 +7,7 @@
 
 class CheckBox;
 class ColorButton;
-class FareCellPreview;
+class M_Degit;
 class QComboBox;
 class QLabel;
 namespace Ui {
@@ -29,7 +29,7 @@ public:
     std::array<QGroupBox*, 2> Frame5{};
     std::array<QLabel*, 4> Label6{};
     std::array<ColorButton*, 3> Command8{};
-    FareCellPreview* M_Degit1 = nullptr;
+    M_Degit* M_Degit1 = nullptr;
     std::array<CheckBox*, 5> Check3{};
     std::array<QComboBox*, 5> Combo4{};
     QLabel* Label7 = nullptr;

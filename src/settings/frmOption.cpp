@@ -7,7 +7,6 @@
 #include "preview/OleColor.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
-#include "settings/FareCellPreview.h"
 #include "settings/GraphicalOptionButton.h"
 #include "settings/OptionButton.h"
 #include "settings/OptionPageData.h"

@@ -14,6 +14,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "ui_frmCtl.h"
 #include "widgets/ChimeiCtl_B.h"
+#include "widgets/M_Degit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -142,7 +143,7 @@ private slots:
         board.console.Option4[1]->click();
         const QImage shown = board.panel.grab().toImage();
         QCOMPARE(shown.pixelColor(50, 25), QColor(Qt::darkRed));
-        QCOMPARE(shown.pixelColor(500, 150), board.panel.palette().color(QPalette::Window));
+        QCOMPARE(shown.pixelColor(1005, 150), board.panel.palette().color(QPalette::Window));
     }
 
     void okAppliesTheOptionsToTheBoard()
@@ -165,11 +166,11 @@ private slots:
         QCOMPARE(board.panel.lblSeiriNum[1]->text(), u"な し"_qs);
         QCOMPARE(board.panel.lblSeiriNum[2]->text(), u"２"_qs);
         QCOMPARE(board.labelColor(99), QColor(0x56, 0x34, 0x12));
-        for (QWidget* cell :
+        for (M_Degit* cell :
              {board.panel.Degit[1], board.panel.Degit[120], board.panel.TimeDegit[0], board.panel.TimeDegit[1]}) {
-            QCOMPARE(cell->property("BackColor").toUInt(), 0x00010203u);
-            QCOMPARE(cell->property("BaseForeColor").toUInt(), 0x00969696u);
-            QCOMPARE(cell->property("DegitForeColor").toUInt(), 0x0072D2F8u);
+            QCOMPARE(cell->BackColor(), 0x00010203u);
+            QCOMPARE(cell->BaseForeColor(), 0x00969696u);
+            QCOMPARE(cell->DegitForeColor(), 0x0072D2F8u);
         }
         QCOMPARE(board.panel.ChimeiCtl->backColor(), 0x00808080u);
         QCOMPARE(board.panel.ChimeiCtl->foreColor(), 0x0000FFFFu);

@@ -5,7 +5,6 @@
 #include "settings/CaptionLayout.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
-#include "settings/FareCellPreview.h"
 #include "settings/GraphicalOptionButton.h"
 #include "settings/OptionButton.h"
 #include "settings/OptionPageData.h"
@@ -21,6 +20,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
+#include "widgets/M_Degit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -243,7 +243,7 @@ private slots:
         row("Label12", "QLabel", {28, 287, 336, 13}, {});
         row("Frame5_0", "QGroupBox", {10, 19, 514, 55},
             u"デジタル部品の背景色と文字色（時計つきの場合はこの部分も同色となります）"_qs);
-        row("M_Degit1", "FareCellPreview", {453, 26, 52, 20}, {});
+        row("M_Degit1", "M_Degit", {453, 26, 52, 20}, {});
         row("Check3_0", "CheckBox", {19, 29, 340, 19},
             u"停留所の順番（区間・個数）を、\u3000\u3000\u3000\u3000\u3000\u3000  コマ目に表示する。"_qs);
         row("Check3_3", "CheckBox", {19, 126, 361, 19},
@@ -331,9 +331,10 @@ private slots:
         QCOMPARE(digits.Command8[0]->color(), 0x00808080u);
         QCOMPARE(digits.Command8[1]->color(), 0x00969696u);
         QCOMPARE(digits.Command8[2]->color(), 0x0072D2F8u);
-        QCOMPARE(digits.M_Degit1->backColor(), 0x00808080u);
-        QCOMPARE(digits.M_Degit1->degitForeColor(), 0x0072D2F8u);
-        QCOMPARE(digits.M_Degit1->degitSize(), 0);
+        QCOMPARE(digits.M_Degit1->BackColor(), 0x00808080u);
+        QCOMPARE(digits.M_Degit1->DegitForeColor(), 0x0072D2F8u);
+        QCOMPARE(digits.M_Degit1->DegitSize(), 0);
+        QCOMPARE(digits.M_Degit1->Value(), DegitValue(u"123"_qs));
         for (int k = 0; k < 5; ++k) {
             QVERIFY(!digits.Check3[k]->isChecked());
             QVERIFY(!digits.Combo4[k]->isEnabled());
@@ -582,9 +583,9 @@ private slots:
         digits.Command8[2]->setColor(0x00222222);
         m_lib->queueColor(0);
         digits.Command8[0]->click();
-        QCOMPARE(digits.M_Degit1->backColor(), 0x00808080u);
-        QCOMPARE(digits.M_Degit1->baseForeColor(), 0x00111111u);
-        QCOMPARE(digits.M_Degit1->degitForeColor(), 0x00222222u);
+        QCOMPARE(digits.M_Degit1->BackColor(), 0x00808080u);
+        QCOMPARE(digits.M_Degit1->BaseForeColor(), 0x00111111u);
+        QCOMPARE(digits.M_Degit1->DegitForeColor(), 0x00222222u);
     }
 
     void explorerTarget_data()

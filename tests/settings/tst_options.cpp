@@ -969,7 +969,12 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, file);
         QFETCH(int, variant);
-        dlg().Option1_Click(page);
+        // The stop-name page's button stays disabled; that page is brought up by hand here.
+        if (dlg().Option1[page]->isEnabled())
+            dlg().Option1[page]->setChecked(true);
+        else
+            dlg().Option1_Click(page);
+        QCOMPARE(dlg().frontPage(), page);
         if (variant == 1) {
             dlg().pagePanel().Check1->setChecked(true);
             dlg().pagePanel().Option3[1]->click();

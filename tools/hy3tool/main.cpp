@@ -2,6 +2,7 @@
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
+#include "hy3tool/ToolConsole.h"
 #include "text/ErrorTable.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdio>
-
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+using namespace ToolConsole;
 
 const char* const HelpText = "Usage:\n"
                              "  hy3tool dump [--encoding utf-8|cp932] FILE.hy3\n"
@@ -39,24 +36,6 @@ const char* const HelpText = "Usage:\n"
                              "%2"
                              "\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
-
-void print(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-void complain(const QString& text)
-{
-    print(stderr, QStringLiteral("hy3tool: ") + text + u'\n');
-}
-
-int usageError(const QString& text)
-{
-    complain(text);
-    print(stderr, QStringLiteral("Try 'hy3tool --help'.\n"));
-    return ExitUsage;
-}
 
 bool readWholeFile(const QString& path, QByteArray& bytes)
 {
@@ -110,13 +89,7 @@ int dump(const QString& path, FareCsv::Encoding encoding)
         complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
     if (records.size() > 301)
         complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(records.size()));
-    const QByteArray csv = FareCsv::format(records, encoding);
-    if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) != static_cast<size_t>(csv.size()) ||
-        std::fflush(stdout) != 0) {
-        complain(QStringLiteral("cannot write to standard output"));
-        return ExitFailed;
-    }
-    return ExitOk;
+    return writeResult(FareCsv::format(records, encoding));
 }
 
 int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encoding)

@@ -37,9 +37,10 @@ const char* const HelpText = "Usage:\n"
                              "\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
-bool readWholeFile(const QString& path, QByteArray& bytes)
+// Opens `file` for reading; a folder or a file that cannot be opened is complained about.
+bool openForReading(QFile& file)
 {
-    QFile file(path);
+    const QString path = file.fileName();
     if (QFileInfo(path).isDir()) {
         complain(QStringLiteral("%1: is a folder, not a file").arg(path));
         return false;
@@ -48,6 +49,23 @@ bool readWholeFile(const QString& path, QByteArray& bytes)
         complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
         return false;
     }
+    return true;
+}
+
+// Notes a route the board would not load as it stands: one with no stops, or more than it holds.
+void noteStopCount(const QString& path, qsizetype stops)
+{
+    if (stops == 0)
+        complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
+    if (stops > 301)
+        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(stops));
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!openForReading(file))
+        return false;
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
@@ -59,14 +77,8 @@ bool readWholeFile(const QString& path, QByteArray& bytes)
 int dump(const QString& path, FareCsv::Encoding encoding)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+    if (!openForReading(file))
         return ExitFailed;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-        return ExitFailed;
-    }
     const QString label = QFileInfo(path).fileName();
     QList<FareRec> records;
     try {
@@ -85,10 +97,7 @@ int dump(const QString& path, FareCsv::Encoding encoding)
     }
     if (const qint64 rest = file.bytesAvailable(); rest > 0)
         complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
-    if (records.isEmpty())
-        complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
-    if (records.size() > 301)
-        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(records.size()));
+    noteStopCount(path, records.size());
     return writeResult(FareCsv::format(records, encoding));
 }
 
@@ -101,12 +110,7 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
     try {
         const QList<FareRec> records = FareCsv::parse(bytes, encoding);
         hy3 = FareFile::encode(records);
-        if (records.isEmpty())
-            complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(csvPath));
-        if (records.size() > 301)
-            complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301")
-                         .arg(csvPath)
-                         .arg(records.size()));
+        noteStopCount(csvPath, records.size());
     } catch (const FareCsv::Error& e) {
         const QString place =
             e.column > 0

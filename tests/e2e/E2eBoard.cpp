@@ -12,6 +12,9 @@
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
 #include "text/AppInfo.h"
+#if __has_include("settings/SettingsPath.h")
+#include "settings/SettingsPath.h"
+#endif
 #include "text/UserWait.h"
 
 #include <QApplication>
@@ -66,11 +69,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-E2eBoard::E2eBoard()
+E2eBoard::E2eBoard(bool dataInCurrentDir)
 {
     m_previousCurrent = QDir::currentPath();
     writeRoutes();
-    QDir::setCurrent(m_dir.path());
+    if (dataInCurrentDir)
+        QDir::setCurrent(m_dir.path());
     SpeechSettings::setFilePath(m_dir.filePath(QStringLiteral("speech.ini")));
 
     MediaCommand::install(&m_media);
@@ -106,7 +110,11 @@ E2eBoard::~E2eBoard()
 
 QString E2eBoard::settingsFile()
 {
+#if __has_include("settings/SettingsPath.h")
+    return SettingsPath::current();
+#else
     return AppInfo::exeFolder() + QLatin1Char('/') + AppInfo::exeBaseName() + QStringLiteral(".in4");
+#endif
 }
 
 void E2eBoard::writeRoutes()

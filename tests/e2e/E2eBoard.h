@@ -39,7 +39,9 @@ public:
     // for the handler to change and close. It must close the window.
     using ModalAnswer = std::function<void(QWidget* window)>;
 
-    E2eBoard();
+    // With `dataInCurrentDir` the routes' folder is the current directory, so the empty fare
+    // folder of a first start finds them; otherwise the options must name it.
+    explicit E2eBoard(bool dataInCurrentDir = true);
     ~E2eBoard() override;
 
     // Starts the program: new modules, a new panel and its start-up, which shows the console and
@@ -50,6 +52,7 @@ public:
     void stop();
 
     Form1* panel() const { return m_panel.get(); }
+    AppModules& modules() const { return *m_modules; }
     frmCtl* console() const;
     // How many times the quit sequence ended the program since start().
     int endCount() const { return m_endCount; }

@@ -19,13 +19,23 @@
 
 #include "ui_frmCtl.h"
 
+#if __has_include("settings/frmOption.h")
+#include "app/AppModules.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPageSound.h"
+#include "settings/frmOption.h"
+#define LUMI_FUZZ_OPTIONS 1
+#endif
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -45,8 +55,9 @@ constexpr int DefaultActions = 25000;
 constexpr unsigned DefaultSeed = 20261220;
 // Objects a run may gain after its first actions: windows made on first use (the options
 // dialog's pages, the voice settings, menus), never one per action.
-constexpr int AllowedGrowth = 120;
-constexpr int WarmUpActions = 300;
+constexpr int AllowedGrowth = 30;
+constexpr int WarmUpActions = 200;
+constexpr int PerRunGrowth = 5;
 
 // What the route set left, as far as the console shows it: a route that reached the board, with
 // its current stop and starting section.
@@ -121,6 +132,7 @@ private:
     QString checkCells();
     QString checkGrowth();
     void restartAfterQuit();
+    void chooseSounds();
 
     // Actions.
     void click(QWidget* widget, const QString& what);
@@ -155,10 +167,15 @@ private:
     std::optional<RouteView> m_shown;
     // Object counts since the last start.
     int m_actionsSinceStart = 0;
+    int m_actionsChecked = 0;
+    // Growth after the warm-up in this run, and summed over the runs before it.
+    std::array<int, 4> m_grown{};
+    std::array<int, 4> m_grownBefore{};
     std::array<int, 4> m_baseline{};
     bool m_haveRouteState = false;
     // LUMI_FUZZ_TRACE=1 prints every action as it runs.
     bool m_trace = false;
+    bool m_verbose = qEnvironmentVariableIntValue("LUMI_FUZZ_VERBOSE") != 0;
 };
 
 void FuzzTest::initTestCase()
@@ -310,9 +327,37 @@ void FuzzTest::duringWaitingSound(const QString& command)
     ++m_nested;
     for (int turn = 0; turn < 3; ++turn)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (m_nested == 1 && m_board->endCount() == 0 && chance(0.1))
+    if (m_nested == 1 && m_board->endCount() == 0 && chance(0.03))
         pressQuit();
     --m_nested;
+}
+
+void FuzzTest::chooseSounds()
+{
+#ifdef LUMI_FUZZ_OPTIONS
+    // Sounds on every slot, the stepping sound and the chimes played to their end, so that
+    // waiting sounds happen all through the run. The settings file keeps them across restarts.
+    log(QStringLiteral("-- sounds chosen in the options"));
+    const QDir folder(m_board->dataFolder());
+    const std::array<QString, 11> sounds = {"reset",  "key",  "",       "chime1", "chime1", "chime2",
+                                            "chime3", "step", "chime1", "chime2", "chime3"};
+    m_board->setModalAnswer([&](QWidget* window) {
+        auto* dialog = qobject_cast<frmOption*>(window);
+        QVERIFY(dialog);
+        OptionPageSound& page = dialog->pageSound();
+        for (size_t k = 0; k < sounds.size(); ++k) {
+            if (page.txtSelectSound[k] && !sounds[k].isEmpty())
+                page.txtSelectSound[k]->setText(QDir::toNativeSeparators(folder.filePath(sounds[k] + ".wav")));
+        }
+        page.Option6[0]->setChecked(true);
+        page.Option7[0]->setChecked(true);
+        QTest::mouseClick(dialog->Command4, Qt::LeftButton);
+    });
+    QTest::mouseClick(m_board->console()->ui().Command4, Qt::LeftButton);
+    m_board->setModalAnswer(nullptr);
+    QCOMPARE(m_board->modules().options(*m_board->panel()).soundFile(7),
+             QDir::toNativeSeparators(folder.filePath("step.wav")));
+#endif
 }
 
 void FuzzTest::buildActions()
@@ -463,6 +508,12 @@ void FuzzTest::restartAfterQuit()
     m_board->start();
     m_shown.reset();
     m_actionsSinceStart = 0;
+    for (size_t i = 0; i < 2; ++i) {
+        if (m_verbose)
+            qInfo("run %d: %s grew by %d", m_restarts, i == 0 ? "panel" : "console", m_grown[i]);
+        m_grownBefore[i] += m_grown[i];
+        m_grown[i] = 0;
+    }
 }
 
 QString FuzzTest::checkCells()
@@ -524,6 +575,10 @@ QString FuzzTest::checkCells()
 
 QString FuzzTest::checkGrowth()
 {
+    // The windows' objects are counted for the run of the program they belong to: a few may be
+    // made on first use after the warm-up (a dialog, a menu), but what one run gains is added up
+    // over all runs too, so that a leak in any action shows however often the program restarts.
+    // The program's widgets and the application's objects are counted over the whole test.
     Form1* panel = m_board->panel();
     const std::array<int, 4> counts = {
         int(panel->findChildren<QObject*>().size()), int(m_board->console()->findChildren<QObject*>().size()),
@@ -531,14 +586,23 @@ QString FuzzTest::checkGrowth()
     static const char* names[] = {"objects of the panel", "objects of the console", "widgets",
                                   "objects of the application"};
     ++m_actionsSinceStart;
-    if (m_actionsSinceStart <= WarmUpActions) {
-        for (size_t i = 0; i < counts.size(); ++i)
-            m_baseline[i] = m_actionsSinceStart == 1 ? counts[i] : std::max(m_baseline[i], counts[i]);
-        return {};
-    }
+    ++m_actionsChecked;
     for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] > m_baseline[i] + AllowedGrowth)
+        const bool perRun = i < 2;
+        const int since = perRun ? m_actionsSinceStart : m_actionsChecked;
+        if (since <= WarmUpActions) {
+            m_baseline[i] = since == 1 ? counts[i] : std::max(m_baseline[i], counts[i]);
+            m_grown[i] = 0;
+            continue;
+        }
+        m_grown[i] = std::max(m_grown[i], counts[i] - m_baseline[i]);
+        if (m_grown[i] > AllowedGrowth)
             return QStringLiteral("%1 grew from %2 to %3").arg(names[i]).arg(m_baseline[i]).arg(counts[i]);
+        if (perRun && m_grownBefore[i] + m_grown[i] > AllowedGrowth + PerRunGrowth * m_restarts)
+            return QStringLiteral("%1 grew by %2 over %3 runs of the program")
+                .arg(names[i])
+                .arg(m_grownBefore[i] + m_grown[i])
+                .arg(m_restarts + 1);
     }
     return {};
 }
@@ -579,13 +643,22 @@ void FuzzTest::randomConsole()
     // The quit question answered at random; every other box with its first button.
     m_board->setBoxAnswer([this](const QString& text, int style, const QString&) {
         if ((style & 0x7) == MsgBox::YesNo) {
-            const bool yes = chance(0.5);
+            // Mostly No, so that one run of the program lasts hundreds of actions.
+            const bool yes = chance(0.2);
             log(QStringLiteral("  box \"%1\": %2").arg(text, yes ? "Yes" : "No"));
             return int(yes ? MsgBox::Yes : MsgBox::No);
         }
         log(QStringLiteral("  box \"%1\": OK").arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
         return int(MsgBox::Ok);
     });
+    m_board->media().setObserver([this](const QString& command) {
+        if (command.startsWith(QStringLiteral("play ")) && command.endsWith(QStringLiteral(" wait")))
+            duringWaitingSound(command);
+    });
+    m_board->start();
+    chooseSounds();
+    if (QTest::currentTestFailed())
+        return;
     // Modal windows (the options, the voice settings) closed with one of their buttons; the
     // voice settings only ever by cancelling, so no real speech engine is chosen.
     m_board->setModalAnswer([this](QWidget* window) {
@@ -610,11 +683,6 @@ void FuzzTest::randomConsole()
         if (window->isVisible())
             window->close();
     });
-    m_board->media().setObserver([this](const QString& command) {
-        if (command.startsWith(QStringLiteral("play ")) && command.endsWith(QStringLiteral(" wait")))
-            duringWaitingSound(command);
-    });
-    m_board->start();
     buildActions();
 
     QElapsedTimer timer;

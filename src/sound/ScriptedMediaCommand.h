@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sound/MediaCommand.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A media-command layer for tests: it plays nothing, records every command in the order sent, and
+// answers each with the result scripted for its verb (0 unless told otherwise).
+class ScriptedMediaCommand : public MediaCommand
+{
+public:
+    int sendString(const QByteArray& command) override;
+
+    // The commands as sent (CP932) and as text.
+    const QList<QByteArray>& sent() const { return m_sent; }
+    QStringList commands() const;
+    void clear() { m_sent.clear(); }
+
+    // Every later command whose first word is `verb` (any letter case) returns `result`.
+    void setResult(const QString& verb, int result);
+
+    // Called with each command as text when it arrives, so a test can interleave it with other events.
+    void setObserver(std::function<void(const QString& command)> observer) { m_observer = std::move(observer); }
+
+private:
+    QList<QByteArray> m_sent;
+    QHash<QString, int> m_results;
+    std::function<void(const QString&)> m_observer;
+};

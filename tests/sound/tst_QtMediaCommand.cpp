@@ -1,0 +1,231 @@
+#include <QTest>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+
+#include "SoundFiles.h"
+#include "sound/QtMediaCommand.h"
+#include "sound/mdlSndAPI.h"
+#include "text/AppInfo.h"
+#include "text/Cp932.h"
+
+// Real playback through Qt Multimedia. With no sound server gstreamer plays into a silent sink in
+// real time, so lengths can be measured; the sounds are kept short.
+class QtMediaCommandTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void waitingPlayLastsTheSound_data();
+    void waitingPlayLastsTheSound();
+    void waitingPlayAgainAfterTheEnd();
+    void waitingPlayOfACutShortFileEndsWithIt();
+    void playWithoutWaitReturnsAtOnce();
+    void closingDuringAWaitingPlayEndsIt();
+    void secondOpenReplacesTheFirstSound();
+    void twoAliasesPlayTogether();
+    void samplesOpen_data();
+    void samplesOpen();
+    void failures_data();
+    void failures();
+
+private:
+    int send(const QString& command) { return m_layer->sendString(Cp932::fromUnicode(command)); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QtMediaCommand> m_layer;
+};
+
+void QtMediaCommandTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(SoundFiles::writeToneWav(path("short.wav"), 400));
+    QVERIFY(SoundFiles::writeToneWav(path("long.wav"), 2000, 440));
+    QVERIFY(SoundFiles::writeSilentMp3(path("short.mp3"), 400));
+    QVERIFY(SoundFiles::writeOneNoteMidi(path("short.mid"), 500));
+    QVERIFY(SoundFiles::writeText(path("not a sound.wav"), "this is text, not sound"));
+}
+
+void QtMediaCommandTest::init()
+{
+    m_layer = std::make_unique<QtMediaCommand>();
+}
+
+void QtMediaCommandTest::cleanup()
+{
+    MediaCommand::install(nullptr);
+    m_layer.reset();
+}
+
+void QtMediaCommandTest::waitingPlayLastsTheSound_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("lengthMs");
+    QTest::newRow("0.4 s WAV") << "short.wav" << 400;
+    QTest::newRow("0.4 s MP3") << "short.mp3" << 400;
+    QTest::newRow("0.5 s MIDI") << "short.mid" << 500;
+}
+
+void QtMediaCommandTest::waitingPlayLastsTheSound()
+{
+    QFETCH(QString, file);
+    QFETCH(int, lengthMs);
+    MediaCommand::install(m_layer.get());
+    const QString alias = AppInfo::exeBaseName() + "S2";
+
+    // Through the sound slots: the open has loaded the file before the play begins, so the time of
+    // the whole call is at least the sound's length.
+    QElapsedTimer clock;
+    clock.start();
+    mdlSndAPI::SndPlay(path(file), "S2", -1, 0);
+    const qint64 elapsed = clock.elapsed();
+
+    QVERIFY2(elapsed >= lengthMs - 20, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < lengthMs + 10000, qPrintable(QString::number(elapsed)));
+    // The slot stays open after its sound has ended, until it is closed.
+    QVERIFY(m_layer->isOpen(alias));
+    QVERIFY(!m_layer->isPlaying(alias));
+    mdlSndAPI::SndCloseAll();
+    QCOMPARE(m_layer->openCount(), 0);
+}
+
+void QtMediaCommandTest::waitingPlayAgainAfterTheEnd()
+{
+    QCOMPARE(send("open \"" + path("short.wav") + "\" type waveaudio alias again wait"), 0);
+    QCOMPARE(send("play again from 0 wait"), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(send("play again from 0 wait"), 0);
+    QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
+}
+
+void QtMediaCommandTest::waitingPlayOfACutShortFileEndsWithIt()
+{
+    // A WAV whose header promises 10 s of sound but holds only 0.3 s of it.
+    QVERIFY(SoundFiles::writeToneWav(path("cut.wav"), 300));
+    QFile file(path("cut.wav"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    char promised[4];
+    qToLittleEndian(quint32(22050 * 2 * 10), promised);
+    QVERIFY(file.seek(40)); // the data chunk's length
+    QCOMPARE(file.write(promised, 4), 4);
+    file.close();
+
+    QCOMPARE(send("open \"" + path("cut.wav") + "\" type waveaudio alias cut wait"), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(send("play cut from 0 wait"), 0);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void QtMediaCommandTest::playWithoutWaitReturnsAtOnce()
+{
+    QCOMPARE(send("open \"" + path("long.wav") + "\" type waveaudio alias free wait"), 0);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(send("stop free"), 0);
+    QCOMPARE(send("play free from 0"), 0);
+    // Far less than the 2 s sound: the call did not wait for it.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(m_layer->isPlaying("free"));
+    QCOMPARE(send("close free"), 0);
+    QVERIFY(!m_layer->isOpen("free"));
+}
+
+void QtMediaCommandTest::closingDuringAWaitingPlayEndsIt()
+{
+    QCOMPARE(send("open \"" + path("long.wav") + "\" type waveaudio alias cut wait"), 0);
+    // Timers keep running during a waiting play; this one closes the alias under it.
+    QTimer::singleShot(200, [this] { send("close cut"); });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(send("play cut from 0 wait"), 0);
+    QVERIFY2(clock.elapsed() < 1800, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!m_layer->isOpen("cut"));
+}
+
+void QtMediaCommandTest::secondOpenReplacesTheFirstSound()
+{
+    QCOMPARE(send("open \"" + path("long.wav") + "\" type waveaudio alias slot wait"), 0);
+    QCOMPARE(send("play slot from 0"), 0);
+    QVERIFY(m_layer->isPlaying("slot"));
+    QCOMPARE(send("open \"" + path("short.mp3") + "\" type mpegvideo alias SLOT wait"), 0);
+    QCOMPARE(m_layer->openCount(), 1);
+    QCOMPARE(m_layer->fileOf("slot"), QFileInfo(path("short.mp3")).absoluteFilePath());
+    QVERIFY(!m_layer->isPlaying("slot"));
+}
+
+void QtMediaCommandTest::twoAliasesPlayTogether()
+{
+    QCOMPARE(send("open \"" + path("long.wav") + "\" type waveaudio alias one wait"), 0);
+    QCOMPARE(send("open \"" + path("long.wav") + "\" type waveaudio alias two wait"), 0);
+    QCOMPARE(send("play one from 0"), 0);
+    QCOMPARE(send("play two from 0"), 0);
+    QTest::qWait(100);
+    QVERIFY(m_layer->isPlaying("one"));
+    QVERIFY(m_layer->isPlaying("two"));
+    QCOMPARE(send("stop one"), 0);
+    QVERIFY(!m_layer->isPlaying("one"));
+    QVERIFY(m_layer->isPlaying("two"));
+}
+
+void QtMediaCommandTest::samplesOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* name : {"key.wav", "reset.wav", "step.wav", "chime1.wav", "chime2.wav", "chime3.wav"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void QtMediaCommandTest::samplesOpen()
+{
+    QFETCH(QString, file);
+    const QString sample = qEnvironmentVariable("LUMI_SAMPLES") + "/sounds/" + file;
+    QVERIFY2(QFileInfo(sample).isFile(), qPrintable(sample));
+    QCOMPARE(send("open \"" + sample + "\" type waveaudio alias sample wait"), 0);
+}
+
+void QtMediaCommandTest::failures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("result");
+    const QString text = "\"" + path("not a sound.wav") + "\"";
+    QTest::newRow("open of a missing file")
+        << "open \"" + path("none.wav") + "\" type waveaudio alias x wait" << MediaError::FileNotFound;
+    QTest::newRow("open of a folder") << "open \"" + m_dir.path() + "\" type waveaudio alias x wait"
+                                      << MediaError::FileNotFound;
+    QTest::newRow("open of a file that is no sound")
+        << "open " + text + " type waveaudio alias x wait" << MediaError::InvalidFile;
+    QTest::newRow("open with an unknown device type")
+        << "open \"" + path("short.wav") + "\" type cdaudio alias x" << MediaError::InvalidDeviceName;
+    QTest::newRow("open without an alias")
+        << "open \"" + path("short.wav") + "\" type waveaudio wait" << MediaError::UnrecognizedKeyword;
+    QTest::newRow("open with an unclosed quote")
+        << "open \"" + path("short.wav") + " type waveaudio alias x" << MediaError::UnrecognizedKeyword;
+    QTest::newRow("waiting play of an alias never opened")
+        << "play nothing from 0 wait" << MediaError::InvalidDeviceName;
+    QTest::newRow("stop of an alias never opened") << "stop nothing" << MediaError::InvalidDeviceName;
+    QTest::newRow("close of an alias never opened") << "close nothing" << MediaError::InvalidDeviceName;
+    QTest::newRow("play with an unknown keyword") << "play nothing to 5" << MediaError::UnrecognizedKeyword;
+    QTest::newRow("an unknown verb") << "record x" << MediaError::UnrecognizedCommand;
+    QTest::newRow("an empty command") << "" << MediaError::UnrecognizedCommand;
+}
+
+void QtMediaCommandTest::failures()
+{
+    QFETCH(QString, command);
+    QFETCH(int, result);
+    QCOMPARE(send(command), result);
+    // A failed open leaves nothing open, so a waiting play on it cannot hang.
+    QCOMPARE(m_layer->openCount(), 0);
+    QCOMPARE(send("play x from 0 wait"), MediaError::InvalidDeviceName);
+}
+
+QTEST_MAIN(QtMediaCommandTest)
+#include "tst_QtMediaCommand.moc"

@@ -60,8 +60,6 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
             return;
         }
         m_state.CurIndex = int16_t(m_state.StartSection - 1);
-        // The load closes the file whether it succeeds or not.
-        fileOpen = false;
         m_host.loadFareRecords(m_state.DataCount);
     } catch (const AppError& error) {
         if (fileOpen)

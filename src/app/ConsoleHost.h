@@ -27,8 +27,8 @@ public:
     virtual bool speechAvailable() const = 0;
 
     // The fare data file: open it (a missing file throws AppError 53), read its record count,
-    // load that many records into the fare table (which closes the file), or close it.
-    // Failures throw an AppError.
+    // load that many records into the fare table (which closes the file), or close it (closing
+    // a file already closed does nothing). Failures throw an AppError.
     virtual void openFareFile(const QString& path) = 0;
     virtual int16_t readFareCount() = 0;
     virtual void loadFareRecords(int count) = 0;

@@ -117,10 +117,11 @@ public:
     void loadFareRecords(int count) override
     {
         log << QStringLiteral("load %1").arg(count);
-        fileOpen = false;
         const File file = files.value(openPath);
+        // A file that ends early fails before it is closed.
         if (file.loadError)
             throw *file.loadError;
+        fileOpen = false;
         table.fill(Stop{});
         for (int r = 1; r <= count && r <= 301; ++r)
             table[size_t(r)] = file.stops.value(r - 1);
@@ -722,7 +723,7 @@ void tst_mainjob_rules::routeSetRefusals_data()
     QTest::newRow("section-equal-to-count") << 10 << 0 << 0 << "10" << RouteSetRules::MsgSectionTooHigh << true;
     QTest::newRow("one-record-file") << 1 << 0 << 0 << "" << RouteSetRules::MsgSectionTooHigh << true;
     QTest::newRow("negative-count") << -2 << 0 << 0 << "1" << RouteSetRules::MsgSectionTooHigh << true;
-    QTest::newRow("damaged-file") << 10 << 0 << 62 << "1" << ErrorTable::description(62) << false;
+    QTest::newRow("damaged-file") << 10 << 0 << 62 << "1" << ErrorTable::description(62) << true;
 }
 
 void tst_mainjob_rules::routeSetRefusals()

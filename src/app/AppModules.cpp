@@ -1,0 +1,42 @@
+#include "app/AppModules.h"
+
+#include "sound/mdlSndAPI.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+
+void AppModules::showOptionsDialog()
+{
+    // A window of its own, never a child of the panel or the console: both are disabled while
+    // it is open, and a child window would be disabled with them.
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("オプション"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setFixedSize(300, 120);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(200, 80, 80, 24);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.exec();
+}
+
+void AppModules::LoadIni(Form1&) {}
+
+void AppModules::SaveIni(Form1&) {}
+
+void AppModules::SetChimei(Form1&, const QString&) {}
+
+void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
+
+void AppModules::SndCloseAll()
+{
+    mdlSndAPI::SndCloseAll();
+}
+
+void AppModules::TapeInit(frmCtl&) {}
+
+void AppModules::endProgram()
+{
+    QCoreApplication::exit(0);
+}

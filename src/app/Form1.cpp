@@ -1,0 +1,163 @@
+#include "app/Form1.h"
+
+#include "app/AppModules.h"
+#include "app/PanelLayout.h"
+#include "app/PanelPicture.h"
+#include "app/Placement.h"
+#include "app/WindowShape.h"
+#include "app/frmCtl.h"
+#include "app/mdlK51_000.h"
+#include "preview/Fonts.h"
+#include "text/Clock.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+QWidget* placeholder(QWidget* parent, const QRect& rect, bool visible)
+{
+    auto* w = new QWidget(parent);
+    w->setGeometry(rect);
+    w->setVisible(visible);
+    return w;
+}
+
+} // namespace
+
+Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(modules)
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setFixedSize(WindowWidth, WindowHeight);
+    // Where the picture does not reach, the window shows its own grey.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(pal);
+
+    Degit[0] = placeholder(this, QRect(140, 2, 52, 20), false);
+    for (int i = 1; i <= PanelLayout::CellCount; ++i)
+        Degit[size_t(i)] = placeholder(this, PanelLayout::cellRect(i), true);
+    TimeDegit[0] = placeholder(this, QRect(363, 2, 26, 20), false);
+    TimeDegit[1] = placeholder(this, QRect(390, 2, 26, 20), false);
+    ChimeiCtl = placeholder(this, QRect(2, -179, 35, 192), false);
+
+    QFont labelFont(Fonts::PGothic);
+    labelFont.setPointSizeF(11.25);
+    labelFont.setBold(true);
+    QPalette labelPalette = palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    for (int i = 0; i <= PanelLayout::CellCount; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(i));
+        label->setGeometry(i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16)
+                                  : PanelLayout::labelRect(i));
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(false);
+        label->setFont(labelFont);
+        label->setPalette(labelPalette);
+        label->setVisible(i != 0);
+        lblSeiriNum[size_t(i)] = label;
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    imgRes[0] = PanelPicture::builtIn();
+}
+
+Form1::~Form1() = default;
+
+void Form1::startUp()
+{
+    // 1 and 2: blank cells, built-in defaults (the options dialog loads hidden here).
+    mdlK51_000::ResetAllDegit(*this);
+    mdlK51_000::SetDefaultInfo(*this);
+    // 3: the options dialog is already loaded by the defaults.
+    // 4: the console loads and appears before the panel.
+    if (!m_console)
+        m_console = std::make_unique<frmCtl>(*this, m_modules);
+    m_console->load();
+    m_console->show();
+    // 5: the console on top of the window order, where it is.
+    m_console->raise();
+    // 6 and 7: panel top-left, console bottom-right, on the whole screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    move(Placement::startPositions(screenRect, m_console->frameGeometry().size()).panel);
+    m_console->placeAtCorner(screenRect);
+    // 8 and 9: the rounded outline of the panel, then a repaint.
+    setMask(WindowShape::roundRect(rect(), 2, 2));
+    update();
+    // 10: the settings file. A console position it restores stays.
+    const QPoint placed = m_console->pos();
+    m_modules.LoadIni(*this);
+    if (m_console->pos() != placed)
+        m_console->cancelCornerPlacement();
+    show();
+}
+
+void Form1::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    update();
+}
+
+std::pair<double, double> Form1::clockValues(const QTime& time)
+{
+    return {double(time.hour()), double(time.minute())};
+}
+
+void Form1::Timer1_Timer()
+{
+    // The clock cells are placeholders until the seven-segment cell is wired in; then
+    // TimeDegit(0) and TimeDegit(1) get the two values as their Value.
+    [[maybe_unused]] const auto values = clockValues(Clock::timeOfDay());
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!m_picture.isNull())
+        p.drawImage(0, 0, m_picture);
+}
+
+void Form1::mousePressEvent(QMouseEvent* event)
+{
+    // Controls that ignore the press hand it on to the panel; only the panel's own surface drags.
+    const bool onSurface = childAt(event->position().toPoint()) == nullptr;
+    if (!WindowShape::startsDrag(event->button(), onSurface))
+        return;
+    QWindow* window = windowHandle();
+    if (window && window->startSystemMove())
+        return;
+    m_draggingByHand = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_draggingByHand && (event->buttons() & Qt::LeftButton))
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_draggingByHand = false;
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // The panel stays open for the life of the program: a request to close it is the request
+    // to end the program, which the console asks about.
+    event->ignore();
+    if (m_console)
+        m_console->requestQuit();
+}

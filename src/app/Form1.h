@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QTime>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+class AppModules;
+class QLabel;
+class QTimer;
+class frmCtl;
+
+// The panel: the fare board itself, a borderless 1018 x 305 window with the panel picture as
+// its background, the 120 fare cells in the picture's plates and a ticket-number label above
+// each. It is the start-up window; the program ends from the console.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int WindowWidth = 1018;
+    static constexpr int WindowHeight = 305;
+
+    explicit Form1(AppModules& modules, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up sequence; shows the console first and the panel last.
+    void startUp();
+
+    // Fare cells: Degit(1) to Degit(120) at their places in the plates, Degit(0) hidden and never
+    // used; the clock cells hidden. Placeholders of the cells' sizes until the seven-segment cell
+    // is wired in.
+    std::array<QWidget*, 121> Degit{};
+    std::array<QWidget*, 2> TimeDegit{};
+    // The stop-name strip, laid out hidden above the window. A placeholder until the strip is wired in.
+    QWidget* ChimeiCtl = nullptr;
+    // Ticket-number labels; element 0 exists, hidden, and is never used.
+    std::array<QLabel*, 121> lblSeiriNum{};
+    // The clock: 1000 ms, disabled at load and never enabled on this board.
+    QTimer* Timer1 = nullptr;
+    // The panel picture of each backlight mode (OFF, ON1, ON2); slot 0 holds the built-in picture.
+    std::array<QImage, 3> imgRes;
+
+    // The background picture, drawn unscaled from the top-left corner.
+    void setPicture(const QImage& picture);
+    const QImage& picture() const { return m_picture; }
+
+    frmCtl* console() const { return m_console.get(); }
+    AppModules& modules() const { return m_modules; }
+
+    // The clock cells' values at a time of day: hours (0 to 23) and minutes (0 to 59).
+    static std::pair<double, double> clockValues(const QTime& time);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Timer1_Timer();
+
+    AppModules& m_modules;
+    std::unique_ptr<frmCtl> m_console;
+    QImage m_picture;
+    // A move by hand where the window system cannot move the window itself.
+    bool m_draggingByHand = false;
+    QPoint m_dragOffset;
+};

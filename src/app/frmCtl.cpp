@@ -1,0 +1,185 @@
+#include "app/frmCtl.h"
+
+#include "ui_frmCtl.h"
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/Placement.h"
+#include "app/VersionText.h"
+#include "app/WindowShape.h"
+#include "preview/MsgBox.h"
+#include "preview/ResourceLibrary.h"
+#include "text/AppInfo.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSessionManager>
+
+namespace {
+
+const QString QuitQuestion = QStringLiteral("ルミボードアプリを終了しますか？");
+const QString QuitTitle = QStringLiteral("ルミボードアプリの終了確認");
+
+struct SliderEnds
+{
+    int left;
+    int right;
+    int atLoad;
+};
+constexpr std::array<SliderEnds, 2> Sliders = {{{2000, 1, 1}, {3000, 0, 0}}};
+
+} // namespace
+
+frmCtl::frmCtl(Form1& panel, AppModules& modules)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_panel(panel), m_modules(modules), m_ui(std::make_unique<Ui::frmCtl>())
+{
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedSize(ClientWidth, ClientHeight);
+
+    Ui::frmCtl& u = *m_ui;
+    CommandButton1 = {u.CommandButton1_0, u.CommandButton1_1, u.CommandButton1_2,  u.CommandButton1_3,
+                      u.CommandButton1_4, u.CommandButton1_5, u.CommandButton1_6,  u.CommandButton1_7,
+                      u.CommandButton1_8, u.CommandButton1_9, u.CommandButton1_10, u.CommandButton1_11};
+    Command1 = {u.Command1_0, u.Command1_1};
+    Command2 = {u.Command2_0, u.Command2_1};
+    Option4 = {u.Option4_0, u.Option4_1, u.Option4_2};
+    HScroll1 = {u.HScroll1_0, u.HScroll1_1};
+    Label1 = {u.Label1_0, u.Label1_1};
+    Label2 = {u.Label2_0, u.Label2_1, u.Label2_2};
+    List2 = {u.List2_0, u.List2_1, u.List2_2, u.List2_3, u.List2_4};
+    List3 = {u.List3_0, u.List3_1, u.List3_2};
+    Frame1 = {u.Frame1_0, u.Frame1_1};
+    Label3 = {u.Label3_0, u.Label3_1};
+
+    for (size_t i = 0; i < HScroll1.size(); ++i) {
+        HScroll1[i]->setEnds(Sliders[i].left, Sliders[i].right);
+        HScroll1[i]->setValue(Sliders[i].atLoad);
+        connect(HScroll1[i], &ReversedScrollBar::changed, this, [this, i] { HScroll1_Change(int(i)); });
+    }
+    connect(u.Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
+    connect(u.Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+
+    MnuHide = new QMenu(this);
+    MnuHide->addAction(QStringLiteral("コピー(&C)"))->setObjectName(QStringLiteral("MnuHideCopy"));
+
+    // A session that ends asks the same question; one that cannot ask still saves the settings.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (m_quitDone)
+            return;
+        if (!manager.allowsInteraction()) {
+            runQuitSequence(false);
+            return;
+        }
+        const bool yes = MsgBox::show(QuitQuestion, MsgBox::YesNo | MsgBox::Question, QuitTitle) == MsgBox::Yes;
+        manager.release();
+        if (yes)
+            runQuitSequence(true);
+        else
+            manager.cancel();
+    });
+    // The program ending by some other way still writes its settings.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!m_quitDone)
+            runQuitSequence(false);
+    });
+}
+
+frmCtl::~frmCtl() = default;
+
+void frmCtl::load()
+{
+    m_panel.setWindowTitle(QStringLiteral("ルミボードアプリケーション - 型番:") + AppInfo::exeBaseName());
+    // Each key shows only the inner 26 x 23 part of its face, with corners rounded by 2 pixels.
+    for (QPushButton* key : CommandButton1)
+        key->setMask(WindowShape::roundRect(QRect(2, 2, 26, 23), 2, 2));
+    m_modules.TapeInit(*this);
+}
+
+void frmCtl::placeAtCorner(const QRect& screen)
+{
+    move(Placement::startPositions(screen, frameGeometry().size()).console);
+    const bool frameKnown = frameGeometry().size() != size();
+    if (frameKnown)
+        m_cornerScreen.reset();
+    else
+        m_cornerScreen = screen;
+}
+
+bool frmCtl::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (m_cornerScreen && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry().size() != size()) {
+        const QRect screen = *m_cornerScreen;
+        m_cornerScreen.reset();
+        move(Placement::startPositions(screen, frameGeometry().size()).console);
+    }
+    return result;
+}
+
+bool frmCtl::requestQuit()
+{
+    if (m_quitDone)
+        return true;
+    if (m_asking)
+        return false;
+    m_asking = true;
+    const int answer = MsgBox::show(QuitQuestion, MsgBox::YesNo | MsgBox::Question, QuitTitle);
+    m_asking = false;
+    if (answer != MsgBox::Yes)
+        return false;
+    runQuitSequence(true);
+    return true;
+}
+
+void frmCtl::runQuitSequence(bool endTheProgram)
+{
+    m_quitDone = true;
+    m_modules.SetChimei(m_panel, QString());
+    m_modules.SndCloseAll();
+    m_modules.TapeRelease();
+    m_modules.SaveIni(m_panel);
+    if (endTheProgram)
+        m_modules.endProgram();
+}
+
+void frmCtl::closeEvent(QCloseEvent* event)
+{
+    if (requestQuit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmCtl::HScroll1_Change(int index)
+{
+    Label1[size_t(index)]->setText(QString::number(HScroll1[size_t(index)]->value()));
+    m_modules.setStripScroll(m_panel, int16_t(HScroll1[0]->value()), int32_t(HScroll1[1]->value()));
+}
+
+void frmCtl::Command4_Click()
+{
+    m_panel.setEnabled(false);
+    setEnabled(false);
+    m_modules.showOptionsDialog();
+    m_panel.setEnabled(true);
+    setEnabled(true);
+    m_modules.SetChimei(m_panel, QString());
+    m_modules.SetChimei(m_panel, currentStopName());
+}
+
+void frmCtl::Command8_Click()
+{
+    const QString text = VersionText::current();
+    m_panel.setEnabled(false);
+    ResourceLibrary::instance().Call_dlg110(this, 1, text);
+    m_panel.setEnabled(true);
+}
+
+QString frmCtl::currentStopName() const
+{
+    return QString();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class AppModules;
+class Form1;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class ReversedScrollBar;
+class WrappingButton;
+
+namespace Ui {
+class frmCtl;
+}
+
+// The console "集中操作盤": route entry, stepping, backlight, speech, scroll sliders, options and
+// version box. Its layout is kept in frmCtl.ui; the control arrays gather its controls by index.
+// Closing it by any way asks whether to end the program.
+class frmCtl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ClientWidth = 353;
+    static constexpr int ClientHeight = 173;
+
+    frmCtl(Form1& panel, AppModules& modules);
+    ~frmCtl() override;
+
+    // The console's load: the panel's caption, the keypad's rounded faces, the speech group.
+    void load();
+
+    // Start-up placement: the console's bottom-right corner, frame included, on the screen's.
+    // Where the window system tells the frame's size only after the console is shown, the console
+    // is placed by what is known and put right once the frame is known, unless it was moved on
+    // purpose before that (cancelCornerPlacement).
+    void placeAtCorner(const QRect& screen);
+    void cancelCornerPlacement() { m_cornerScreen.reset(); }
+
+    // The quit question; on Yes the quit sequence runs and the program ends. Returns whether
+    // the program is ending. Asked once at a time; once the quit sequence has run, not again.
+    bool requestQuit();
+
+    // Scroll slider change: the value label and the strip's Speed and ScrollStartWait.
+    void HScroll1_Change(int index);
+    // "設定...": both windows disabled around the modal options dialog, then the stop name again.
+    void Command4_Click();
+    // "ﾊﾞｰｼﾞｮﾝ": the version box, with the panel disabled while it is open.
+    void Command8_Click();
+
+    // The name of the current stop (row CurIndex + 1 of the fare table); empty with no route.
+    // Empty until the route state arrives with the route entry.
+    QString currentStopName() const;
+
+    // Keypad keys 0 to 9 (digit k on key k), 10 "系統", 11 "区間".
+    std::array<QPushButton*, 12> CommandButton1{};
+    // "リセット" of the list frame (0) and of the keypad frame (1).
+    std::array<QPushButton*, 2> Command1{};
+    // "データ戻し" (0) and "データ送り" (1).
+    std::array<WrappingButton*, 2> Command2{};
+    // Backlight OFF, ON1, ON2.
+    std::array<QPushButton*, 3> Option4{};
+    // "ｽｸﾛｰﾙ速度" (2000 at the left to 1 at the right) and "ｽｸﾛｰﾙ間隔" (3000 to 0).
+    std::array<ReversedScrollBar*, 2> HScroll1{};
+    // The sliders' value labels.
+    std::array<QLabel*, 2> Label1{};
+    // Route entry display, "-", section entry display.
+    std::array<QLabel*, 3> Label2{};
+    std::array<QListWidget*, 5> List2{};
+    std::array<QListWidget*, 3> List3{};
+    // List entry frame (0) and keypad entry frame (1), in one place; the keypad starts in front.
+    std::array<QGroupBox*, 2> Frame1{};
+    // The sliders' captions.
+    std::array<QLabel*, 2> Label3{};
+    // The ticket preview's hidden menu with its one item "コピー(&C)".
+    QMenu* MnuHide = nullptr;
+
+    // The other controls, by their names.
+    Ui::frmCtl& ui() const { return *m_ui; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void runQuitSequence(bool endTheProgram);
+
+    Form1& m_panel;
+    AppModules& m_modules;
+    std::unique_ptr<Ui::frmCtl> m_ui;
+    std::optional<QRect> m_cornerScreen;
+    bool m_asking = false;
+    bool m_quitDone = false;
+};

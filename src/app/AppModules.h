@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConsoleOptions.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +33,10 @@ public:
     // Writes the settings file during the quit; reports its own failures. Nothing yet.
     virtual void SaveIni(Form1& panel);
 
+    // The options the route set, stepping and the stop display read, as they stand now in the
+    // options dialog. The built-in defaults until the options dialog exists.
+    virtual ConsoleOptions consoleOptions() { return {}; }
+
     // Sends a stop name to the panel's stop-name strip (ChimeiCtl). Nothing yet.
     virtual void SetChimei(Form1& panel, const QString& name);
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
@@ -42,6 +48,11 @@ public:
     // Checks for speech and sets up the console's speech group. Nothing yet: the group stays
     // disabled with the caption "音合使用不可".
     virtual void TapeInit(frmCtl& console);
+    // Route set: loads the route's announcements from folder + route + "tp.csv"; handles its own
+    // failures. Nothing yet.
+    virtual void TapeLoad(const QString& folder, const QString& route) { Q_UNUSED(folder) Q_UNUSED(route) }
+    // Speech can be used on this system. Not until speech exists.
+    virtual bool speechAvailable() { return false; }
     // Releases the speech engine. Nothing yet.
     virtual void TapeRelease() {}
 

@@ -16,8 +16,10 @@ run_one() {
     mkdir -p "$corpus"
     cp "$seeds"/* "$corpus"/
     echo "Fuzzing $target for ${seconds}s"
-    "$build/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 "$corpus" 2>&1 | tail -n 5
+    "$build/$target" -max_total_time="$seconds" -max_len=4096 -artifact_prefix="$build/" -print_final_stats=1 "$corpus" 2>&1 | tail -n 5
 }
 
 run_one fuzz_inicodec "$root/tests/data/ini"
 run_one fuzz_ticketplugin "$root/tests/data/plugins"
+run_one fuzz_hy3 "$root/tests/data/files/hy3"
+run_one fuzz_farecsv "$root/tests/data/files/csv"

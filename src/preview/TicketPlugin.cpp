@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 namespace TicketPlugin {
 
 namespace {
@@ -36,13 +38,19 @@ QJsonValue member(const QJsonObject& o, const char* key, bool required)
     return v;
 }
 
+// The range is checked before the fraction, so a huge number never reaches a conversion.
+bool isWhole(double d, int lo, int hi)
+{
+    return d >= lo && d <= hi && d == std::floor(d);
+}
+
 int integer(const QJsonObject& o, const char* key, int lo, int hi, std::optional<int> fallback = std::nullopt)
 {
     const QJsonValue v = member(o, key, !fallback);
     if (v.isUndefined())
         return *fallback;
     const double d = v.toDouble(-1e18);
-    if (!v.isDouble() || d != static_cast<double>(static_cast<long long>(d)) || d < lo || d > hi)
+    if (!v.isDouble() || !isWhole(d, lo, hi))
         fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3").arg(QLatin1String(key)).arg(lo).arg(hi));
     return static_cast<int>(d);
 }
@@ -117,8 +125,7 @@ QColor color(const QJsonObject& o, const char* key, QColor fallback)
 int coordinate(const QJsonValue& v, const char* key)
 {
     const double d = v.toDouble(-1e18);
-    if (!v.isDouble() || d != static_cast<double>(static_cast<long long>(d)) || d < -kMaxCoordinate ||
-        d > kMaxCoordinate)
+    if (!v.isDouble() || !isWhole(d, -kMaxCoordinate, kMaxCoordinate))
         fail(QStringLiteral("\"%1\" holds a value that is no whole number from %2 to %3")
                  .arg(QLatin1String(key))
                  .arg(-kMaxCoordinate)

@@ -1,0 +1,141 @@
+#include "data/DataIo.h"
+
+#include "data/FareFile.h"
+#include "text/ErrorTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace DataIo {
+
+namespace {
+
+std::array<FareRec, RowCount>& table()
+{
+    static std::array<FareRec, RowCount> rows;
+    return rows;
+}
+
+[[noreturn]] void outOfRange()
+{
+    throw AppError{ErrorTable::SubscriptOutOfRange, {}};
+}
+
+qint16 fromWhole(qlonglong value)
+{
+    if (value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        throw AppError{ErrorTable::Overflow, {}};
+    return static_cast<qint16>(value);
+}
+
+qint16 fromNumber(double value)
+{
+    // Half-way values go to the even neighbour, as the program's integer conversion does.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<qint16>::min() && rounded <= std::numeric_limits<qint16>::max()))
+        throw AppError{ErrorTable::Overflow, {}};
+    return static_cast<qint16>(rounded);
+}
+
+qint16 toInt16(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+        return value.toBool() ? -1 : 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        bool ok = false;
+        const double number = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw AppError{ErrorTable::TypeMismatch, {}};
+        return fromNumber(number);
+    }
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        return fromWhole(value.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UInt: {
+        const qulonglong whole = value.toULongLong();
+        if (whole > static_cast<qulonglong>(std::numeric_limits<qint16>::max()))
+            throw AppError{ErrorTable::Overflow, {}};
+        return static_cast<qint16>(whole);
+    }
+    default:
+        break;
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw AppError{ErrorTable::TypeMismatch, {}};
+    return fromNumber(number);
+}
+
+} // namespace
+
+const FareRec& FareData(int row)
+{
+    if (row < 1 || row > RowCount)
+        outOfRange();
+    return table()[static_cast<std::size_t>(row - 1)];
+}
+
+void ClearData()
+{
+    table().fill(FareRec{});
+}
+
+void SetData(int row, int column, const QVariant& value)
+{
+    if (row < 1 || row > RowCount)
+        outOfRange();
+    FareRec& rec = table()[static_cast<std::size_t>(row - 1)];
+    if (column == 1) {
+        rec.Chimei = value.toString();
+        return;
+    }
+    if (column == 2) {
+        rec.SeiriNum = toInt16(value);
+        return;
+    }
+    const int fare = column - 2;
+    if (fare < 1 || fare > FareRec::FareCount)
+        outOfRange();
+    rec.Fares[static_cast<std::size_t>(fare - 1)] = toInt16(value);
+}
+
+void OpenFareFile(QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    if (!info.exists()) {
+        const bool folderThere = info.absoluteDir().exists();
+        throw AppError{folderThere ? ErrorTable::FileNotFound : ErrorTable::PathNotFound, {}};
+    }
+    if (info.isDir())
+        throw AppError{ErrorTable::PathFileAccessError, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError{ErrorTable::PermissionDenied, {}};
+}
+
+void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
+{
+    QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
+    file.close();
+    ClearData();
+    for (int r = 1; r <= records.size(); ++r) {
+        const FareRec& rec = records[r - 1];
+        SetData(r, 1, rec.Chimei);
+        SetData(r, 2, rec.SeiriNum);
+        for (int c = 3; c <= ColumnCount; ++c)
+            SetData(r, c, rec.Fares[static_cast<std::size_t>(c - 3)]);
+    }
+}
+
+} // namespace DataIo

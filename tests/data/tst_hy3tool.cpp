@@ -1,0 +1,297 @@
+#include <QTest>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "data/FareFile.h"
+#include "hy3tool/FareCsv.h"
+#include "text/Cp932.h"
+
+namespace {
+
+QString header()
+{
+    QStringList names;
+    for (int c = 1; c <= 152; ++c)
+        names.append(FareCsv::columnName(c));
+    return names.join(u',') + u'\n';
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString samplePath(const QString& name)
+{
+    return qEnvironmentVariable("LUMI_SAMPLES") + u'/' + name;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run hy3tool(const QStringList& args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("HY3TOOL"), args);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+FareRec parseOne(const QString& line)
+{
+    const QList<FareRec> stops = FareCsv::parse((header() + line).toUtf8(), FareCsv::Encoding::Utf8);
+    return stops.value(0);
+}
+
+} // namespace
+
+class Hy3ToolTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void acceptedForms_data();
+    void acceptedForms();
+    void refusals_data();
+    void refusals();
+    void formatQuotesOnlyWhereNeeded();
+    void cp932RoundTrip();
+    void samplesRoundTrip_data();
+    void samplesRoundTrip();
+    void toolRefusesWithLineAndColumn();
+    void toolReportsDamagedFile();
+    void toolUsage_data();
+    void toolUsage();
+};
+
+void Hy3ToolTest::acceptedForms_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ticket");
+    QTest::addColumn<QList<int>>("fares"); // Fare(1), Fare(2), ...; the rest must be 0
+
+    QTest::newRow("trailing fares left out") << "駅前,3,210,180"
+                                             << "駅前" << 3 << QList<int>{210, 180};
+    QTest::newRow("name only") << "駅前"
+                               << "駅前" << 0 << QList<int>{};
+    QTest::newRow("empty number fields are 0") << "駅前,,,150"
+                                               << "駅前" << 0 << QList<int>{0, 150};
+    QTest::newRow("quoted name with comma and quote") << "\"北口、\"\"A\"\",1号\",1,100"
+                                                      << "北口、\"A\",1号" << 1 << QList<int>{100};
+    QTest::newRow("quoted number") << "駅,\"7\",\"-1\""
+                                   << "駅" << 7 << QList<int>{-1};
+    QTest::newRow("spaces around numbers") << "駅, 4 , +20"
+                                           << "駅" << 4 << QList<int>{20};
+    QTest::newRow("spaces in names are kept") << " 駅 ,1"
+                                              << " 駅 " << 1 << QList<int>{};
+    QTest::newRow("16-bit limits") << "駅,-32768,32767"
+                                   << "駅" << -32768 << QList<int>{32767};
+    QTest::newRow("CRLF line ends") << "駅,5,9\r\n"
+                                    << "駅" << 5 << QList<int>{9};
+    QTest::newRow("empty columns past the last fare") << "駅,1" + QString(",0").repeated(150) + ",,,"
+                                                      << "駅" << 1 << QList<int>{};
+    QTest::newRow("all 152 columns") << "駅,1" + QString(",0").repeated(149) + ",3"
+                                     << "駅" << 1 << (QList<int>(149, 0) << 3);
+}
+
+void Hy3ToolTest::acceptedForms()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, name);
+    QFETCH(int, ticket);
+    QFETCH(QList<int>, fares);
+    FareRec stop;
+    try {
+        stop = parseOne(line);
+    } catch (const FareCsv::Error& e) {
+        QFAIL(qPrintable(QStringLiteral("refused at %1:%2: %3").arg(e.line).arg(e.column).arg(e.message)));
+    }
+    QCOMPARE(stop.Chimei, name);
+    QCOMPARE(int(stop.SeiriNum), ticket);
+    for (int i = 1; i <= FareRec::FareCount; ++i)
+        QCOMPARE(int(stop.Fare(i)), fares.value(i - 1, 0));
+}
+
+void Hy3ToolTest::refusals_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("says");
+
+    const QByteArray head = header().toUtf8();
+    QTest::newRow("name CP932 cannot hold") << head + "駅,1\n한국,2\n" << 3 << 1 << "U+D55C";
+    QTest::newRow("emoji in a name") << head + "駅\U0001F68C,1\n" << 2 << 1 << "CP932";
+    QTest::newRow("fare above 32767") << head + "駅,1,100,32768\n" << 2 << 4 << "16 bits";
+    QTest::newRow("ticket below -32768") << head + "駅,-32769\n" << 2 << 2 << "16 bits";
+    QTest::newRow("a very long number") << head + "駅,1,99999999999999999999\n" << 2 << 3 << "16 bits";
+    QTest::newRow("fare with a fraction") << head + "駅,1,210.5\n" << 2 << 3 << "whole number";
+    QTest::newRow("fare that is text") << head + "駅,1,abc\n" << 2 << 3 << "whole number";
+    QTest::newRow("a 153rd column") << head + "駅,1" + QByteArray(",0").repeated(150) + ",5\n"
+                                    << 2 << 153 << "152 columns";
+    QTest::newRow("quote never closed") << head + "駅,1\n\"北口,2\n駅,3\n" << 3 << 1 << "never closed";
+    QTest::newRow("line break in a quoted name") << head + "駅,1\n\"上り\n下り\",2\n" << 3 << 1 << "U+000A";
+    QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";
+    QTest::newRow("text after a closing quote") << head + "\"北\"口,2\n" << 2 << 1 << "closing quote";
+    QTest::newRow("no header line") << QByteArray("駅,1,210\n") << 1 << 0 << "header";
+    QTest::newRow("a first line of a name only is no header") << QByteArray("駅\n本町,2\n") << 1 << 0 << "header";
+    QTest::newRow("empty file") << QByteArray() << 1 << 0 << "header";
+    QTest::newRow("bytes that are not UTF-8") << head + "駅,1\n" + Cp932::fromUnicode("東京駅") + ",2\n"
+                                              << 3 << 0 << "cp932";
+}
+
+void Hy3ToolTest::refusals()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, says);
+    try {
+        FareCsv::parse(csv, FareCsv::Encoding::Utf8);
+        QFAIL("the CSV must be refused");
+    } catch (const FareCsv::Error& e) {
+        QCOMPARE(e.line, line);
+        QCOMPARE(e.column, column);
+        QVERIFY2(e.message.contains(says), qPrintable(e.message));
+    }
+}
+
+void Hy3ToolTest::formatQuotesOnlyWhereNeeded()
+{
+    FareRec plain{QStringLiteral("市役所前"), 3, {}};
+    plain.Fares[0] = 210;
+    plain.Fares[149] = 2;
+    FareRec odd{QStringLiteral("北口,\"A\""), -1, {}};
+    const QByteArray csv = FareCsv::format({plain, odd}, FareCsv::Encoding::Utf8);
+    const QList<QByteArray> lines = csv.split('\n');
+    QCOMPARE(lines.size(), 4); // header, two stops, and the empty rest after the last LF
+    QCOMPARE(lines[0], header().trimmed().toUtf8());
+    QCOMPARE(lines[1], "市役所前,3,210" + QByteArray(",0").repeated(148) + ",2");
+    QCOMPARE(lines[2], "\"北口,\"\"A\"\"\",-1" + QByteArray(",0").repeated(150));
+    QCOMPARE(FareCsv::parse(csv, FareCsv::Encoding::Utf8), (QList<FareRec>{plain, odd}));
+}
+
+void Hy3ToolTest::cp932RoundTrip()
+{
+    const QByteArray utf8 = readAll(samplePath("40.csv"));
+    const QList<FareRec> stops = FareCsv::parse(utf8, FareCsv::Encoding::Utf8);
+    const QByteArray cp932 = FareCsv::format(stops, FareCsv::Encoding::Cp932);
+    QCOMPARE(cp932, Cp932::fromUnicode(QString::fromUtf8(utf8)));
+    QCOMPARE(FareCsv::parse(cp932, FareCsv::Encoding::Cp932), stops);
+    // A spreadsheet's UTF-8 byte order mark is skipped.
+    QCOMPARE(FareCsv::parse("\xEF\xBB\xBF" + utf8, FareCsv::Encoding::Utf8), stops);
+}
+
+void Hy3ToolTest::samplesRoundTrip_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("route 12") << "12";
+    QTest::newRow("route 40") << "40";
+}
+
+void Hy3ToolTest::samplesRoundTrip()
+{
+    QFETCH(QString, route);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = samplePath(route + ".csv");
+    const QString made = dir.filePath(route + ".hy3");
+
+    const Run make = hy3tool({"make", csv, made});
+    QCOMPARE(make.exitCode, 0);
+    QCOMPARE(make.err, QString());
+    // The .hy3 kept beside its source is the one the CSV makes.
+    QCOMPARE(readAll(made), readAll(samplePath(route + ".hy3")));
+
+    const Run dump = hy3tool({"dump", made});
+    QCOMPARE(dump.exitCode, 0);
+    QCOMPARE(dump.err, QString());
+    QCOMPARE(dump.out, readAll(csv));
+}
+
+void Hy3ToolTest::toolRefusesWithLineAndColumn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath("bad.csv");
+    QVERIFY(writeFile(csv, header().toUtf8() + "駅,1,210\n市役所前,2,210,40000\n"));
+
+    const QString fresh = dir.filePath("fresh.hy3");
+    Run run = hy3tool({"make", csv, fresh});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("line 3, column 4 (運賃2)"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("not written"), qPrintable(run.err));
+    QVERIFY(!QFile::exists(fresh));
+
+    // A refused make keeps the fare file that was there.
+    const QString kept = dir.filePath("kept.hy3");
+    const QByteArray before = readAll(samplePath("12.hy3"));
+    QVERIFY(writeFile(kept, before));
+    run = hy3tool({"make", csv, kept});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(readAll(kept), before);
+}
+
+void Hy3ToolTest::toolReportsDamagedFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cut = dir.filePath("12.hy3");
+    QVERIFY(writeFile(cut, readAll(samplePath("12.hy3")).chopped(1)));
+    Run run = hy3tool({"dump", cut});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("error 62") && run.err.contains(QStringLiteral("10件目")), qPrintable(run.err));
+    QCOMPARE(run.out, QByteArray());
+
+    run = hy3tool({"dump", dir.filePath("missing.hy3")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("cannot open"), qPrintable(run.err));
+}
+
+void Hy3ToolTest::toolUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("--help explains both commands") << QStringList{"--help"} << 0 << "hy3tool make";
+    QTest::newRow("no command") << QStringList{} << 2 << "no command";
+    QTest::newRow("unknown command") << QStringList{"convert", "a.csv"} << 2 << "unknown command";
+    QTest::newRow("make without output") << QStringList{"make", "a.csv"} << 2 << "make takes";
+    QTest::newRow("unknown encoding") << QStringList{"dump", "--encoding", "latin1", "a.hy3"} << 2
+                                      << "unknown encoding";
+}
+
+void Hy3ToolTest::toolUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    const Run run = hy3tool(args);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString text = exitCode == 0 ? QString::fromUtf8(run.out) : run.err;
+    QVERIFY2(text.contains(says), qPrintable(text));
+}
+
+QTEST_GUILESS_MAIN(Hy3ToolTest)
+#include "tst_hy3tool.moc"

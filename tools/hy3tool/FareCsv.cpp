@@ -1,0 +1,257 @@
+#include "hy3tool/FareCsv.h"
+
+#include "data/FareFile.h"
+#include "text/Cp932.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace FareCsv {
+
+namespace {
+
+constexpr int ColumnCount = 2 + FareRec::FareCount;
+
+[[noreturn]] void refuse(int line, int column, const QString& message)
+{
+    throw Error{line, column, message};
+}
+
+// The text lines of the file, decoded one by one so that a bad byte can be pinned to its line.
+// LF never occurs inside a CP932 or UTF-8 character, so splitting the bytes first is safe.
+QStringList decodeLines(QByteArray bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Utf8 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringList lines;
+    const QList<QByteArray> raw = bytes.split('\n');
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray line = raw[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        QString text;
+        bool ok = true;
+        if (encoding == Encoding::Utf8) {
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            text = decoder.decode(line);
+            ok = !decoder.hasError();
+        } else {
+            text = Cp932::toUnicode(line);
+            ok = Cp932::fromUnicode(text) == line;
+        }
+        if (!ok)
+            refuse(int(i + 1), 0,
+                   encoding == Encoding::Utf8
+                       ? QStringLiteral("the line is not valid UTF-8 (a CSV saved by a Japanese spreadsheet is "
+                                        "often CP932: try --encoding cp932)")
+                       : QStringLiteral("the line is not valid CP932 (try --encoding utf-8)"));
+        lines.append(text);
+    }
+    // A final line break does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+struct Record
+{
+    int line = 0;
+    QStringList fields;
+};
+
+// Splits the lines into CSV records; a quoted field may run over several lines.
+QList<Record> splitRecords(const QStringList& lines)
+{
+    QList<Record> records;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        Record rec;
+        rec.line = int(i + 1);
+        if (lines[i].isEmpty()) {
+            ++i;
+            continue;
+        }
+        QString line = lines[i];
+        qsizetype pos = 0;
+        while (true) {
+            QString field;
+            if (pos < line.size() && line[pos] == u'"') {
+                ++pos;
+                while (true) {
+                    if (pos >= line.size()) {
+                        if (i + 1 >= lines.size())
+                            refuse(rec.line, int(rec.fields.size() + 1),
+                                   QStringLiteral("a quoted field is never closed"));
+                        field += u'\n';
+                        line = lines[++i];
+                        pos = 0;
+                        continue;
+                    }
+                    if (line[pos] == u'"') {
+                        if (pos + 1 < line.size() && line[pos + 1] == u'"') {
+                            field += u'"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    field += line[pos++];
+                }
+                if (pos < line.size() && line[pos] != u',')
+                    refuse(int(i + 1), int(rec.fields.size() + 1),
+                           QStringLiteral("text after the closing quote of a field"));
+            } else {
+                const qsizetype comma = line.indexOf(u',', pos);
+                const qsizetype end = comma < 0 ? line.size() : comma;
+                field = line.mid(pos, end - pos);
+                pos = end;
+            }
+            rec.fields.append(field);
+            if (pos >= line.size())
+                break;
+            ++pos; // the comma
+            if (pos == line.size()) {
+                rec.fields.append(QString());
+                break;
+            }
+        }
+        records.append(rec);
+        ++i;
+    }
+    return records;
+}
+
+bool looksLikeNumber(const QString& field)
+{
+    static const QRegularExpression whole(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    return whole.match(field).hasMatch();
+}
+
+qint16 toNumber(const Record& rec, int column)
+{
+    if (column > rec.fields.size())
+        return 0;
+    const QString& field = rec.fields[column - 1];
+    if (field.trimmed().isEmpty())
+        return 0;
+    if (!looksLikeNumber(field))
+        refuse(rec.line, column,
+               QStringLiteral("%1 must be a whole number, not \"%2\"").arg(columnName(column), field));
+    bool ok = false;
+    const int value = field.trimmed().toInt(&ok);
+    if (!ok || value < std::numeric_limits<qint16>::min() || value > std::numeric_limits<qint16>::max())
+        refuse(rec.line, column,
+               QStringLiteral("%1 is %2, which does not fit 16 bits (-32768 to 32767)")
+                   .arg(columnName(column), field.trimmed()));
+    return static_cast<qint16>(value);
+}
+
+QString toName(const Record& rec)
+{
+    const QString name = rec.fields.value(0);
+    if (!Cp932::canEncode(name)) {
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            const qsizetype len = name[i].isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+            const QString ch = name.mid(i, len);
+            if (!Cp932::canEncode(ch)) {
+                const QString code = QString::number(ch.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
+                refuse(rec.line, 1,
+                       QStringLiteral("the stop name \"%1\" holds \"%2\" (U+%3), which CP932 cannot hold")
+                           .arg(name, ch, code));
+            }
+            i += len - 1;
+        }
+    }
+    // The strip cannot show a line break or another control character, and a CR would not survive
+    // the way back through CSV; such a name is a slip in the spreadsheet.
+    for (QChar ch : name) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            refuse(rec.line, 1,
+                   QStringLiteral("the stop name holds a control character (U+%1)")
+                       .arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, u'0')));
+    }
+    const qsizetype bytes = Cp932::fromUnicode(name).size();
+    if (bytes > FareFile::MaxNameBytes)
+        refuse(rec.line, 1, QStringLiteral("the stop name is %1 bytes long in CP932; at most 65535 fit").arg(bytes));
+    return name;
+}
+
+QString quoted(const QString& field)
+{
+    if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\n') && !field.contains(u'\r'))
+        return field;
+    QString out = field;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+} // namespace
+
+QString columnName(int column)
+{
+    if (column == 1)
+        return QStringLiteral("停留所名");
+    if (column == 2)
+        return QStringLiteral("整理券番号");
+    return QStringLiteral("運賃%1").arg(column - 2);
+}
+
+QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
+{
+    const QList<Record> records = splitRecords(decodeLines(bytes, encoding));
+    if (records.isEmpty())
+        refuse(1, 0,
+               QStringLiteral("the file is empty; the first line must be the header (%1,%2,%3,...)")
+                   .arg(columnName(1), columnName(2), columnName(3)));
+    const Record& header = records.first();
+    // The header names the ticket-number column; a first line without such a name is a stop, and
+    // skipping it would lose that stop.
+    if (header.fields.size() < 2 || header.fields[1].trimmed().isEmpty() || looksLikeNumber(header.fields[1]))
+        refuse(header.line, 0,
+               QStringLiteral("the first line looks like a stop, but it must be the header line naming the "
+                              "columns (%1,%2,%3,...)")
+                   .arg(columnName(1), columnName(2), columnName(3)));
+
+    QList<FareRec> stops;
+    for (qsizetype r = 1; r < records.size(); ++r) {
+        const Record& rec = records[r];
+        for (qsizetype c = ColumnCount; c < rec.fields.size(); ++c) {
+            if (!rec.fields[c].trimmed().isEmpty())
+                refuse(rec.line, int(c + 1),
+                       QStringLiteral("there are only %1 columns (stop name, ticket number, fares 1 to 150)")
+                           .arg(ColumnCount));
+        }
+        if (stops.size() == std::numeric_limits<qint16>::max())
+            refuse(rec.line, 0, QStringLiteral("a fare data file holds at most 32767 stops"));
+        FareRec stop;
+        stop.Chimei = toName(rec);
+        stop.SeiriNum = toNumber(rec, 2);
+        for (int i = 1; i <= FareRec::FareCount; ++i)
+            stop.Fares[static_cast<std::size_t>(i - 1)] = toNumber(rec, i + 2);
+        stops.append(stop);
+    }
+    return stops;
+}
+
+QByteArray format(const QList<FareRec>& records, Encoding encoding)
+{
+    QString text;
+    QStringList fields;
+    for (int c = 1; c <= ColumnCount; ++c)
+        fields.append(columnName(c));
+    text += fields.join(u',') + u'\n';
+    for (const FareRec& rec : records) {
+        fields.clear();
+        fields.append(quoted(rec.Chimei));
+        fields.append(QString::number(rec.SeiriNum));
+        for (qint16 fare : rec.Fares)
+            fields.append(QString::number(fare));
+        text += fields.join(u',') + u'\n';
+    }
+    return encoding == Encoding::Utf8 ? text.toUtf8() : Cp932::fromUnicode(text);
+}
+
+} // namespace FareCsv

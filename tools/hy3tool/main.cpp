@@ -1,0 +1,206 @@
+// hy3tool: makes fare data files (.hy3) from CSV and shows them as CSV.
+#include "data/FareFile.h"
+#include "hy3tool/FareCsv.h"
+#include "text/ErrorTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char* const HelpText = "Usage:\n"
+                             "  hy3tool dump [--encoding utf-8|cp932] FILE.hy3\n"
+                             "  hy3tool make [--encoding utf-8|cp932] FILE.csv OUT.hy3\n"
+                             "  hy3tool --help\n"
+                             "\n"
+                             "Converts the fare data file of a route (named after the route number, as 12.hy3)\n"
+                             "to and from CSV, so fare tables can be made and checked in a spreadsheet.\n"
+                             "\n"
+                             "  dump   writes the stops of FILE.hy3 to standard output as CSV: a header line,\n"
+                             "         then one line per stop: stop name, ticket number, fares 1 to 150.\n"
+                             "  make   writes OUT.hy3 from such a CSV. Fields may be quoted; fare columns left\n"
+                             "         out at the end of a line, and empty number fields, count as 0. A stop name\n"
+                             "         CP932 cannot hold, or a number outside -32768 to 32767, is refused with its\n"
+                             "         line and column, and OUT.hy3 is then not written (an existing one is kept).\n"
+                             "\n"
+                             "  --encoding  the CSV's character encoding: utf-8 (the default; a leading byte\n"
+                             "              order mark is skipped) or cp932 (Shift_JIS as Windows writes it).\n"
+                             "\n"
+                             "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
+
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+void complain(const QString& text)
+{
+    print(stderr, QStringLiteral("hy3tool: ") + text + u'\n');
+}
+
+int usageError(const QString& text)
+{
+    complain(text);
+    print(stderr, QStringLiteral("Try 'hy3tool --help'.\n"));
+    return ExitUsage;
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+int dump(const QString& path, FareCsv::Encoding encoding)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir()) {
+        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+        return ExitFailed;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+        return ExitFailed;
+    }
+    const QString label = QFileInfo(path).fileName();
+    QList<FareRec> records;
+    try {
+        const qint16 count = FareFile::readCount(file, label);
+        if (count < 0) {
+            complain(QStringLiteral("%1: the record count is %2; a fare data file cannot hold a negative number "
+                                    "of stops")
+                         .arg(path)
+                         .arg(count));
+            return ExitFailed;
+        }
+        records = FareFile::readRecords(file, count, label);
+    } catch (const AppError& e) {
+        complain(QStringLiteral("%1: error %2: %3").arg(path).arg(e.number).arg(e.description()));
+        return ExitFailed;
+    }
+    if (const qint64 rest = file.bytesAvailable(); rest > 0)
+        complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
+    if (records.isEmpty())
+        complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
+    if (records.size() > 301)
+        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(records.size()));
+    const QByteArray csv = FareCsv::format(records, encoding);
+    if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) != static_cast<size_t>(csv.size()) ||
+        std::fflush(stdout) != 0) {
+        complain(QStringLiteral("cannot write to standard output"));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encoding)
+{
+    QByteArray bytes;
+    if (!readWholeFile(csvPath, bytes))
+        return ExitFailed;
+    QByteArray hy3;
+    try {
+        const QList<FareRec> records = FareCsv::parse(bytes, encoding);
+        hy3 = FareFile::encode(records);
+        if (records.isEmpty())
+            complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(csvPath));
+        if (records.size() > 301)
+            complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301")
+                         .arg(csvPath)
+                         .arg(records.size()));
+    } catch (const FareCsv::Error& e) {
+        const QString place =
+            e.column > 0
+                ? QStringLiteral("line %1, column %2 (%3)").arg(e.line).arg(e.column).arg(FareCsv::columnName(e.column))
+                : QStringLiteral("line %1").arg(e.line);
+        complain(QStringLiteral("%1: %2: %3; %4 not written").arg(csvPath, place, e.message, outPath));
+        return ExitFailed;
+    } catch (const AppError& e) {
+        complain(QStringLiteral("%1: %2; %3 not written").arg(csvPath, e.description(), outPath));
+        return ExitFailed;
+    }
+    QSaveFile out(outPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(hy3) != hy3.size() || !out.commit()) {
+        complain(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+
+    if (args.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        print(stdout, QString::fromLatin1(HelpText));
+        return ExitOk;
+    }
+
+    const QString command = args.takeFirst();
+    FareCsv::Encoding encoding = FareCsv::Encoding::Utf8;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        QString value;
+        if (arg == QStringLiteral("--encoding")) {
+            if (i + 1 >= args.size())
+                return usageError(QStringLiteral("--encoding needs a value: utf-8 or cp932"));
+            value = args[++i];
+        } else if (arg.startsWith(QStringLiteral("--encoding="))) {
+            value = arg.mid(11);
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return usageError(QStringLiteral("unknown option %1").arg(arg));
+        } else {
+            files.append(arg);
+            continue;
+        }
+        const QString lower = value.toLower();
+        if (lower == QStringLiteral("utf-8") || lower == QStringLiteral("utf8"))
+            encoding = FareCsv::Encoding::Utf8;
+        else if (lower == QStringLiteral("cp932") || lower == QStringLiteral("shift_jis") ||
+                 lower == QStringLiteral("sjis"))
+            encoding = FareCsv::Encoding::Cp932;
+        else
+            return usageError(QStringLiteral("unknown encoding %1; use utf-8 or cp932").arg(value));
+    }
+
+    if (command == QStringLiteral("dump")) {
+        if (files.size() != 1)
+            return usageError(QStringLiteral("dump takes one fare data file"));
+        return dump(files[0], encoding);
+    }
+    if (command == QStringLiteral("make")) {
+        if (files.size() != 2)
+            return usageError(QStringLiteral("make takes a CSV file and the fare data file to write"));
+        return make(files[0], files[1], encoding);
+    }
+    return usageError(QStringLiteral("unknown command %1; use dump or make").arg(command));
+}

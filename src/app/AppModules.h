@@ -50,7 +50,11 @@ public:
     virtual void TapeInit(frmCtl& console);
     // Route set: loads the route's announcements from folder + route + "tp.csv"; handles its own
     // failures. Nothing yet.
-    virtual void TapeLoad(const QString& folder, const QString& route) { Q_UNUSED(folder) Q_UNUSED(route) }
+    virtual void TapeLoad(const QString& folder, const QString& route)
+    {
+        Q_UNUSED(folder)
+        Q_UNUSED(route)
+    }
     // Speech can be used on this system. Not until speech exists.
     virtual bool speechAvailable() { return false; }
     // Releases the speech engine. Nothing yet.

@@ -5,13 +5,9 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#if __has_include("data/DataIo.h")
-#define LUMI_HAVE_DATA 1
 #include "data/DataIo.h"
 #include "data/FareFile.h"
-#endif
 #include "sound/mdlSndAPI.h"
-#include "text/ErrorTable.h"
 #include "text/UserWait.h"
 
 #include <QFileInfo>
@@ -48,7 +44,6 @@ bool ConsoleBoard::speechAvailable() const
     return m_modules.speechAvailable();
 }
 
-#ifdef LUMI_HAVE_DATA
 void ConsoleBoard::openFareFile(const QString& path)
 {
     m_file.close();
@@ -65,17 +60,6 @@ void ConsoleBoard::loadFareRecords(int count)
 {
     DataIo::LoadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
 }
-#else
-void ConsoleBoard::openFareFile(const QString&)
-{
-    throw AppError{ErrorTable::FileNotFound, {}};
-}
-int16_t ConsoleBoard::readFareCount()
-{
-    return 0;
-}
-void ConsoleBoard::loadFareRecords(int) {}
-#endif
 
 void ConsoleBoard::closeFareFile()
 {
@@ -84,14 +68,8 @@ void ConsoleBoard::closeFareFile()
 
 FareDisplay::StopView ConsoleBoard::stop(int row) const
 {
-#ifdef LUMI_HAVE_DATA
     const FareRec& rec = DataIo::FareData(row);
     return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, FareDisplay::FareCount>(rec.Fares)};
-#else
-    Q_UNUSED(row)
-    static const std::array<int16_t, FareDisplay::FareCount> none{};
-    return {QString(), 0, none};
-#endif
 }
 
 void ConsoleBoard::SetChimei(const QString& name)

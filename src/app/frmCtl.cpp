@@ -6,8 +6,8 @@
 #include "app/ConsoleBoard.h"
 #include "app/ConsoleCore.h"
 #include "app/Form1.h"
-#include "app/RouteEntry.h"
 #include "app/Placement.h"
+#include "app/RouteEntry.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "preview/MsgBox.h"
@@ -15,8 +15,8 @@
 #include "text/AppInfo.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>

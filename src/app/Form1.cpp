@@ -9,6 +9,7 @@
 #include "app/mdlK51_000.h"
 #include "preview/Fonts.h"
 #include "text/Clock.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -45,7 +46,13 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         Degit[size_t(i)] = placeholder(this, PanelLayout::cellRect(i), true);
     TimeDegit[0] = placeholder(this, QRect(363, 2, 26, 20), false);
     TimeDegit[1] = placeholder(this, QRect(390, 2, 26, 20), false);
-    ChimeiCtl = placeholder(this, QRect(2, -179, 35, 192), false);
+    ChimeiCtl_B::StoredProperties strip;
+    strip.foreColor = 8438015;
+    strip.appearance = 0;
+    ChimeiCtl = new ChimeiCtl_B(strip, this);
+    ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
+    ChimeiCtl->setGeometry(2, -179, 35, 192);
+    ChimeiCtl->setVisible(false);
 
     QFont labelFont(Fonts::PGothic);
     labelFont.setPointSizeF(11.25);

@@ -10,6 +10,7 @@
 #include <utility>
 
 class AppModules;
+class ChimeiCtl_B;
 class QLabel;
 class QTimer;
 class frmCtl;
@@ -36,8 +37,8 @@ public:
     // is wired in.
     std::array<QWidget*, 121> Degit{};
     std::array<QWidget*, 2> TimeDegit{};
-    // The stop-name strip, laid out hidden above the window. A placeholder until the strip is wired in.
-    QWidget* ChimeiCtl = nullptr;
+    // The stop-name strip, laid out hidden above the window; every stop name is still sent to it.
+    ChimeiCtl_B* ChimeiCtl = nullptr;
     // Ticket-number labels; element 0 exists, hidden, and is never used.
     std::array<QLabel*, 121> lblSeiriNum{};
     // The clock: 1000 ms, disabled at load and never enabled on this board.

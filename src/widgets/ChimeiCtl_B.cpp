@@ -1,0 +1,221 @@
+#include "widgets/ChimeiCtl_B.h"
+
+#include "preview/Fonts.h"
+#include "preview/OleColor.h"
+#include "widgets/ChimeiLayout.h"
+#include "widgets/Glyph.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace {
+
+constexpr int kViewportWidth = 36;
+constexpr int kPictureWidth = 37;
+// Viewport size after `Appearance` is written: flat, or three-dimensional.
+constexpr QSize kFlatViewport(35, 185);
+constexpr QSize kRaisedViewport(37, 195);
+// Timer ticks while the picture moves: about one frame of a 60 Hz screen while the strip
+// is on the screen, and a slow tick that only keeps the count of steps short while hidden.
+constexpr int kFrameMs = 16;
+constexpr int kHiddenTickMs = 250;
+
+void setBackground(QWidget* widget, uint32_t color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, OleColor::toQColor(color));
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+// The glyph picture: keeps the dots of the current name in an image and only blits it.
+class ChimeiCtl_B::Picture : public QWidget
+{
+public:
+    explicit Picture(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image);
+    }
+};
+
+ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent)
+{
+    build(kDesignedBackColor);
+    m_foreColor = kDesignedForeColor;
+}
+
+ChimeiCtl_B::ChimeiCtl_B(const StoredProperties& stored, QWidget* parent) : QWidget(parent)
+{
+    build(stored.backColor);
+    m_foreColor = stored.foreColor;
+    m_speed = stored.speed;
+    m_scrollStartWait = stored.scrollStartWait;
+    m_mode = stored.mode;
+    m_appearance = stored.appearance;
+    m_fontMode = stored.fontMode;
+    m_fontBold = stored.fontBold;
+}
+
+ChimeiCtl_B::~ChimeiCtl_B() = default;
+
+void ChimeiCtl_B::build(uint32_t backColor)
+{
+    m_backColor = backColor;
+    setAutoFillBackground(true);
+    resize(kDesignedWidth, kDesignedHeight);
+
+    m_viewport = new QWidget(this);
+    m_viewport->setObjectName(QStringLiteral("Picture2"));
+    m_viewport->setAutoFillBackground(true);
+    m_viewport->setGeometry(0, 0, kViewportWidth, kDesignedHeight);
+    setBackground(m_viewport, m_backColor);
+
+    m_picture = new Picture(m_viewport);
+    m_picture->setObjectName(QStringLiteral("Picture1"));
+    m_picture->setGeometry(0, 0, kPictureWidth, ChimeiLayout::kStaticPictureHeight);
+    m_picture->image = QImage(kPictureWidth, ChimeiLayout::kStaticPictureHeight, QImage::Format_RGB32);
+    m_picture->image.fill(OleColor::toQColor(m_backColor));
+
+    m_scratch = QImage(Glyph::kScratchSize, Glyph::kScratchSize, QImage::Format_RGB32);
+    m_scratch.fill(Qt::white);
+    m_scratchFont = Glyph::cellFont(Fonts::Gothic, false);
+
+    m_clock.start();
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &ChimeiCtl_B::advanceScroll);
+}
+
+void ChimeiCtl_B::setBackColor(uint32_t color)
+{
+    m_backColor = color;
+    m_picture->image.fill(OleColor::toQColor(color));
+    m_picture->update();
+    setBackground(m_viewport, color);
+}
+
+void ChimeiCtl_B::refresh()
+{
+    m_picture->update();
+}
+
+void ChimeiCtl_B::setAppearance(int16_t appearance)
+{
+    m_appearance = appearance;
+    m_picture->image.fill(OleColor::toQColor(m_backColor));
+    m_picture->update();
+    m_viewport->resize(appearance != 0 ? kRaisedViewport : kFlatViewport);
+}
+
+void ChimeiCtl_B::setFontBold(bool bold)
+{
+    m_fontBold = bold;
+    m_scratchFont.setBold(bold);
+}
+
+const QImage& ChimeiCtl_B::glyphImage() const
+{
+    return m_picture->image;
+}
+
+QRect ChimeiCtl_B::pictureGeometry() const
+{
+    return m_picture->geometry();
+}
+
+QRect ChimeiCtl_B::viewportGeometry() const
+{
+    return m_viewport->geometry();
+}
+
+void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString& strText)
+{
+    m_scratch.fill(Qt::white);
+    if (strText.isEmpty())
+        return;
+    const Glyph::Treatment treatment = Glyph::treatmentFor(strText, m_fontMode);
+    m_scratchFont = Glyph::cellFont(Glyph::faceFor(treatment.text, m_fontMode), m_fontBold);
+    Glyph::renderScratch(m_scratch, treatment, m_scratchFont);
+    Glyph::plotDots(m_picture->image, X, Y, m_scratch, treatment.transposed, OleColor::toQColor(m_foreColor).rgb());
+    m_picture->update();
+}
+
+void ChimeiCtl_B::SetChimei(const QString& strText)
+{
+    const QColor back = OleColor::toQColor(m_backColor);
+    m_picture->image.fill(back);
+    m_picture->update();
+    setBackground(m_viewport, m_backColor);
+    if (strText.isEmpty()) {
+        // Blank at once; a running scroll goes on moving the empty picture until a name comes.
+        setPictureTop(0);
+        return;
+    }
+
+    const ChimeiLayout::Layout layout = ChimeiLayout::layOut(strText, m_mode);
+    if (m_picture->image.height() != layout.pictureHeight) {
+        m_picture->image = QImage(kPictureWidth, layout.pictureHeight, QImage::Format_RGB32);
+        m_picture->image.fill(back);
+    }
+    m_picture->resize(kPictureWidth, layout.pictureHeight);
+    const int viewportHeight = m_viewport->height();
+    setPictureTop(layout.scrolls ? viewportHeight : 0);
+    for (const ChimeiLayout::Cell& cell : layout.cells)
+        DrawDot16(cell.x, cell.y, cell.text);
+
+    m_scroll.stop();
+    if (layout.scrolls)
+        m_scroll.start(nowUs(), viewportHeight, layout.pictureHeight, m_scrollStartWait);
+    scheduleTick();
+}
+
+void ChimeiCtl_B::setTimeSource(std::function<int64_t()> nowUs)
+{
+    m_timeSource = std::move(nowUs);
+}
+
+int64_t ChimeiCtl_B::nowUs() const
+{
+    return m_timeSource ? m_timeSource() : m_clock.nsecsElapsed() / 1000;
+}
+
+void ChimeiCtl_B::advanceScroll()
+{
+    if (!m_scroll.running())
+        return;
+    m_scroll.advance(nowUs(), m_speed, m_scrollStartWait);
+    setPictureTop(m_scroll.top());
+    scheduleTick();
+}
+
+void ChimeiCtl_B::setPictureTop(int top)
+{
+    if (m_picture->y() != top)
+        m_picture->move(0, top);
+}
+
+void ChimeiCtl_B::scheduleTick()
+{
+    if (!m_scroll.running()) {
+        m_timer.stop();
+        return;
+    }
+    int interval = isVisible() ? kFrameMs : kHiddenTickMs;
+    if (m_scroll.phase() == ChimeiScroll::Phase::Pause) {
+        const int64_t left = m_scroll.pauseEndUs() - nowUs();
+        interval = left <= 0 ? 0 : int((left + 999) / 1000);
+    }
+    m_timer.start(interval);
+}
+
+void ChimeiCtl_B::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    advanceScroll();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "widgets/ChimeiScroll.h"
+
+#include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+// The stop-name strip: a vertical dot-matrix display, 35 x 192 pixels. Each character cell
+// is drawn with a Japanese face into a 16 x 16 scratch image and its black pixels become
+// dots of the glyph picture (`Picture1`), which lies inside the viewport (`Picture2`) and
+// is moved up through it to scroll a long name.
+class ChimeiCtl_B : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The properties a host layout keeps for an instance, with the values an instance gets
+    // when the layout leaves them out.
+    struct StoredProperties
+    {
+        uint32_t backColor = 0x808080;
+        uint32_t foreColor = 0x00BEFF;
+        int16_t speed = 5;
+        int32_t scrollStartWait = 1500;
+        int16_t mode = 2;
+        int16_t appearance = 1;
+        int16_t fontMode = 0;
+        bool fontBold = false;
+    };
+
+    static constexpr int kDesignedWidth = 35;
+    static constexpr int kDesignedHeight = 192;
+    static constexpr uint32_t kDesignedBackColor = 0x404040;
+    static constexpr uint32_t kDesignedForeColor = 0x80C0FF;
+
+    // A new instance: the surfaces' designed colours and the default settings.
+    explicit ChimeiCtl_B(QWidget* parent = nullptr);
+    // An instance from a host layout: the values go straight into place, nothing is resized
+    // or erased.
+    explicit ChimeiCtl_B(const StoredProperties& stored, QWidget* parent = nullptr);
+    ~ChimeiCtl_B() override;
+
+    // Background of the viewport and the glyph picture; writing it erases the dots.
+    uint32_t backColor() const { return m_backColor; }
+    void setBackColor(uint32_t color);
+    // Dot colour for dots drawn from now on.
+    uint32_t foreColor() const { return m_foreColor; }
+    void setForeColor(uint32_t color) { m_foreColor = color; }
+    // Repaints the glyph picture from its kept image.
+    void refresh();
+    // Scroll step in 1/200 pixel per step, read at every step.
+    int16_t speed() const { return m_speed; }
+    void setSpeed(int16_t speed) { m_speed = speed; }
+    // Pause before every pass of a scroll, in milliseconds.
+    int32_t scrollStartWait() const { return m_scrollStartWait; }
+    void setScrollStartWait(int32_t ms) { m_scrollStartWait = ms; }
+    // Draws one character cell with its top-left dot at X, Y of the glyph picture.
+    void DrawDot16(int32_t X, int32_t Y, const QString& strText);
+    // Shows a stop name; a name of seven or more cells starts a scroll. Returns at once.
+    void SetChimei(const QString& strText);
+    // Layout of two-cell names: 2 spreads them less.
+    int16_t mode() const { return m_mode; }
+    void setMode(int16_t mode) { m_mode = mode; }
+    // Viewport look, 0 flat; writing it erases the dots and resizes the viewport.
+    int16_t appearance() const { return m_appearance; }
+    void setAppearance(int16_t appearance);
+    // Which face draws which character, 0 to 4.
+    int16_t fontMode() const { return m_fontMode; }
+    void setFontMode(int16_t mode) { m_fontMode = mode; }
+    bool fontBold() const { return m_fontBold; }
+    void setFontBold(bool bold);
+
+    // The glyph picture's kept image, and where the picture and the viewport lie.
+    const QImage& glyphImage() const;
+    QRect pictureGeometry() const;
+    QRect viewportGeometry() const;
+    const ChimeiScroll& scroll() const { return m_scroll; }
+    bool isScrolling() const { return m_scroll.running(); }
+
+    // The steady clock the scroll counts its steps from, in microseconds; tests install
+    // their own and call advanceScroll() themselves. An empty function restores the real one.
+    void setTimeSource(std::function<int64_t()> nowUs);
+    // Brings the scroll up to now and moves the picture when its rounded top changed; the
+    // strip's timer calls this.
+    void advanceScroll();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Picture;
+
+    void build(uint32_t backColor);
+    int64_t nowUs() const;
+    void setPictureTop(int top);
+    void scheduleTick();
+
+    QWidget* m_viewport = nullptr; // Picture2
+    Picture* m_picture = nullptr;  // Picture1
+    QImage m_scratch;              // Picture3
+    QFont m_scratchFont;
+
+    uint32_t m_backColor = kDesignedBackColor;
+    uint32_t m_foreColor = kDesignedForeColor;
+    int16_t m_speed = 5;
+    int32_t m_scrollStartWait = 1500;
+    int16_t m_mode = 2;
+    int16_t m_appearance = 1;
+    int16_t m_fontMode = 0;
+    bool m_fontBold = false;
+
+    ChimeiScroll m_scroll;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    std::function<int64_t()> m_timeSource;
+};

@@ -1,0 +1,46 @@
+#include "widgets/ChimeiLayout.h"
+
+#include "text/ByteText.h"
+#include "text/Cp932.h"
+
+namespace ChimeiLayout {
+
+Placement placementFor(int n, int16_t mode)
+{
+    switch (n) {
+    case 0:
+        return {0, 0};
+    case 1:
+        return {80, 0};
+    case 2:
+        return mode == 2 ? Placement{48, 64} : Placement{32, 96};
+    case 3:
+        return {16, 64};
+    case 4:
+        return {8, 48};
+    case 5:
+        return {4, 38};
+    default:
+        return {0, kScrollPitch};
+    }
+}
+
+Layout layOut(const QString& name, int16_t mode)
+{
+    Layout layout;
+    const QByteArray bytes = Cp932::fromUnicode(name);
+    layout.byteCount = LenB_ASCII(name);
+    layout.wholeCells = layout.byteCount / 2;
+    layout.scrolls = layout.wholeCells > kMaxStaticCells;
+    if (layout.scrolls)
+        layout.pictureHeight = kScrollPitch * layout.wholeCells;
+    const Placement place = placementFor(layout.wholeCells, mode);
+    // Cell i starts at byte 2i - 1; the slices past the end are empty and draw nothing.
+    for (int i = 1; 2 * i - 1 <= layout.byteCount; ++i) {
+        const QByteArray slice = MidB_ASCII(bytes, 2 * i - 1, 2);
+        layout.cells.push_back({kCellX, place.y0 + place.pitch * (i - 1), Cp932::toUnicode(slice)});
+    }
+    return layout;
+}
+
+} // namespace ChimeiLayout

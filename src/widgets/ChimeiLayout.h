@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Where the cells of a stop name go on the glyph picture. A name is cut into cells of two
+// bytes of the Japanese ANSI code page (one full-width character or two half-width ones);
+// up to six cells are spread over the 192-pixel viewport and stand still, seven or more
+// are stacked 32 pixels apart on a taller picture that scrolls.
+namespace ChimeiLayout {
+
+constexpr int kCellX = 2; // left edge of every cell's first dot column
+constexpr int kStaticPictureHeight = 192;
+constexpr int kScrollPitch = 32; // cell pitch, and picture height per cell, of a long name
+constexpr int kMaxStaticCells = 6;
+
+struct Placement
+{
+    int y0 = 0;
+    int pitch = 0;
+
+    bool operator==(const Placement&) const = default;
+};
+
+// y of the first cell and the pitch for n whole cells; `mode` 2 gives two cells the
+// narrower spread.
+Placement placementFor(int n, int16_t mode);
+
+struct Cell
+{
+    int x = kCellX;
+    int y = 0;
+    QString text;
+};
+
+struct Layout
+{
+    int byteCount = 0;  // length of the name in code-page bytes
+    int wholeCells = 0; // byteCount / 2, rounded down
+    int pictureHeight = kStaticPictureHeight;
+    bool scrolls = false;    // seven or more whole cells
+    std::vector<Cell> cells; // in drawing order; an odd final byte is a cell of its own
+};
+
+// The layout of a name (not the empty text, which only blanks the strip).
+Layout layOut(const QString& name, int16_t mode);
+
+} // namespace ChimeiLayout

@@ -1,6 +1,8 @@
 #include "app/AppModules.h"
 
+#include "app/Form1.h"
 #include "sound/mdlSndAPI.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +27,10 @@ void AppModules::LoadIni(Form1&) {}
 
 void AppModules::SaveIni(Form1&) {}
 
-void AppModules::SetChimei(Form1&, const QString&) {}
+void AppModules::SetChimei(Form1& panel, const QString& name)
+{
+    panel.ChimeiCtl->SetChimei(name);
+}
 
 void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
 

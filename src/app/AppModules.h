@@ -37,7 +37,7 @@ public:
     // options dialog. The built-in defaults until the options dialog exists.
     virtual ConsoleOptions consoleOptions() { return {}; }
 
-    // Sends a stop name to the panel's stop-name strip (ChimeiCtl). Nothing yet.
+    // Sends a stop name to the panel's stop-name strip (ChimeiCtl).
     virtual void SetChimei(Form1& panel, const QString& name);
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);

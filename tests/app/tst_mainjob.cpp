@@ -1,0 +1,431 @@
+// The console's main job on the real windows: keypad and lists, the route set with its lamp test,
+// stepping and the stop display, with the sample route 12 and hand-made fare files.
+#include <QTest>
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/RouteSetRules.h"
+#include "app/frmCtl.h"
+#include "data/DataIo.h"
+#include "data/FareFile.h"
+#include "preview/Fonts.h"
+#include "sound/MediaCommand.h"
+#include "sound/ScriptedMediaCommand.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ScriptedResourceLibrary.h"
+#include "text/ErrorTable.h"
+#include "text/UserWait.h"
+
+#include "ui_frmCtl.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The modules around the console: options from the test, strip texts and announcement loads
+// recorded, and no settings file or end of the process.
+class TestModules : public AppModules
+{
+public:
+    ConsoleOptions options;
+    QStringList strip;
+    QStringList tapeLoads;
+
+    ConsoleOptions consoleOptions() override { return options; }
+    void SetChimei(Form1& panel, const QString& name) override
+    {
+        strip << name;
+        AppModules::SetChimei(panel, name);
+    }
+    void TapeLoad(const QString& folder, const QString& route) override { tapeLoads << folder + route; }
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
+    void endProgram() override {}
+};
+
+// A route of `count` stops "駅1".. with ticket number r at stop r and Fare(i) = 10 r + i.
+QList<FareRec> route(int count)
+{
+    QList<FareRec> stops;
+    for (int r = 1; r <= count; ++r) {
+        FareRec rec;
+        rec.Chimei = QStringLiteral("駅%1").arg(r);
+        rec.SeiriNum = int16_t(r);
+        for (int i = 1; i <= FareRec::FareCount; ++i)
+            rec.Fares[size_t(i - 1)] = int16_t(10 * r + i);
+        stops.append(rec);
+    }
+    return stops;
+}
+
+} // namespace
+
+class MainJobTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keypadRouteSetOnSample12();
+    void listsReadTheSameFile();
+    void sectionLimits_data();
+    void sectionLimits();
+    void recordCountAgainstSection_data();
+    void recordCountAgainstSection();
+    void missingFileStillLoadsTheAnnouncements();
+    void refusedAfterGoodKeepsThePreviousRoute();
+    void keySounds();
+    void steppingToTheEnds();
+    void steppingSoundByColumn();
+    void frameSwitchByDoubleClick();
+    void displayClearAndRelease();
+
+private:
+    void writeRoute(const QString& name, const QList<FareRec>& stops, int count = -1);
+    void pressKeys(const QList<int>& keys);
+    void chooseLists(const QList<int>& route, const QList<int>& section);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestModules> m_modules;
+    std::unique_ptr<Form1> m_panel;
+    frmCtl* m_console = nullptr;
+    std::unique_ptr<ScriptedMsgBox> m_boxes;
+    std::unique_ptr<ScriptedResourceLibrary> m_library;
+    std::unique_ptr<ScopedResourceLibrary> m_libraryScope;
+    ScriptedMediaCommand m_media;
+    QList<int> m_waits;
+};
+
+void MainJobTest::initTestCase()
+{
+    Fonts::installSubstitutions();
+    QVERIFY(m_dir.isValid());
+    const QString samples = qEnvironmentVariable("LUMI_SAMPLES");
+    QVERIFY(QFile::copy(QDir(samples).filePath("12.hy3"), m_dir.filePath("12.hy3")));
+    writeRoute("5", route(5));
+    writeRoute("1", route(1));
+    writeRoute("0", {});
+    writeRoute("7", route(7));
+    // Copies of the sample sounds under names that tell them apart.
+    for (const char* name : {"key", "reset", "step", "chime1", "chime2", "chime3"})
+        QVERIFY(QFile::copy(QDir(samples).filePath(QStringLiteral("sounds/%1.wav").arg(name)),
+                            m_dir.filePath(QStringLiteral("%1.wav").arg(name))));
+}
+
+void MainJobTest::writeRoute(const QString& name, const QList<FareRec>& stops, int count)
+{
+    QByteArray bytes = FareFile::encode(stops);
+    if (count >= 0) {
+        bytes[0] = char(count & 0xFF);
+        bytes[1] = char((count >> 8) & 0xFF);
+    }
+    QFile file(m_dir.filePath(name + ".hy3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void MainJobTest::init()
+{
+    MediaCommand::install(&m_media);
+    m_media.clear();
+    m_waits.clear();
+    UserWait::setWaitHook([this](int ms) { m_waits << ms; });
+    m_boxes = std::make_unique<ScriptedMsgBox>();
+    m_library = std::make_unique<ScriptedResourceLibrary>();
+    m_libraryScope = std::make_unique<ScopedResourceLibrary>(*m_library);
+    DataIo::ClearData();
+
+    m_modules = std::make_unique<TestModules>();
+    m_modules->options.fareFolder = m_dir.path();
+    m_modules->options.tapeFolder = m_dir.path();
+    m_panel = std::make_unique<Form1>(*m_modules);
+    m_panel->startUp();
+    m_console = m_panel->console();
+    m_modules->strip.clear();
+}
+
+void MainJobTest::cleanup()
+{
+    m_panel.reset();
+    m_modules.reset();
+    m_libraryScope.reset();
+    m_library.reset();
+    m_boxes.reset();
+    UserWait::setWaitHook(nullptr);
+    MediaCommand::install(nullptr);
+}
+
+void MainJobTest::pressKeys(const QList<int>& keys)
+{
+    for (int key : keys)
+        QTest::mouseClick(m_console->CommandButton1[size_t(key)], Qt::LeftButton);
+}
+
+void MainJobTest::chooseLists(const QList<int>& routeDigits, const QList<int>& sectionDigits)
+{
+    for (int i = 0; i < routeDigits.size(); ++i)
+        m_console->List2[size_t(i)]->setCurrentRow(routeDigits[i]);
+    for (int i = 0; i < sectionDigits.size(); ++i)
+        m_console->List3[size_t(i)]->setCurrentRow(sectionDigits[i]);
+}
+
+void MainJobTest::keypadRouteSetOnSample12()
+{
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    QVERIFY(!m_console->ui().Check1->isEnabled());
+
+    pressKeys({10, 1, 2, 11, 3});
+    QCOMPARE(m_console->Label2[0]->text(), "12");
+    QCOMPARE(m_console->Label2[2]->text(), "3");
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+
+    QVERIFY(m_boxes->shown().isEmpty());
+    const RouteState& state = m_console->routeState();
+    QCOMPARE(state.RouteText, "12");
+    QCOMPARE(state.StartSection, 3);
+    QCOMPARE(state.DataCount, 10);
+    QCOMPARE(state.CurIndex, 2);
+    QCOMPARE(m_waits, QList<int>{3000});
+    QCOMPARE(m_modules->strip, (QStringList{"系統選別中", "日本橋"}));
+    QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
+    QVERIFY(m_console->Command2[0]->isEnabled());
+    QVERIFY(m_console->Command2[1]->isEnabled());
+    QVERIFY(m_console->ui().Check1->isEnabled());
+    // The entry stays for the next route set.
+    QCOMPARE(m_console->Label2[0]->text(), "12");
+}
+
+void MainJobTest::listsReadTheSameFile()
+{
+    chooseLists({0, 0, 0, 1, 2}, {0, 0, 3});
+    QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(m_console->routeState().RouteText, "00012");
+    QCOMPARE(m_console->routeState().StartSection, 3);
+    QCOMPARE(m_console->routeState().DataCount, 10);
+    QCOMPARE(m_modules->tapeLoads, QStringList{m_dir.path() + "/12"});
+    QCOMPARE(m_modules->strip.last(), "日本橋");
+}
+
+void MainJobTest::sectionLimits_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty-section-gives-1") << QList<int>{10, 1, 2, 11} << 1 << "";
+    QTest::newRow("999-gives-300-refused")
+        << QList<int>{10, 1, 2, 11, 9, 9, 9} << 300 << RouteSetRules::MsgSectionTooHigh;
+}
+
+void MainJobTest::sectionLimits()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, message);
+    pressKeys(keys);
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTEST(int(m_console->routeState().StartSection), "section");
+    QCOMPARE(m_boxes->shown().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_boxes->shown().at(0).text, message);
+        QCOMPARE(m_boxes->shown().at(0).style, int(MsgBox::OkOnly));
+    }
+}
+
+void MainJobTest::recordCountAgainstSection_data()
+{
+    QTest::addColumn<int>("routeKey");
+    QTest::addColumn<int>("sectionKey");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("5-records-section-1") << 5 << 1 << "";
+    QTest::newRow("5-records-section-4") << 5 << 4 << "";
+    QTest::newRow("5-records-section-5-refused") << 5 << 5 << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("1-record-section-1-refused") << 1 << 1 << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("0-records") << 0 << 1 << RouteSetRules::MsgZeroCount;
+    QTest::newRow("no-file") << 8 << 1 << RouteSetRules::MsgNoData;
+}
+
+void MainJobTest::recordCountAgainstSection()
+{
+    QFETCH(int, routeKey);
+    QFETCH(int, sectionKey);
+    QFETCH(QString, message);
+    pressKeys({10, routeKey, 11, sectionKey});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(m_console->routeState().CurIndex, sectionKey - 1);
+        QCOMPARE(m_modules->strip.last(), QStringLiteral("駅%1").arg(sectionKey));
+    } else {
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown().at(0).text, message);
+        QVERIFY(m_waits.isEmpty());
+        QVERIFY(!m_console->Command2[1]->isEnabled());
+    }
+}
+
+void MainJobTest::missingFileStillLoadsTheAnnouncements()
+{
+    pressKeys({10, 4, 4, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_modules->tapeLoads, QStringList{m_dir.path() + "/44"});
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, "指定した系統のデータがありません...");
+    QCOMPARE(m_boxes->shown().at(0).title, "ルミボード");
+}
+
+void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
+{
+    pressKeys({10, 1, 2, 11, 3});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    m_modules->strip.clear();
+
+    pressKeys({10, 7, 11, 7});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, RouteSetRules::MsgSectionTooHigh);
+    const RouteState& state = m_console->routeState();
+    QCOMPARE(state.StartSection, 7);
+    QCOMPARE(state.DataCount, 7);
+    QCOMPARE(state.CurIndex, 3);
+    // Route 12 stays on the board and in the fare table; stepping waits for a good route set.
+    QVERIFY(m_modules->strip.isEmpty());
+    QCOMPARE(DataIo::FareData(4).Chimei, "室町三丁目");
+    QCOMPARE(m_console->currentStopName(), "室町三丁目");
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    m_console->Command2_Click(1);
+    QCOMPARE(m_console->routeState().CurIndex, 3);
+    QVERIFY(m_modules->strip.isEmpty());
+}
+
+void MainJobTest::keySounds()
+{
+    m_modules->options.keySound = m_dir.filePath("key.wav");
+    m_modules->options.routeSetSound = m_dir.filePath("reset.wav");
+    const auto opens = [this](const QString& file) {
+        return int(m_media.commands().filter(QStringLiteral("open \"%1\"").arg(m_dir.filePath(file))).size());
+    };
+    // Four section digits: the fourth is refused but still sounds.
+    pressKeys({1, 2, 3, 4});
+    QCOMPARE(m_console->Label2[2]->text(), "123");
+    QCOMPARE(opens("key.wav"), 4);
+    m_console->List2[0]->setCurrentRow(1);
+    QCOMPARE(opens("key.wav"), 5);
+    m_console->List3[0]->setCurrentRow(1);
+    QCOMPARE(opens("reset.wav"), 1);
+    QVERIFY(m_media.commands().last().contains(QRegularExpression("^play \\S+S1 from 0$")));
+}
+
+void MainJobTest::steppingToTheEnds()
+{
+    m_modules->options.stepSounds[0] = m_dir.filePath("step.wav");
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    m_media.clear();
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 9);
+    QCOMPARE(m_modules->strip.last(), "市役所前");
+    const int stepSounds = int(m_media.commands().filter("open ").size());
+    QCOMPARE(stepSounds, 9);
+    QVERIFY(m_media.commands().filter("S2").size() > 0);
+
+    m_media.clear();
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 9);
+    QVERIFY(m_media.commands().isEmpty());
+    QVERIFY(m_modules->strip.isEmpty());
+
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(m_console->Command2[0], Qt::LeftButton);
+    QCOMPARE(m_modules->strip.last(), "東京駅");
+    m_media.clear();
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[0], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 0);
+    QVERIFY(m_media.commands().isEmpty());
+    QVERIFY(m_modules->strip.isEmpty());
+}
+
+void MainJobTest::steppingSoundByColumn()
+{
+    // Column 150 of route 12 holds 2, 1, 1, 1, 2, 1, 1, 1, 1, 3 from the first stop on.
+    ConsoleOptions& o = m_modules->options;
+    o.stepSoundAlways = false;
+    o.stepSoundColumn = 150;
+    o.stepSounds = {m_dir.filePath("step.wav"), m_dir.filePath("chime1.wav"), m_dir.filePath("chime2.wav"),
+                    m_dir.filePath("chime3.wav")};
+    pressKeys({10, 1, 2, 11, 4});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    m_media.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton); // to stop 5: value 2
+    QCOMPARE(m_media.commands().filter("open ").size(), 1);
+    QVERIFY(m_media.commands().filter("open ").at(0).contains("chime2.wav"));
+    QVERIFY(m_media.commands().filter("open ").at(0).contains("S2"));
+}
+
+void MainJobTest::frameSwitchByDoubleClick()
+{
+    QWidget* parent = m_console->Frame1[0]->parentWidget();
+    const auto inFront = [parent](QWidget* a, QWidget* b) {
+        return parent->children().indexOf(a) > parent->children().indexOf(b);
+    };
+    QCOMPARE(m_console->EntryMode(), 0);
+    QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+    // A spot of the keypad frame with no key on it.
+    QTest::mouseDClick(m_console->Frame1[1], Qt::LeftButton, {}, QPoint(8, 60));
+    QCOMPARE(m_console->EntryMode(), 1);
+    QVERIFY(inFront(m_console->Frame1[0], m_console->Frame1[1]));
+    QTest::mouseDClick(m_console->Frame1[0], Qt::LeftButton, {}, QPoint(100, 150));
+    QCOMPARE(m_console->EntryMode(), 0);
+    QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+}
+
+void MainJobTest::displayClearAndRelease()
+{
+    pressKeys({10, 1, 2, 11, 2});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    Ui::frmCtl& u = m_console->ui();
+    m_modules->strip.clear();
+
+    QTest::mouseClick(u.Check1, Qt::LeftButton);
+    QVERIFY(u.Check1->isChecked());
+    QCOMPARE(m_modules->strip, QStringList{""});
+    QVERIFY(!m_console->Frame1[0]->isEnabled());
+    QVERIFY(!m_console->Frame1[1]->isEnabled());
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    QVERIFY(!u.grpM_Tape->isEnabled());
+    QVERIFY(!u.Frame6->isEnabled());
+    QVERIFY(!m_panel->Timer1->isActive());
+
+    QTest::mouseClick(u.Check1, Qt::LeftButton);
+    QVERIFY(!u.Check1->isChecked());
+    QCOMPARE(m_modules->strip, (QStringList{"", "呉服橋"}));
+    QVERIFY(m_console->Frame1[0]->isEnabled());
+    QVERIFY(m_console->Frame1[1]->isEnabled());
+    QVERIFY(m_console->Command2[1]->isEnabled());
+    QVERIFY(u.Frame6->isEnabled());
+    // No speech on this system, and no clock on this board.
+    QVERIFY(!u.grpM_Tape->isEnabled());
+    QVERIFY(!m_panel->Timer1->isActive());
+}
+
+QTEST_MAIN(MainJobTest)
+#include "tst_mainjob.moc"

@@ -32,7 +32,11 @@ void AppModules::SetChimei(Form1& panel, const QString& name)
     panel.ChimeiCtl->SetChimei(name);
 }
 
-void AppModules::setStripScroll(Form1&, int16_t, int32_t) {}
+void AppModules::setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait)
+{
+    panel.ChimeiCtl->setSpeed(speed);
+    panel.ChimeiCtl->setScrollStartWait(scrollStartWait);
+}
 
 void AppModules::SndCloseAll()
 {

@@ -35,7 +35,11 @@ public:
 
     // The options the route set, stepping and the stop display read, as they stand now in the
     // options dialog. The built-in defaults until the options dialog exists.
-    virtual ConsoleOptions consoleOptions() { return {}; }
+    virtual ConsoleOptions consoleOptions(Form1& panel)
+    {
+        Q_UNUSED(panel)
+        return {};
+    }
 
     // Sends a stop name to the panel's stop-name strip (ChimeiCtl).
     virtual void SetChimei(Form1& panel, const QString& name);

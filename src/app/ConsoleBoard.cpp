@@ -21,7 +21,7 @@ ConsoleBoard::ConsoleBoard(frmCtl& console, Form1& panel, AppModules& modules)
 
 ConsoleOptions ConsoleBoard::options() const
 {
-    return m_modules.consoleOptions();
+    return m_modules.consoleOptions(m_panel);
 }
 
 bool ConsoleBoard::lateNight() const

@@ -41,7 +41,7 @@ public:
     QStringList strip;
     QStringList tapeLoads;
 
-    ConsoleOptions consoleOptions() override { return options; }
+    ConsoleOptions consoleOptions(Form1&) override { return options; }
     void SetChimei(Form1& panel, const QString& name) override
     {
         strip << name;

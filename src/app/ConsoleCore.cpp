@@ -46,6 +46,7 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
     const QString route = routeNumberText(m_state.RouteText);
 
     bool fileOpen = false;
+    bool loading = false;
     try {
         // The announcements come first, so they are loaded even when the fare data is missing.
         m_host.TapeLoad(tapeFolder, route);
@@ -60,15 +61,21 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
             return;
         }
         m_state.CurIndex = int16_t(m_state.StartSection - 1);
+        loading = true;
         m_host.loadFareRecords(m_state.DataCount);
     } catch (const AppError& error) {
         if (fileOpen)
             m_host.closeFareFile();
+        // CurIndex has moved to the new starting stop, and a file of more than 301 records has
+        // filled the table, while the board still shows the earlier route.
+        if (loading)
+            m_stopUnknown = true;
         abandonRoute();
         MsgBox::show(errorMessage(error), MsgBox::OkOnly);
         return;
     }
 
+    m_stopUnknown = false;
     m_host.SetChimei(SelectingText);
     for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
         m_host.ResetDegit(cell, true);
@@ -91,6 +98,13 @@ void ConsoleCore::abandonRoute()
     // until a route set reaches the board again, so no row outside the loaded route is shown.
     m_state.routeSet = false;
     m_host.setStepButtonsEnabled(false);
+}
+
+QString ConsoleCore::currentStopName() const
+{
+    if (m_stopUnknown)
+        return {};
+    return m_host.stop(m_state.CurIndex + 1).Chimei;
 }
 
 void ConsoleCore::DispData(int n)

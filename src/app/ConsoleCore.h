@@ -42,6 +42,10 @@ public:
     // "表示消去" checked (clear) or unchecked (release).
     void displayClear(bool checked);
 
+    // The name of the current stop, row CurIndex + 1 of the fare table; empty with no route, and
+    // after a load that failed, when CurIndex and the table no longer match the board.
+    QString currentStopName() const;
+
     const RouteState& state() const { return m_state; }
     const RouteEntry& entry() const { return m_entry; }
 
@@ -51,4 +55,6 @@ private:
     ConsoleHost& m_host;
     RouteState m_state;
     RouteEntry m_entry;
+    // A load has failed since the last good route set.
+    bool m_stopUnknown = false;
 };

@@ -203,8 +203,7 @@ void frmCtl::Command8_Click()
 
 QString frmCtl::currentStopName() const
 {
-    // Row CurIndex + 1 always lies in the table; with no route loaded its name is empty.
-    return m_board->stop(routeState().CurIndex + 1).Chimei;
+    return m_core->currentStopName();
 }
 
 const RouteState& frmCtl::routeState() const

@@ -245,6 +245,7 @@ private slots:
     void routeSetRefusals();
     void refusedAfterGoodKeepsTheBoardAndStopsStepping();
     void tooManyRecordsStopsStepping();
+    void failedLoadAfterGoodNamesNoStop();
     void goodAfterRefusedSteppingAgain();
     void steppingToTheEnds();
     void steppingSoundAndWait();
@@ -785,6 +786,7 @@ void tst_mainjob_rules::refusedAfterGoodKeepsTheBoardAndStopsStepping()
     QCOMPARE(host.strip, "停留所4");
     QCOMPARE(host.shown(3), 403);
     QCOMPARE(host.table[4].name, "停留所4");
+    QCOMPARE(core.currentStopName(), "停留所4");
     QVERIFY(!host.log.contains("load 40"));
     // Stepping is off: neither the buttons nor the speech group's steps move the board.
     QVERIFY(!host.stepButtons);
@@ -810,11 +812,32 @@ void tst_mainjob_rules::tooManyRecordsStopsStepping()
     QCOMPARE(boxes.shown().at(0).text, ErrorTable::description(ErrorTable::SubscriptOutOfRange));
     QCOMPARE(core.state().DataCount, 305);
     QVERIFY(!core.state().routeSet);
+    // The table now holds part of route 9 while the board shows route 12.
+    QCOMPARE(core.currentStopName(), "");
     host.log.clear();
     for (int i = 0; i < 310; ++i)
         core.step(StepRules::Forward);
     core.DispData(302);
     QVERIFY(host.log.isEmpty());
+}
+
+void tst_mainjob_rules::failedLoadAfterGoodNamesNoStop()
+{
+    ScriptedMsgBox boxes;
+    RecordingHost host;
+    host.addRoute("12.hy3", 10);
+    host.addRoute("8.hy3", 8);
+    host.files["8.hy3"].loadError = AppError{ErrorTable::InputPastEnd, {}};
+    ConsoleCore core(host);
+    core.routeSet("12", "2");
+    core.routeSet("8", "1");
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(!core.state().routeSet);
+    QCOMPARE(core.state().CurIndex, 0);
+    // CurIndex moved to the new start before the load failed, so row CurIndex + 1 is not the stop
+    // on the board (停留所2).
+    QCOMPARE(host.strip, "停留所2");
+    QCOMPARE(core.currentStopName(), "");
 }
 
 void tst_mainjob_rules::goodAfterRefusedSteppingAgain()

@@ -9,6 +9,7 @@
 #include "data/FareFile.h"
 #include "sound/mdlSndAPI.h"
 #include "text/UserWait.h"
+#include "widgets/M_Degit.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -77,13 +78,21 @@ void ConsoleBoard::SetChimei(const QString& name)
     m_modules.SetChimei(m_panel, name);
 }
 
-void ConsoleBoard::ResetDegit(int, bool) {}
+void ConsoleBoard::ResetDegit(int cell, bool lit)
+{
+    m_panel.Degit[size_t(cell)]->ResetDegit(lit);
+}
 
-void ConsoleBoard::setCellValue(int, const FareDisplay::CellValue&) {}
+void ConsoleBoard::setCellValue(int cell, const FareDisplay::CellValue& value)
+{
+    m_panel.Degit[size_t(cell)]->setValue(std::visit([](const auto& v) { return DegitValue(v); }, value));
+}
 
 void ConsoleBoard::stopClock()
 {
     m_panel.Timer1->stop();
+    m_panel.TimeDegit[0]->setValue(QString());
+    m_panel.TimeDegit[1]->setValue(QString());
 }
 
 void ConsoleBoard::resumeClock()

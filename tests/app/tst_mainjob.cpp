@@ -11,6 +11,9 @@
 #include "preview/Fonts.h"
 #include "sound/MediaCommand.h"
 #include "sound/ScriptedMediaCommand.h"
+#include "sound/SpeechScripted.h"
+#include "sound/SpeechSettings.h"
+#include "sound/mdlM_Tape.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
@@ -47,7 +50,11 @@ public:
         strip << name;
         AppModules::SetChimei(panel, name);
     }
-    void TapeLoad(const QString& folder, const QString& route) override { tapeLoads << folder + route; }
+    void TapeLoad(const QString& folder, const QString& route) override
+    {
+        tapeLoads << folder + route;
+        AppModules::TapeLoad(folder, route);
+    }
     void LoadIni(Form1&) override {}
     void SaveIni(Form1&) override {}
     void endProgram() override {}
@@ -91,11 +98,13 @@ private slots:
     void steppingToTheEnds();
     void steppingSoundByColumn();
     void frameSwitchByDoubleClick();
+    void displayClearAndRelease_data();
     void displayClearAndRelease();
 
 private:
     void writeRoute(const QString& name, const QList<FareRec>& stops, int count = -1);
     void pressKeys(const QList<int>& keys);
+    DegitValue cell(int i) const { return m_panel->Degit[size_t(i)]->Value(); }
     void chooseLists(const QList<int>& route, const QList<int>& section);
 
     QTemporaryDir m_dir;
@@ -107,6 +116,8 @@ private:
     std::unique_ptr<ScopedResourceLibrary> m_libraryScope;
     ScriptedMediaCommand m_media;
     QList<int> m_waits;
+    QList<int> m_litDuringWait;
+    bool m_speech = true;
 };
 
 void MainJobTest::initTestCase()
@@ -115,6 +126,10 @@ void MainJobTest::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString samples = qEnvironmentVariable("LUMI_SAMPLES");
     QVERIFY(QFile::copy(QDir(samples).filePath("12.hy3"), m_dir.filePath("12.hy3")));
+    QVERIFY(QFile::copy(QDir(samples).filePath("12tp.csv"), m_dir.filePath("12tp.csv")));
+    // Announcements of a route without fare data.
+    QVERIFY(QFile::copy(QDir(samples).filePath("12tp.csv"), m_dir.filePath("44tp.csv")));
+    SpeechSettings::setFilePath(m_dir.filePath("speech.ini"));
     writeRoute("5", route(5));
     writeRoute("1", route(1));
     writeRoute("0", {});
@@ -142,11 +157,31 @@ void MainJobTest::init()
     MediaCommand::install(&m_media);
     m_media.clear();
     m_waits.clear();
-    UserWait::setWaitHook([this](int ms) { m_waits << ms; });
+    m_litDuringWait.clear();
+    UserWait::setWaitHook([this](int ms) {
+        m_waits << ms;
+        // The lamp test: every fare cell shows 8 in every position while the board waits.
+        int lit = 0;
+        for (int i = 1; i <= 120; ++i) {
+            const DegitValue& v = m_panel->Degit[size_t(i)]->Value();
+            const QString* text = std::get_if<QString>(&v);
+            if (text && !text->isEmpty() && text->count(u'8') == text->size())
+                ++lit;
+        }
+        m_litDuringWait << lit;
+    });
     m_boxes = std::make_unique<ScriptedMsgBox>();
     m_library = std::make_unique<ScriptedResourceLibrary>();
     m_libraryScope = std::make_unique<ScopedResourceLibrary>(*m_library);
     DataIo::ClearData();
+    // A speech engine that speaks nothing, or none at all.
+    m_speech = true;
+    mdlM_Tape::reset();
+    mdlM_Tape::setEngineFactory([this]() -> std::unique_ptr<SpeechEngine> {
+        if (!m_speech)
+            return nullptr;
+        return std::make_unique<SpeechScripted>();
+    });
 
     m_modules = std::make_unique<TestModules>();
     m_modules->options.fareFolder = m_dir.path();
@@ -164,6 +199,7 @@ void MainJobTest::cleanup()
     m_libraryScope.reset();
     m_library.reset();
     m_boxes.reset();
+    mdlM_Tape::reset();
     UserWait::setWaitHook(nullptr);
     MediaCommand::install(nullptr);
 }
@@ -200,7 +236,14 @@ void MainJobTest::keypadRouteSetOnSample12()
     QCOMPARE(state.DataCount, 10);
     QCOMPARE(state.CurIndex, 2);
     QCOMPARE(m_waits, QList<int>{3000});
+    QCOMPARE(m_litDuringWait, QList<int>{120});
     QCOMPARE(m_modules->strip, (QStringList{"系統選別中", "日本橋"}));
+    // Row 3 from section 3 on; cells 1 and 2 keep the 0 of the route set.
+    QCOMPARE(cell(1), DegitValue(int16_t(0)));
+    QCOMPARE(cell(2), DegitValue(int16_t(0)));
+    QCOMPARE(cell(3), DegitValue(int16_t(210)));
+    QCOMPARE(cell(4), DegitValue(int16_t(0)));
+    QCOMPARE(cell(120), DegitValue(int16_t(0)));
     QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
     QVERIFY(m_console->Command2[0]->isEnabled());
     QVERIFY(m_console->Command2[1]->isEnabled());
@@ -282,6 +325,7 @@ void MainJobTest::missingFileStillLoadsTheAnnouncements()
     pressKeys({10, 4, 4, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     QCOMPARE(m_modules->tapeLoads, QStringList{m_dir.path() + "/44"});
+    QCOMPARE(mdlM_Tape::TapeCount(), 12);
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().at(0).text, "指定した系統のデータがありません...");
     QCOMPARE(m_boxes->shown().at(0).title, "ルミボード");
@@ -397,8 +441,26 @@ void MainJobTest::frameSwitchByDoubleClick()
     QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
 }
 
+void MainJobTest::displayClearAndRelease_data()
+{
+    QTest::addColumn<bool>("speech");
+    QTest::newRow("with-speech") << true;
+    QTest::newRow("without-speech") << false;
+}
+
 void MainJobTest::displayClearAndRelease()
 {
+    QFETCH(bool, speech);
+    if (!speech) {
+        // Start again on a system where no speech engine can be made.
+        m_panel.reset();
+        m_speech = false;
+        mdlM_Tape::reset();
+        mdlM_Tape::setEngineFactory([]() -> std::unique_ptr<SpeechEngine> { return nullptr; });
+        m_panel = std::make_unique<Form1>(*m_modules);
+        m_panel->startUp();
+        m_console = m_panel->console();
+    }
     pressKeys({10, 1, 2, 11, 2});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     Ui::frmCtl& u = m_console->ui();
@@ -422,8 +484,8 @@ void MainJobTest::displayClearAndRelease()
     QVERIFY(m_console->Frame1[1]->isEnabled());
     QVERIFY(m_console->Command2[1]->isEnabled());
     QVERIFY(u.Frame6->isEnabled());
-    // No speech on this system, and no clock on this board.
-    QVERIFY(!u.grpM_Tape->isEnabled());
+    QCOMPARE(u.grpM_Tape->isEnabled(), speech);
+    // No clock on this board.
     QVERIFY(!m_panel->Timer1->isActive());
 }
 

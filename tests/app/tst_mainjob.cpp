@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -97,7 +98,9 @@ private slots:
     void keySounds();
     void steppingToTheEnds();
     void steppingSoundByColumn();
+    void lateNightFares();
     void frameSwitchByDoubleClick();
+    void renderBoard();
     void displayClearAndRelease_data();
     void displayClearAndRelease();
 
@@ -424,6 +427,30 @@ void MainJobTest::steppingSoundByColumn()
     QVERIFY(m_media.commands().filter("open ").at(0).contains("S2"));
 }
 
+void MainJobTest::lateNightFares()
+{
+    QList<FareRec> stops = route(3);
+    stops[1].Fares[0] = 230;
+    stops[1].Fares[1] = 0;
+    stops[1].Fares[2] = -1;
+    stops[1].Fares[3] = 20000;
+    writeRoute("3", stops);
+    pressKeys({10, 3, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(m_console->ui().Check2, Qt::LeftButton);
+    QVERIFY(m_console->ui().Check2->isChecked());
+    // The board changes at the next display.
+    QCOMPARE(cell(1), DegitValue(int16_t(11)));
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(1), DegitValue(int16_t(460)));
+    QCOMPARE(cell(2), DegitValue(int16_t(0)));
+    QCOMPARE(cell(3), DegitValue(int16_t(-1)));
+    QCOMPARE(cell(4), DegitValue(int32_t(40000)));
+    QCOMPARE(cell(5), DegitValue(int16_t(50)));
+    // The cell shows the last digits of the long value, as for any long value.
+    QCOMPARE(DigitText::displayText(cell(4), 0, 0, 0, m_panel->Degit[4]->Keta()).right(4), "0000");
+}
+
 void MainJobTest::frameSwitchByDoubleClick()
 {
     QWidget* parent = m_console->Frame1[0]->parentWidget();
@@ -439,6 +466,36 @@ void MainJobTest::frameSwitchByDoubleClick()
     QTest::mouseDClick(m_console->Frame1[0], Qt::LeftButton, {}, QPoint(100, 150));
     QCOMPARE(m_console->EntryMode(), 0);
     QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+}
+
+// The board and the console as the first-run walk-through shows them: route 12 set at section 1,
+// then one step forward. Written into the build folder, and with LUMI_UPDATE_DOC_IMAGES=1 into
+// docs/images.
+void MainJobTest::renderBoard()
+{
+    const auto save = [this](const QString& name) {
+        const QImage board = m_panel->grab().toImage();
+        const QImage console = m_console->grab().toImage();
+        const int gap = 8;
+        QImage image(board.width(), board.height() + gap + console.height(), QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x30, 0x30));
+        QPainter painter(&image);
+        painter.drawImage(0, 0, board);
+        painter.drawImage(board.width() - console.width(), board.height() + gap, console);
+        painter.end();
+        QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
+        if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
+            QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
+            QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
+        }
+    };
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(cell(1), DegitValue(int16_t(210)));
+    save(QStringLiteral("board-after-route-set.png"));
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+    save(QStringLiteral("board-after-step.png"));
 }
 
 void MainJobTest::displayClearAndRelease_data()

@@ -12,7 +12,9 @@
 #include "app/frmCtl.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
+#include "settings/OptionButton.h"
 #include "settings/OptionPagePanel.h"
+#include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>
@@ -99,6 +101,21 @@ void AppModules::TapeLoad(const QString& folder, const QString& route)
 bool AppModules::speechAvailable()
 {
     return mdlM_Tape::TapeAvailable();
+}
+
+QString AppModules::soundFile(int index)
+{
+    return m_options ? m_options->soundFile(index) : QString();
+}
+
+bool AppModules::alwaysPlayChime()
+{
+    return m_options && m_options->pageSound().Option2[2]->isChecked();
+}
+
+bool AppModules::waitForChime()
+{
+    return m_options && m_options->announceSoundWaits();
 }
 
 void AppModules::Command2_Click(frmCtl& console, int index)

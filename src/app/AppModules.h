@@ -77,11 +77,11 @@ public:
     virtual int32_t TapeIndex();
     virtual int16_t TapeStepFlag(int32_t i);
     // The options the announcement chimes use: the sound file txtSelectSound(index), Option2(2)
-    // "常に右記のサウンドを鳴らす" and Option7(0) "同期再生". Until the options dialog exists: no
-    // sound files, no chime always, no waiting.
-    virtual QString soundFile(int /*index*/) { return {}; }
-    virtual bool alwaysPlayChime() { return false; }
-    virtual bool waitForChime() { return false; }
+    // "常に右記のサウンドを鳴らす" and Option7(0) "同期再生", read from the options dialog (none of
+    // them before the dialog is loaded at start-up).
+    virtual QString soundFile(int index);
+    virtual bool alwaysPlayChime();
+    virtual bool waitForChime();
     // The console's fare stepping, "データ送り" (index 1) or "データ戻し" (0), as the speech group's
     // "送り" and "戻し" ask for it.
     virtual void Command2_Click(frmCtl& console, int index);

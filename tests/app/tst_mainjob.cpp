@@ -9,6 +9,12 @@
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "preview/Fonts.h"
+#include "settings/CheckBox.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPageData.h"
+#include "settings/OptionPageDigits.h"
+#include "settings/OptionPageSound.h"
+#include "settings/frmOption.h"
 #include "sound/MediaCommand.h"
 #include "sound/ScriptedMediaCommand.h"
 #include "sound/SpeechScripted.h"
@@ -23,10 +29,12 @@
 #include "ui_frmCtl.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -36,16 +44,14 @@
 
 namespace {
 
-// The modules around the console: options from the test, strip texts and announcement loads
-// recorded, and no settings file or end of the process.
+// The modules around the console: strip texts and announcement loads recorded, and no settings
+// file or end of the process.
 class TestModules : public AppModules
 {
 public:
-    ConsoleOptions options;
     QStringList strip;
     QStringList tapeLoads;
 
-    ConsoleOptions consoleOptions(Form1&) override { return options; }
     void SetChimei(Form1& panel, const QString& name) override
     {
         strip << name;
@@ -98,6 +104,8 @@ private slots:
     void keySounds();
     void steppingToTheEnds();
     void steppingSoundByColumn();
+    void announcementsStepTheFares();
+    void informationDigits();
     void lateNightFares();
     void frameSwitchByDoubleClick();
     void renderBoard();
@@ -108,6 +116,11 @@ private:
     void writeRoute(const QString& name, const QList<FareRec>& stops, int count = -1);
     void pressKeys(const QList<int>& keys);
     DegitValue cell(int i) const { return m_panel->Degit[size_t(i)]->Value(); }
+    frmOption& dialog() { return m_modules->options(*m_panel); }
+    void setSound(int k, const QString& file)
+    {
+        dialog().pageSound().txtSelectSound[size_t(k)]->setText(m_dir.filePath(file));
+    }
     void chooseLists(const QList<int>& route, const QList<int>& section);
 
     QTemporaryDir m_dir;
@@ -187,11 +200,11 @@ void MainJobTest::init()
     });
 
     m_modules = std::make_unique<TestModules>();
-    m_modules->options.fareFolder = m_dir.path();
-    m_modules->options.tapeFolder = m_dir.path();
     m_panel = std::make_unique<Form1>(*m_modules);
     m_panel->startUp();
     m_console = m_panel->console();
+    dialog().pageData().Text2[0]->setText(m_dir.path());
+    dialog().pageData().Text2[1]->setText(m_dir.path());
     m_modules->strip.clear();
 }
 
@@ -362,8 +375,8 @@ void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
 
 void MainJobTest::keySounds()
 {
-    m_modules->options.keySound = m_dir.filePath("key.wav");
-    m_modules->options.routeSetSound = m_dir.filePath("reset.wav");
+    setSound(1, "key.wav");
+    setSound(0, "reset.wav");
     const auto opens = [this](const QString& file) {
         return int(m_media.commands().filter(QStringLiteral("open \"%1\"").arg(m_dir.filePath(file))).size());
     };
@@ -380,7 +393,7 @@ void MainJobTest::keySounds()
 
 void MainJobTest::steppingToTheEnds()
 {
-    m_modules->options.stepSounds[0] = m_dir.filePath("step.wav");
+    setSound(7, "step.wav");
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     m_media.clear();
@@ -413,11 +426,13 @@ void MainJobTest::steppingToTheEnds()
 void MainJobTest::steppingSoundByColumn()
 {
     // Column 150 of route 12 holds 2, 1, 1, 1, 2, 1, 1, 1, 1, 3 from the first stop on.
-    ConsoleOptions& o = m_modules->options;
-    o.stepSoundAlways = false;
-    o.stepSoundColumn = 150;
-    o.stepSounds = {m_dir.filePath("step.wav"), m_dir.filePath("chime1.wav"), m_dir.filePath("chime2.wav"),
-                    m_dir.filePath("chime3.wav")};
+    OptionPageSound& page = dialog().pageSound();
+    page.Option2[1]->setChecked(true);
+    page.Combo1->setCurrentIndex(149);
+    setSound(7, "step.wav");
+    setSound(8, "chime1.wav");
+    setSound(9, "chime2.wav");
+    setSound(10, "chime3.wav");
     pressKeys({10, 1, 2, 11, 4});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     m_media.clear();
@@ -425,6 +440,61 @@ void MainJobTest::steppingSoundByColumn()
     QCOMPARE(m_media.commands().filter("open ").size(), 1);
     QVERIFY(m_media.commands().filter("open ").at(0).contains("chime2.wav"));
     QVERIFY(m_media.commands().filter("open ").at(0).contains("S2"));
+    // To stop 6: value 1; then to stop 7 with column 150 holding 4 in this test's copy: no sound.
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QVERIFY(m_media.commands().filter("open ").last().contains("chime1.wav"));
+    m_media.clear();
+    DataIo::SetData(7, 152, 4);
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QVERIFY(m_media.commands().isEmpty());
+    QCOMPARE(m_modules->strip, QStringList{"小川町"});
+}
+
+void MainJobTest::announcementsStepTheFares()
+{
+    // "常に右記のサウンドを鳴らす" for the next announcement: its chime on S3 first.
+    dialog().pageSound().Option2[2]->setChecked(true);
+    setSound(3, "chime1.wav");
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    Ui::frmCtl& u = m_console->ui();
+    QVERIFY(u.cmdTapeNext->isEnabled());
+    m_media.clear();
+    // The first announcement does not move the bus; the second ("次は、呉服橋です。") does.
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 0);
+    QVERIFY(m_media.commands().filter("open ").value(0).contains("chime1.wav"));
+    QVERIFY(m_media.commands().filter("open ").value(0).contains("S3"));
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 1);
+    QCOMPARE(m_modules->strip.last(), "呉服橋");
+    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+}
+
+void MainJobTest::informationDigits()
+{
+    OptionPageDigits& page = dialog().pageDigits();
+    page.Check3[1]->setChecked(true); // the stop's ticket number into cell 3
+    page.Combo4[1]->setCurrentIndex(2);
+    page.Check3[2]->setChecked(true); // the route number into cell 10
+    page.Combo4[2]->setCurrentIndex(9);
+    page.Check3[3]->setChecked(true); // column 150 into cell 10 too: the later wins
+    page.Combo4[3]->setCurrentIndex(9);
+    page.Combo4[4]->setCurrentIndex(149);
+    page.Check3[0]->setChecked(true); // the position, from 0, into cell 120
+    page.Check3[4]->setChecked(true);
+    page.Combo4[0]->setCurrentIndex(119);
+    chooseLists({0, 0, 0, 1, 2}, {0, 0, 5});
+    QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
+    QCOMPARE(cell(3), DegitValue(int16_t(5)));
+    QCOMPARE(cell(10), DegitValue(int16_t(2)));
+    QCOMPARE(cell(120), DegitValue(int16_t(4)));
+    page.Check3[3]->setChecked(false);
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(10), DegitValue(QStringLiteral("00012")));
+    QCOMPARE(cell(3), DegitValue(int16_t(6)));
+    QCOMPARE(cell(120), DegitValue(int16_t(5)));
 }
 
 void MainJobTest::lateNightFares()

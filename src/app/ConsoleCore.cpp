@@ -118,7 +118,12 @@ void ConsoleCore::DispData(int n)
     for (const FareDisplay::CellWrite& write : writes)
         m_host.setCellValue(write.cell, write.value);
     m_host.previewStep(n);
+    // A display started by the events run here (a step clicked meanwhile) is the later one: its
+    // stop name stays on the strip.
+    const unsigned display = ++m_displays;
     m_host.processPending();
+    if (display != m_displays)
+        return;
     m_host.SetChimei(stop.Chimei);
 }
 

@@ -55,6 +55,8 @@ private:
     ConsoleHost& m_host;
     RouteState m_state;
     RouteEntry m_entry;
+    // Displays started so far.
+    unsigned m_displays = 0;
     // A load has failed since the last good route set.
     bool m_stopUnknown = false;
 };

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 using FareDisplay::CellValue;
@@ -171,7 +172,16 @@ public:
     void setEntryFramesEnabled(bool enabled) override { entryFrames = enabled; }
     void setSpeechGroupEnabled(bool enabled) override { speechGroup = enabled; }
     void setScrollFrameEnabled(bool enabled) override { scrollFrame = enabled; }
-    void processPending() override { log << QStringLiteral("processPending"); }
+    std::function<void()> duringPending;
+    void processPending() override
+    {
+        log << QStringLiteral("processPending");
+        if (duringPending) {
+            const std::function<void()> run = std::move(duringPending);
+            duringPending = nullptr;
+            run();
+        }
+    }
     void waitFor(int ms) override
     {
         log << QStringLiteral("wait %1").arg(ms);
@@ -250,6 +260,7 @@ private slots:
     void steppingToTheEnds();
     void steppingSoundAndWait();
     void steppingRedisplaysWithoutSound();
+    void stepDuringADisplayWins();
     void lateNightDisplay();
     void displayClearAndRelease();
     void releaseAfterRefusedLeavesBoardBlank();
@@ -923,6 +934,22 @@ void tst_mainjob_rules::steppingRedisplaysWithoutSound()
     core.step(StepRules::Forward);
     QCOMPARE(host.steps(), (QStringList{"preview 2", "processPending", "SetChimei 停留所2"}));
     QCOMPARE(host.shown(10), 210);
+}
+
+void tst_mainjob_rules::stepDuringADisplayWins()
+{
+    RecordingHost host;
+    host.addRoute("12.hy3", 10);
+    ConsoleCore core(host);
+    core.routeSet("12", "1");
+    // A second "データ送り" waiting in the events when the first display lets them run.
+    host.duringPending = [&] { core.step(StepRules::Forward); };
+    core.step(StepRules::Forward);
+    QCOMPARE(core.state().CurIndex, 2);
+    QCOMPARE(host.strip, "停留所3");
+    QCOMPARE(host.log.filter("SetChimei").last(), "SetChimei 停留所3");
+    QVERIFY(!host.log.contains("SetChimei 停留所2"));
+    QCOMPARE(host.shown(1), 301);
 }
 
 void tst_mainjob_rules::lateNightDisplay()

@@ -261,6 +261,12 @@ void MainJobTest::keypadRouteSetOnSample12()
     QCOMPARE(cell(4), DegitValue(int16_t(0)));
     QCOMPARE(cell(120), DegitValue(int16_t(0)));
     QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
+    // The preview picture is cleared to white on every display.
+    const QPixmap preview = m_console->ui().picSeirikenPrev->pixmap();
+    QCOMPARE(preview.size(), m_console->ui().picSeirikenPrev->size());
+    const QImage previewImage = preview.toImage();
+    QCOMPARE(previewImage.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(previewImage.pixelColor(previewImage.width() - 1, previewImage.height() - 1), QColor(Qt::white));
     QVERIFY(m_console->Command2[0]->isEnabled());
     QVERIFY(m_console->Command2[1]->isEnabled());
     QVERIFY(m_console->ui().Check1->isEnabled());

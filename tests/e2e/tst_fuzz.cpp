@@ -8,24 +8,21 @@
 
 #include "E2eBoard.h"
 
+#include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/RouteState.h"
 #include "app/frmCtl.h"
 #include "preview/Fonts.h"
 #include "preview/MsgBox.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPageSound.h"
+#include "settings/frmOption.h"
 #include "sound/SpeechScripted.h"
 #include "sound/mdlM_Tape.h"
 #include "text/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
-
-#if __has_include("settings/frmOption.h")
-#include "app/AppModules.h"
-#include "settings/OptionButton.h"
-#include "settings/OptionPageSound.h"
-#include "settings/frmOption.h"
-#define LUMI_FUZZ_OPTIONS 1
-#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,7 +45,7 @@
 namespace {
 
 #if defined(LUMI_FUZZ_SANITIZED) || defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultActions = 1500;
+constexpr int DefaultActions = 6000;
 #else
 constexpr int DefaultActions = 25000;
 #endif
@@ -58,34 +55,6 @@ constexpr unsigned DefaultSeed = 20261220;
 constexpr int AllowedGrowth = 30;
 constexpr int WarmUpActions = 200;
 constexpr int PerRunGrowth = 5;
-
-// What the route set left, as far as the console shows it: a route that reached the board, with
-// its current stop and starting section.
-struct RouteView
-{
-    bool routeSet = false;
-    int route = 0;
-    int startSection = 0;
-    int dataCount = 0;
-    int curIndex = 0;
-};
-
-// The route state, where the console exposes one.
-template <class Console> std::optional<RouteView> routeOf(const Console& console)
-{
-    if constexpr (requires { console.routeState(); }) {
-        const auto& state = console.routeState();
-        RouteView view;
-        view.routeSet = state.routeSet;
-        view.route = state.RouteText.toInt();
-        view.startSection = state.StartSection;
-        view.dataCount = state.DataCount;
-        view.curIndex = state.CurIndex;
-        return view;
-    } else {
-        return std::nullopt;
-    }
-}
 
 QString describe(const DegitValue& value)
 {
@@ -133,6 +102,7 @@ private:
     QString checkGrowth();
     void restartAfterQuit();
     void chooseSounds();
+    void answerAtRandom(QWidget* window);
 
     // Actions.
     void click(QWidget* widget, const QString& what);
@@ -164,7 +134,13 @@ private:
     // Actions after which the cells showed fares that were checked against their stop.
     int m_boardsChecked = 0;
     // The board as the last route set that reached it left it.
-    std::optional<RouteView> m_shown;
+    struct Shown
+    {
+        int route = 0;
+        int startSection = 0;
+        int curIndex = 0;
+    };
+    std::optional<Shown> m_shown;
     // Object counts since the last start.
     int m_actionsSinceStart = 0;
     int m_actionsChecked = 0;
@@ -172,7 +148,6 @@ private:
     std::array<int, 4> m_grown{};
     std::array<int, 4> m_grownBefore{};
     std::array<int, 4> m_baseline{};
-    bool m_haveRouteState = false;
     // LUMI_FUZZ_TRACE=1 prints every action as it runs.
     bool m_trace = false;
     bool m_verbose = qEnvironmentVariableIntValue("LUMI_FUZZ_VERBOSE") != 0;
@@ -332,9 +307,34 @@ void FuzzTest::duringWaitingSound(const QString& command)
     --m_nested;
 }
 
+// Modal windows (the options, the voice settings) closed with one of their buttons; the voice
+// settings only ever by cancelling, so that no real speech engine is chosen.
+void FuzzTest::answerAtRandom(QWidget* window)
+{
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString t = b->text();
+        const bool cancel = t == QStringLiteral("キャンセル") || t == QStringLiteral("ｷｬﾝｾﾙ") ||
+                            t == QStringLiteral("Cancel") || t == QStringLiteral("閉じる");
+        const bool ok = t == QStringLiteral("OK");
+        const bool voice = window->windowTitle() == QStringLiteral("音声の調節");
+        if (b->isVisible() && b->isEnabled() && (cancel || (ok && !voice)))
+            buttons << b;
+    }
+    if (buttons.isEmpty()) {
+        log(QStringLiteral("  close \"%1\"").arg(window->windowTitle()));
+        window->close();
+        return;
+    }
+    QAbstractButton* b = buttons[random(0, int(buttons.size()) - 1)];
+    log(QStringLiteral("  \"%1\": %2").arg(window->windowTitle(), b->text()));
+    b->click();
+    if (window->isVisible())
+        window->close();
+}
+
 void FuzzTest::chooseSounds()
 {
-#ifdef LUMI_FUZZ_OPTIONS
     // Sounds on every slot, the stepping sound and the chimes played to their end, so that
     // waiting sounds happen all through the run. The settings file keeps them across restarts.
     log(QStringLiteral("-- sounds chosen in the options"));
@@ -354,10 +354,9 @@ void FuzzTest::chooseSounds()
         QTest::mouseClick(dialog->Command4, Qt::LeftButton);
     });
     QTest::mouseClick(m_board->console()->ui().Command4, Qt::LeftButton);
-    m_board->setModalAnswer(nullptr);
+    m_board->setModalAnswer([this](QWidget* window) { answerAtRandom(window); });
     QCOMPARE(m_board->modules().options(*m_board->panel()).soundFile(7),
              QDir::toNativeSeparators(folder.filePath("step.wav")));
-#endif
 }
 
 void FuzzTest::buildActions()
@@ -389,8 +388,7 @@ void FuzzTest::buildActions()
                  break;
              }
              enterRoute(route, section);
-             const auto view = routeOf(*console());
-             if (view && !view->routeSet) {
+             if (!console()->routeState().routeSet) {
                  // Right after a refused route set: stepping, speech and the display clear.
                  ++m_refusedSets;
                  ++m_nested;
@@ -506,6 +504,9 @@ void FuzzTest::restartAfterQuit()
     ++m_restarts;
     m_board->stop();
     m_board->start();
+    // Without a settings file that brought them back, the operator chooses the sounds again.
+    if (m_board->modules().options(*m_board->panel()).soundFile(7).isEmpty())
+        chooseSounds();
     m_shown.reset();
     m_actionsSinceStart = 0;
     for (size_t i = 0; i < 2; ++i) {
@@ -520,24 +521,20 @@ QString FuzzTest::checkCells()
 {
     Form1* panel = m_board->panel();
     frmCtl* console = m_board->console();
-    const auto view = routeOf(*console);
-    if (!view)
-        return {};
-    m_haveRouteState = true;
-    if (view->dataCount > 301 && view->routeSet)
-        return QStringLiteral("DataCount %1 with a route on the board").arg(view->dataCount);
-    if (view->routeSet) {
-        const int records = int(m_board->routeRecords(view->route).size());
-        if (records == 0 || view->dataCount != records)
+    const RouteState& state = console->routeState();
+    if (state.routeSet) {
+        const int route = state.RouteText.toInt();
+        const int records = int(m_board->routeRecords(route).size());
+        if (records == 0 || state.DataCount != records)
             return QStringLiteral("route %1 is set with DataCount %2, its file has %3 records")
-                .arg(view->route)
-                .arg(view->dataCount)
+                .arg(route)
+                .arg(state.DataCount)
                 .arg(records);
-        if (view->curIndex < 0 || view->curIndex > view->dataCount - 1)
-            return QStringLiteral("CurIndex %1 outside 0..%2").arg(view->curIndex).arg(view->dataCount - 1);
-        if (view->startSection < 1 || view->startSection > view->dataCount - 1)
-            return QStringLiteral("StartSection %1 outside 1..%2").arg(view->startSection).arg(view->dataCount - 1);
-        m_shown = view;
+        if (state.CurIndex < 0 || state.CurIndex > state.DataCount - 1)
+            return QStringLiteral("CurIndex %1 outside 0..%2").arg(state.CurIndex).arg(state.DataCount - 1);
+        if (state.StartSection < 1 || state.StartSection > state.DataCount - 1)
+            return QStringLiteral("StartSection %1 outside 1..%2").arg(state.StartSection).arg(state.DataCount - 1);
+        m_shown = Shown{route, state.StartSection, state.CurIndex};
     }
 
     const bool cleared = console->ui().Check1->isChecked();
@@ -659,30 +656,7 @@ void FuzzTest::randomConsole()
     chooseSounds();
     if (QTest::currentTestFailed())
         return;
-    // Modal windows (the options, the voice settings) closed with one of their buttons; the
-    // voice settings only ever by cancelling, so no real speech engine is chosen.
-    m_board->setModalAnswer([this](QWidget* window) {
-        QList<QAbstractButton*> buttons;
-        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-            const QString t = b->text();
-            const bool cancel = t == QStringLiteral("キャンセル") || t == QStringLiteral("ｷｬﾝｾﾙ") ||
-                                t == QStringLiteral("Cancel") || t == QStringLiteral("閉じる");
-            const bool ok = t == QStringLiteral("OK");
-            const bool voice = window->windowTitle() == QStringLiteral("音声の調節");
-            if (b->isVisible() && b->isEnabled() && (cancel || (ok && !voice)))
-                buttons << b;
-        }
-        if (buttons.isEmpty()) {
-            log(QStringLiteral("  close \"%1\"").arg(window->windowTitle()));
-            window->close();
-            return;
-        }
-        QAbstractButton* b = buttons[random(0, int(buttons.size()) - 1)];
-        log(QStringLiteral("  \"%1\": %2").arg(window->windowTitle(), b->text()));
-        b->click();
-        if (window->isVisible())
-            window->close();
-    });
+    m_board->setModalAnswer([this](QWidget* window) { answerAtRandom(window); });
     buildActions();
 
     QElapsedTimer timer;
@@ -701,6 +675,8 @@ void FuzzTest::randomConsole()
             runOne(i);
         }
         const QString fault = check();
+        if (QTest::currentTestFailed())
+            return;
         if (!fault.isEmpty())
             QFAIL(qPrintable(fault + QStringLiteral("\n") + tail()));
         // The stand-ins keep what they were asked; forget it now and then.
@@ -713,9 +689,8 @@ void FuzzTest::randomConsole()
         }
     }
     qInfo("%d actions in %lld ms: %d boards of fares checked, %d restarts, %d refused route sets, %d waiting "
-          "sounds%s",
-          actions, timer.elapsed(), m_boardsChecked, m_restarts, m_refusedSets, m_waitingPlays,
-          m_haveRouteState ? "" : " (no route state to check against)");
+          "sounds",
+          actions, timer.elapsed(), m_boardsChecked, m_restarts, m_refusedSets, m_waitingPlays);
     m_board.reset();
     QFile::remove(E2eBoard::settingsFile());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TicketPreviewStep.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +37,14 @@ public:
     virtual void SetChimei(Form1& panel, const QString& name);
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);
+
+    // The ticket preview's options as they stand now in the options dialog (off until the
+    // options dialog exists).
+    virtual TicketPreviewStep::Options ticketPreviewOptions(Form1& panel)
+    {
+        Q_UNUSED(panel)
+        return {};
+    }
 
     // Closes the four sound slots.
     virtual void SndCloseAll();

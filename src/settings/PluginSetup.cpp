@@ -31,8 +31,15 @@ int32_t SetPlgin(const QString& path, const Controls& controls, TicketPreviewBoa
     }
     if (board) {
         board->setPreviewSize(info[PlgInfo::Width], info[PlgInfo::Height]);
-        if (info[PlgInfo::CompanyCount] > 0)
-            library.RB4_SetCorpAddList(path, board->companyList());
+        QComboBox* companies = board->companyList();
+        if (info[PlgInfo::CompanyCount] > 0 && companies) {
+            // Appending names chooses none: a list that had no choice keeps none, so the
+            // ticket is drawn without a company until the operator picks one.
+            const int chosen = companies->currentIndex();
+            library.RB4_SetCorpAddList(path, companies);
+            if (chosen < 0)
+                companies->setCurrentIndex(-1);
+        }
     }
     return 1;
 }

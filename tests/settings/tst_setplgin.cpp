@@ -203,6 +203,8 @@ void SetPlginTest::richSampleAppendsItsCompanies()
     QCOMPARE(page.board.size, QSize(232, 112));
     QCOMPARE(items(page.board.combo),
              QStringList({QStringLiteral("前の社名"), QStringLiteral("ルミ交通"), QStringLiteral("くるみ観光バス")}));
+    // A choice made before stays.
+    QCOMPARE(page.board.combo.currentIndex(), 0);
     QVERIFY(page.remarks.toPlainText().startsWith(QStringLiteral("運賃箱で読み取るバーコード付きの整理券です。\n")));
 
     QVERIFY(PluginSetup::SetPlgin(samplePlugin(QStringLiteral("plain.4SP")), page.controls(), &page.board) != 0);
@@ -288,6 +290,7 @@ void SetPlginTest::chooserLoadsAChosenPlugin()
     QCOMPARE(page.board.size, QSize(232, 112));
     // The previous plug-in's names go before the new ones come in.
     QCOMPARE(items(page.board.combo), QStringList({QStringLiteral("ルミ交通"), QStringLiteral("くるみ観光バス")}));
+    QCOMPARE(page.board.combo.currentIndex(), -1);
     QVERIFY(boxes.shown().isEmpty());
 }
 

@@ -43,6 +43,8 @@ public:
     TicketPreviewStep::Options options;
     TicketPreviewStep::Options ticketPreviewOptions(Form1&) override { return options; }
     void endProgram() override {}
+    // No speech engine: it might start the system's speech service.
+    void TapeInit(frmCtl&) override {}
 };
 
 // Records each ticket drawing and lets the plug-in host draw it.

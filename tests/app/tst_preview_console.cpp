@@ -3,6 +3,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/TicketPreview.h"
+#include "app/TicketPreviewConsole.h"
 #include "app/TicketPreviewStep.h"
 #include "app/frmCtl.h"
 #include "data/DataIo.h"
@@ -138,6 +139,7 @@ private slots:
     void routeNumber();
 
     void pluginSetsThePreviewSizeAndCompanies();
+    void pluginChosenBeforeTheConsoleExists();
     void previewStepDrawsWithEachDateOption_data();
     void previewStepDrawsWithEachDateOption();
     void keptDateStaysAfterMidnightTodayFollowsTheClock();
@@ -199,6 +201,23 @@ void PreviewConsoleTest::pluginSetsThePreviewSizeAndCompanies()
     QCOMPARE(board.console.ui().Combo1->count(), 2);
     QCOMPARE(board.console.ui().Combo1->itemText(1), QStringLiteral("くるみ観光バス"));
     QCOMPARE(board.console.ui().Combo1->currentIndex(), -1);
+}
+
+void PreviewConsoleTest::pluginChosenBeforeTheConsoleExists()
+{
+    PreviewModules modules;
+    Form1 panel(modules);
+    TicketPreviewConsole preview(panel);
+    QLineEdit path;
+    QListWidget list;
+    QPlainTextEdit remarks;
+    QVERIFY(PluginSetup::SetPlgin(samplePlugin(QStringLiteral("rich.4SP")), {&path, &list, &remarks}, &preview) != 0);
+    QCOMPARE(list.count(), 10);
+
+    panel.startUp();
+    QVERIFY(PluginSetup::SetPlgin(samplePlugin(QStringLiteral("rich.4SP")), {&path, &list, &remarks}, &preview) != 0);
+    QCOMPARE(panel.console()->picSeirikenPrev->size(), QSize(232, 112));
+    QCOMPARE(panel.console()->ui().Combo1->count(), 2);
 }
 
 void PreviewConsoleTest::previewStepDrawsWithEachDateOption_data()

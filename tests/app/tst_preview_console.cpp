@@ -9,7 +9,11 @@
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "preview/Fonts.h"
+#include "settings/CheckBox.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/PluginSetup.h"
+#include "settings/frmOption.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
@@ -149,6 +153,8 @@ private slots:
     void check4WidensAndNarrowsTheConsole();
     void rightButtonPopsUpTheCopyMenu();
     void copyPutsThePreviewOnTheClipboard();
+
+    void optionsDialogDrivesThePreview();
 
     void renderConsoleWithPreview();
 };
@@ -405,6 +411,44 @@ void PreviewConsoleTest::copyPutsThePreviewOnTheClipboard()
     QVERIFY(!copied.isNull());
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), board.preview().picture());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+}
+
+void PreviewConsoleTest::optionsDialogDrivesThePreview()
+{
+    // The program's own modules: the options dialog holds the options, the console the preview.
+    class QuietModules : public AppModules
+    {
+    public:
+        void TapeInit(frmCtl&) override {}
+        void endProgram() override {}
+    };
+    FixedClock clock(Evening);
+    Clock::install(&clock);
+    DrawingLibrary library;
+    ScopedResourceLibrary use(library);
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    frmOption& dialog = modules.options(panel);
+    frmCtl& console = *panel.console();
+    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
+
+    QVERIFY(dialog.SetPlgin(rich) != 0);
+    QCOMPARE(console.picSeirikenPrev->size(), QSize(232, 112));
+    QCOMPARE(console.ui().Combo1->count(), 2);
+    dialog.pagePreview().txtSeiriPlgDir->setText(rich);
+
+    console.previewStep(sampleStop(2));
+    QCOMPARE(library.drawings.size(), 0);
+
+    dialog.pagePreview().chkUseSeiriPrev->click();
+    dialog.pagePreview().Option4[2]->click();
+    console.ui().Combo1->setCurrentIndex(1);
+    console.previewStep(sampleStop(2));
+    QCOMPARE(library.drawings.size(), 1);
+    QCOMPARE(library.drawings.at(0).path, rich);
+    QCOMPARE(library.drawings.at(0).date, dialog.fixedTicketDate());
+    QCOMPARE(library.drawings.at(0).company, int16_t(1));
 }
 
 void PreviewConsoleTest::renderConsoleWithPreview()

@@ -1,18 +1,23 @@
 #include <QTest>
 
 #include "preview/MsgBox.h"
+#include "settings/CheckBox.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/PluginInfoText.h"
 #include "settings/PluginSetup.h"
 #include "settings/TicketPreviewBoard.h"
+#include "settings/frmOption.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -123,6 +128,8 @@ private slots:
     void chooserReportsAFileThatIsNoPlugin();
     void slashDate_data();
     void slashDate();
+    void dialogDescribesAndChoosesPlugins();
+    void dialogFixedDateIsWrittenWithSlashes();
 };
 
 void SetPlginTest::propertyLines_data()
@@ -330,6 +337,58 @@ void SetPlginTest::slashDate()
     record.wMonth = int16_t(date.month());
     record.wDay = int16_t(date.day());
     QCOMPARE(PluginInfoText::slashDate(record), text);
+}
+
+void SetPlginTest::dialogDescribesAndChoosesPlugins()
+{
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    ScriptedMsgBox boxes;
+    RecordingBoard board;
+    frmOption dialog;
+    dialog.setPreviewBoard(&board);
+    OptionPagePreview& page = dialog.pagePreview();
+
+    // The settings load gives the stored path; the path box is the load's own business.
+    QCOMPARE(dialog.SetPlgin(QString()), 0);
+    QCOMPARE(page.List1->count(), 0);
+    QVERIFY(dialog.SetPlgin(dataPlugin(QStringLiteral("example.4SP"))) != 0);
+    QCOMPARE(items(*page.List1), ExampleLines);
+    QCOMPARE(page.txtPlginComment->toPlainText(), QStringLiteral("日付と系統番号を印字します。"));
+    QCOMPARE(board.size, QSize(200, 90));
+
+    page.chkUseSeiriPrev->click();
+    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
+    library.queueFile(rich);
+    page.Command1->click();
+    QCOMPARE(dialog.pluginFile(), rich);
+    QCOMPARE(library.calls().at(0).owner, static_cast<QWidget*>(&dialog));
+    QCOMPARE(items(board.combo), QStringList({QStringLiteral("ルミ交通"), QStringLiteral("くるみ観光バス")}));
+
+    library.queueFile(dataPlugin(QStringLiteral("incomplete.4SP")));
+    page.Command1->click();
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().at(0).title, QStringLiteral("プラグインロードエラー"));
+    QCOMPARE(dialog.pluginFile(), rich);
+    QCOMPARE(page.List1->count(), 10);
+    QCOMPARE(board.combo.count(), 0);
+
+    library.queueFile(QString());
+    page.Command1->click();
+    QCOMPARE(dialog.pluginFile(), rich);
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
+void SetPlginTest::dialogFixedDateIsWrittenWithSlashes()
+{
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    frmOption dialog;
+    dialog.pagePreview().chkUseSeiriPrev->click();
+    library.queueDate(1, QDate(2025, 3, 9));
+    dialog.pagePreview().Command7->click();
+    QCOMPARE(dialog.fixedTicketDate(), QStringLiteral("2025/03/09"));
+    QCOMPARE(dialog.pagePreview().Label10->text(), QStringLiteral("2025/03/09"));
 }
 
 QTEST_MAIN(SetPlginTest)

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "preview/Fonts.h"
 #include "preview/MsgBox.h"
 #include "settings/CheckBox.h"
 #include "settings/OptionPagePreview.h"
@@ -12,6 +13,7 @@
 #include "support/ScriptedResourceLibrary.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +132,7 @@ private slots:
     void slashDate();
     void dialogDescribesAndChoosesPlugins();
     void dialogFixedDateIsWrittenWithSlashes();
+    void renderPreviewPage();
 };
 
 void SetPlginTest::propertyLines_data()
@@ -389,6 +392,23 @@ void SetPlginTest::dialogFixedDateIsWrittenWithSlashes()
     dialog.pagePreview().Command7->click();
     QCOMPARE(dialog.fixedTicketDate(), QStringLiteral("2025/03/09"));
     QCOMPARE(dialog.pagePreview().Label10->text(), QStringLiteral("2025/03/09"));
+}
+
+// The page with the rich sample chosen, for a reader to look at (written to the build folder).
+void SetPlginTest::renderPreviewPage()
+{
+    Fonts::installSubstitutions();
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    RecordingBoard board;
+    frmOption dialog;
+    dialog.setPreviewBoard(&board);
+    dialog.Option1_Click(5);
+    dialog.pagePreview().chkUseSeiriPrev->click();
+    library.queueFile(samplePlugin(QStringLiteral("rich.4SP")));
+    dialog.pagePreview().Command1->click();
+    const QImage image = dialog.grab().toImage();
+    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(QStringLiteral("options-preview-rich.png"))));
 }
 
 QTEST_MAIN(SetPlginTest)

@@ -17,6 +17,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
+#include "text/UserWait.h"
 
 #include "ui_frmCtl.h"
 
@@ -155,6 +156,7 @@ private slots:
     void copyPutsThePreviewOnTheClipboard();
 
     void optionsDialogDrivesThePreview();
+    void routeSetAndSteppingRedrawThePreview();
 
     void renderConsoleWithPreview();
 };
@@ -449,6 +451,63 @@ void PreviewConsoleTest::optionsDialogDrivesThePreview()
     QCOMPARE(library.drawings.at(0).path, rich);
     QCOMPARE(library.drawings.at(0).date, dialog.fixedTicketDate());
     QCOMPARE(library.drawings.at(0).company, int16_t(1));
+}
+
+void PreviewConsoleTest::routeSetAndSteppingRedrawThePreview()
+{
+    // The route set keeps the date it was set on; stepping past midnight prints that date with
+    // the kept-date choice and the new day with the today choice.
+    class RouteModules : public PreviewModules
+    {
+    public:
+        ConsoleOptions consoleOptions(Form1&) override
+        {
+            ConsoleOptions o;
+            o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
+            o.ticketDateMode = options.dateChoice;
+            return o;
+        }
+        void TapeLoad(const QString&, const QString&) override {}
+        bool speechAvailable() override { return false; }
+    };
+    FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(23, 59, 59)));
+    Clock::install(&clock);
+    UserWait::setWaitHook([](int) {});
+    DrawingLibrary library;
+    ScopedResourceLibrary use(library);
+    RouteModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    frmCtl& console = *panel.console();
+    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
+    QLineEdit path;
+    QListWidget list;
+    QPlainTextEdit remarks;
+    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
+    modules.options = {true, rich, 1, QStringLiteral("2024/05/01")};
+
+    for (int key : {10, 1, 2, 11, 1})
+        console.CommandButton1_Click(key);
+    console.Command1_Click(1);
+    clock.set(QDateTime(QDate(2025, 3, 10), QTime(0, 0, 1)));
+    console.Command2_Click(1);
+    modules.options.dateChoice = 0;
+    console.Command2_Click(1);
+    UserWait::setWaitHook(nullptr);
+
+    QCOMPARE(library.drawings.size(), 3);
+    const DrawingLibrary::Drawing& first = library.drawings.at(0);
+    QCOMPARE(first.stopName, QStringLiteral("東京駅"));
+    QCOMPARE(first.route, 12);
+    QCOMPARE(first.ticketNumber, int16_t(1));
+    QCOMPARE(first.stopPosition, int16_t(1));
+    QCOMPARE(first.date, QStringLiteral("03-09-2025"));
+    QCOMPARE(library.drawings.at(1).stopName, QStringLiteral("呉服橋"));
+    QCOMPARE(library.drawings.at(1).stopPosition, int16_t(2));
+    QCOMPARE(library.drawings.at(1).date, QStringLiteral("03-09-2025"));
+    QCOMPARE(library.drawings.at(1).time, QStringLiteral("00:00:01"));
+    QCOMPARE(library.drawings.at(2).stopPosition, int16_t(3));
+    QCOMPARE(library.drawings.at(2).date, QStringLiteral("03-10-2025"));
 }
 
 void PreviewConsoleTest::renderConsoleWithPreview()

@@ -12,6 +12,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/RouteState.h"
+#include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "preview/Fonts.h"
@@ -22,6 +23,7 @@
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
 #include "sound/SpeechScripted.h"
 #include "sound/TapeCsv.h"
@@ -37,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -55,6 +58,15 @@ constexpr int MidRunStop = 20;
 #if __has_include("settings/mdlIniIo.h")
 #define LUMI_E2E_SETTINGS 1
 #endif
+
+bool allWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
 
 } // namespace
 
@@ -81,7 +93,10 @@ private:
     // The fare cells show stop `stop` (from 0) of route 40, doubled when `lateNight`; a cell
     // given in `infoCell` carries an information digit instead.
     void checkBoard(int stop, bool lateNight, int infoCell = 0);
-    void saveImages();
+    void saveImage(QWidget& window, const QString& name);
+    // The panel in the middle of the run, and the console with the ticket preview open.
+    void saveBoardImage();
+    void saveConsoleImage();
 
     void firstStart();
     void setRoute40();
@@ -91,6 +106,7 @@ private:
     void lateNight();
     void displayClear();
     void changeOptions();
+    void ticketPreview();
     void quitWithYes();
     void secondStart();
 
@@ -157,16 +173,22 @@ void EndToEndTest::checkBoard(int stop, bool lateNight, int infoCell)
     QCOMPARE(console().currentStopName(), row.Chimei);
 }
 
-void EndToEndTest::saveImages()
+void EndToEndTest::saveImage(QWidget& window, const QString& name)
 {
-    const QImage board = panel().grab().toImage();
-    const QImage desk = console().grab().toImage();
-    QVERIFY(board.save(QStringLiteral(LUMI_IMAGE_OUT "/board-mid-run.png")));
-    QVERIFY(desk.save(QStringLiteral(LUMI_IMAGE_OUT "/console-mid-run.png")));
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-        QVERIFY(board.save(QStringLiteral(LUMI_DOC_IMAGES "/board-mid-run.png")));
-        QVERIFY(desk.save(QStringLiteral(LUMI_DOC_IMAGES "/console-mid-run.png")));
-    }
+    const QImage image = window.grab().toImage();
+    QVERIFY(image.save(QStringLiteral(LUMI_IMAGE_OUT "/") + name));
+    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1)
+        QVERIFY(image.save(QStringLiteral(LUMI_DOC_IMAGES "/") + name));
+}
+
+void EndToEndTest::saveBoardImage()
+{
+    saveImage(panel(), QStringLiteral("board-mid-run.png"));
+}
+
+void EndToEndTest::saveConsoleImage()
+{
+    saveImage(console(), QStringLiteral("console-mid-run.png"));
 }
 
 void EndToEndTest::firstStart()
@@ -228,7 +250,7 @@ void EndToEndTest::everyStopForwardAndBack()
         if (QTest::currentTestFailed())
             return;
         if (stop == MidRunStop)
-            saveImages();
+            saveBoardImage();
     }
     // At the last stop "データ送り" does nothing.
     press(console().Command2[1]);
@@ -341,6 +363,38 @@ void EndToEndTest::changeOptions()
     QCOMPARE(std::get<int16_t>(position), 6);
 }
 
+void EndToEndTest::ticketPreview()
+{
+    // The preview turned on and the sample plug-in chosen through the options' chooser.
+    const QString rich = QDir(qEnvironmentVariable("LUMI_SAMPLES")).filePath(QStringLiteral("plugins/rich.4SP"));
+    m_board->library().queueFile(rich);
+    runOptions([](frmOption& dialog) {
+        QTest::mouseClick(dialog.Option1[5], Qt::LeftButton);
+        OptionPagePreview& page = dialog.pagePreview();
+        QTest::mouseClick(page.chkUseSeiriPrev, Qt::LeftButton);
+        QTest::mouseClick(page.Command1, Qt::LeftButton);
+        QVERIFY(page.List1->count() > 0);
+    });
+    QCOMPARE(options().pagePreview().txtSeiriPlgDir->text(), rich);
+    QVERIFY(options().pagePreview().chkUseSeiriPrev->isChecked());
+
+    // ">>" opens the preview beside the console; the next stop draws its ticket.
+    press(ui().Check4);
+    QCOMPARE(console().width() + frmCtl::BorderWidth, 600);
+    QVERIFY(E2eBoard::reachable(console().picSeirikenPrev));
+    QCOMPARE(ui().Combo1->count(), 2);
+    ui().Combo1->setCurrentIndex(1);
+    press(console().Command2[1]);
+    checkBoard(6, false, PositionCell);
+    const QImage ticket = console().picSeirikenPrev->picture();
+    QVERIFY(!ticket.isNull());
+    QVERIFY(!allWhite(ticket));
+    press(console().Command2[1]);
+    QVERIFY(!allWhite(console().picSeirikenPrev->picture()));
+    QVERIFY(console().picSeirikenPrev->picture() != ticket);
+    saveConsoleImage();
+}
+
 void EndToEndTest::quitWithYes()
 {
     // The state the second start must find: windows moved, sliders set, the lists in front,
@@ -383,6 +437,10 @@ void EndToEndTest::secondStart()
     QCOMPARE(console().EntryMode(), 1);
     QVERIFY(E2eBoard::reachable(console().Command1[0]));
     QVERIFY(ui().Check2->isChecked());
+    QVERIFY(ui().Check4->isChecked());
+    QCOMPARE(console().width() + frmCtl::BorderWidth, 600);
+    QCOMPARE(options().pagePreview().txtSeiriPlgDir->text(),
+             QDir(qEnvironmentVariable("LUMI_SAMPLES")).filePath(QStringLiteral("plugins/rich.4SP")));
     QCOMPARE(options().fareFolder(), QDir::toNativeSeparators(m_board->dataFolder()));
     QCOMPARE(options().pagePanel().Combo2->currentIndex(), LabelStyle);
     QVERIFY(options().pageDigits().Check3[0]->isChecked());
@@ -427,6 +485,7 @@ void EndToEndTest::operatorRun()
         {"late-night fares on and off", &EndToEndTest::lateNight},
         {"display clear and release", &EndToEndTest::displayClear},
         {"options changed with OK", &EndToEndTest::changeOptions},
+        {"ticket preview with rich.4SP", &EndToEndTest::ticketPreview},
         {"quit with Yes", &EndToEndTest::quitWithYes},
         {"second start", &EndToEndTest::secondStart},
     };

@@ -14,7 +14,9 @@
 #include "app/frmCtl.h"
 #include "preview/Fonts.h"
 #include "preview/MsgBox.h"
+#include "settings/CheckBox.h"
 #include "settings/OptionButton.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 #include "sound/SpeechScripted.h"
@@ -336,8 +338,9 @@ void FuzzTest::answerAtRandom(QWidget* window)
 void FuzzTest::chooseSounds()
 {
     // Sounds on every slot, the stepping sound and the chimes played to their end, so that
-    // waiting sounds happen all through the run. The settings file keeps them across restarts.
-    log(QStringLiteral("-- sounds chosen in the options"));
+    // waiting sounds happen all through the run, and the ticket preview. The settings file keeps
+    // them across restarts.
+    log(QStringLiteral("-- sounds and the ticket preview chosen in the options"));
     const QDir folder(m_board->dataFolder());
     const std::array<QString, 11> sounds = {"reset",  "key",  "",       "chime1", "chime1", "chime2",
                                             "chime3", "step", "chime1", "chime2", "chime3"};
@@ -351,6 +354,13 @@ void FuzzTest::chooseSounds()
         }
         page.Option6[0]->setChecked(true);
         page.Option7[0]->setChecked(true);
+        // The ticket preview on, drawn through the sample plug-in at every stop.
+        OptionPagePreview& preview = dialog->pagePreview();
+        if (!preview.chkUseSeiriPrev->isChecked())
+            QTest::mouseClick(preview.chkUseSeiriPrev, Qt::LeftButton);
+        m_board->library().queueFile(
+            QDir(qEnvironmentVariable("LUMI_SAMPLES")).filePath(QStringLiteral("plugins/rich.4SP")));
+        QTest::mouseClick(preview.Command1, Qt::LeftButton);
         QTest::mouseClick(dialog->Command4, Qt::LeftButton);
     });
     QTest::mouseClick(m_board->console()->ui().Command4, Qt::LeftButton);

@@ -20,6 +20,7 @@ run_one() {
 }
 
 run_one fuzz_inicodec "$root/tests/data/ini"
+run_one fuzz_tapecsv "$root/tests/data/tapecsv"
 run_one fuzz_ticketplugin "$root/tests/data/plugins"
 run_one fuzz_hy3 "$root/tests/data/files/hy3"
 run_one fuzz_farecsv "$root/tests/data/files/csv"

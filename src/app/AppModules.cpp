@@ -1,6 +1,9 @@
 #include "app/AppModules.h"
 
 #include "app/Form1.h"
+#include "app/SpeechGroup.h"
+#include "app/frmCtl.h"
+#include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
 #include "widgets/ChimeiCtl_B.h"
 
@@ -43,7 +46,46 @@ void AppModules::SndCloseAll()
     mdlSndAPI::SndCloseAll();
 }
 
-void AppModules::TapeInit(frmCtl&) {}
+void AppModules::TapeInit(frmCtl& console)
+{
+    mdlM_Tape::setHost(&console.speechGroup());
+    mdlM_Tape::TapeInit();
+}
+
+void AppModules::TapeRelease()
+{
+    mdlM_Tape::TapeRelease();
+}
+
+void AppModules::TapeNext()
+{
+    mdlM_Tape::TapeNext();
+}
+
+void AppModules::TapeBack()
+{
+    mdlM_Tape::TapeBack();
+}
+
+void AppModules::TapeStop()
+{
+    mdlM_Tape::TapeStop();
+}
+
+void AppModules::TapeAdjust()
+{
+    mdlM_Tape::TapeAdjust();
+}
+
+int32_t AppModules::TapeIndex()
+{
+    return mdlM_Tape::TapeIndex();
+}
+
+int16_t AppModules::TapeStepFlag(int32_t i)
+{
+    return mdlM_Tape::TapeStepFlag(i);
+}
 
 void AppModules::endProgram()
 {

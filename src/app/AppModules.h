@@ -39,11 +39,28 @@ public:
     // Closes the four sound slots.
     virtual void SndCloseAll();
 
-    // Checks for speech and sets up the console's speech group. Nothing yet: the group stays
-    // disabled with the caption "音合使用不可".
+    // Checks for speech and sets up the console's speech group: makes the group the announcements'
+    // host and runs mdlM_Tape::TapeInit ("音合使用可" when an engine could be created).
     virtual void TapeInit(frmCtl& console);
-    // Releases the speech engine. Nothing yet.
-    virtual void TapeRelease() {}
+    // Releases the speech engine.
+    virtual void TapeRelease();
+    // The speech group's buttons: next and previous announcement, stop, voice settings.
+    virtual void TapeNext();
+    virtual void TapeBack();
+    virtual void TapeStop();
+    virtual void TapeAdjust();
+    // The announcement last spoken, and the step flag of entry i (0 outside the list).
+    virtual int32_t TapeIndex();
+    virtual int16_t TapeStepFlag(int32_t i);
+    // The options the announcement chimes use: the sound file txtSelectSound(index), Option2(2)
+    // "常に右記のサウンドを鳴らす" and Option7(0) "同期再生". Until the options dialog exists: no
+    // sound files, no chime always, no waiting.
+    virtual QString soundFile(int /*index*/) { return {}; }
+    virtual bool alwaysPlayChime() { return false; }
+    virtual bool waitForChime() { return false; }
+    // The console's fare stepping, "データ送り" (index 1) or "データ戻し" (0), as the speech group's
+    // "送り" and "戻し" ask for it. Nothing until stepping exists; stepping takes it over.
+    virtual void Command2_Click(frmCtl& /*console*/, int /*index*/) {}
 
     // Ends the program with all its windows: leaves every running event loop, so main() returns.
     virtual void endProgram();

@@ -20,18 +20,6 @@
 #include <QTimer>
 #include <QWindow>
 
-namespace {
-
-QWidget* placeholder(QWidget* parent, const QRect& rect, bool visible)
-{
-    auto* w = new QWidget(parent);
-    w->setGeometry(rect);
-    w->setVisible(visible);
-    return w;
-}
-
-} // namespace
-
 Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(modules)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -41,11 +29,24 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     pal.setColor(QPalette::Window, QColor(240, 240, 240));
     setPalette(pal);
 
-    Degit[0] = placeholder(this, QRect(140, 2, 52, 20), false);
-    for (int i = 1; i <= PanelLayout::CellCount; ++i)
-        Degit[size_t(i)] = placeholder(this, PanelLayout::cellRect(i), true);
-    TimeDegit[0] = placeholder(this, QRect(363, 2, 26, 20), false);
-    TimeDegit[1] = placeholder(this, QRect(390, 2, 26, 20), false);
+    // The fare cells start as new cells: four positions, size class 0, settings allowed.
+    Degit[0] = new M_Degit(this);
+    Degit[0]->setGeometry(140, 2, 52, 20);
+    Degit[0]->hide();
+    for (int i = 1; i <= PanelLayout::CellCount; ++i) {
+        auto* cell = new M_Degit(this);
+        cell->setGeometry(PanelLayout::cellRect(i));
+        connect(cell, &M_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
+        Degit[size_t(i)] = cell;
+    }
+    // The clock cells are laid out with two digit positions.
+    M_Degit::InstanceProperties clockCell;
+    clockCell.Keta = 2;
+    for (size_t i = 0; i < TimeDegit.size(); ++i) {
+        TimeDegit[i] = new M_Degit(clockCell, this);
+        TimeDegit[i]->setGeometry(i == 0 ? 363 : 390, 2, 26, 20);
+        TimeDegit[i]->hide();
+    }
     ChimeiCtl_B::StoredProperties strip;
     strip.foreColor = 8438015;
     strip.appearance = 0;
@@ -123,9 +124,35 @@ std::pair<double, double> Form1::clockValues(const QTime& time)
 
 void Form1::Timer1_Timer()
 {
-    // The clock cells are placeholders until the seven-segment cell is wired in; then
-    // TimeDegit(0) and TimeDegit(1) get the two values as their Value.
-    [[maybe_unused]] const auto values = clockValues(Clock::timeOfDay());
+    // Hours and minutes without a leading zero; whether one shows is the clock cells' FillZero.
+    const auto [hours, minutes] = clockValues(Clock::timeOfDay());
+    TimeDegit[0]->setValue(hours);
+    TimeDegit[1]->setValue(minutes);
+}
+
+void Form1::Degit_DblClick(int index)
+{
+    M_Degit* clicked = Degit[size_t(index)];
+    if (!clicked->UserSet())
+        return;
+    // The console takes no input while the dialog is open.
+    if (m_console)
+        m_console->setEnabled(false);
+    if (clicked->ShowSetDlg() == 1) {
+        const int16_t zeroMode = clicked->ZeroMode();
+        const int16_t shift = clicked->Shift();
+        const int16_t fillZero = clicked->FillZero();
+        for (int i = 1; i <= PanelLayout::CellCount; ++i) {
+            M_Degit* cell = Degit[size_t(i)];
+            const DegitValue value = cell->Value();
+            cell->setShift(shift);
+            cell->setFillZero(fillZero);
+            cell->setZeroMode(zeroMode);
+            cell->setValue(value); // redraws with the new settings
+        }
+    }
+    if (m_console)
+        m_console->setEnabled(true);
 }
 
 void Form1::paintEvent(QPaintEvent*)

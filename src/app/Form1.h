@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/M_Degit.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QTime>
@@ -33,10 +35,9 @@ public:
     void startUp();
 
     // Fare cells: Degit(1) to Degit(120) at their places in the plates, Degit(0) hidden and never
-    // used; the clock cells hidden. Placeholders of the cells' sizes until the seven-segment cell
-    // is wired in.
-    std::array<QWidget*, 121> Degit{};
-    std::array<QWidget*, 2> TimeDegit{};
+    // used; the clock cells (two digit positions each) hidden.
+    std::array<M_Degit*, 121> Degit{};
+    std::array<M_Degit*, 2> TimeDegit{};
     // The stop-name strip, laid out hidden above the window; every stop name is still sent to it.
     ChimeiCtl_B* ChimeiCtl = nullptr;
     // Ticket-number labels; element 0 exists, hidden, and is never used.
@@ -65,6 +66,8 @@ protected:
 
 private:
     void Timer1_Timer();
+    // A double-click on fare cell `index`: its digit settings, for all 120 cells when confirmed.
+    void Degit_DblClick(int index);
 
     AppModules& m_modules;
     std::unique_ptr<frmCtl> m_console;

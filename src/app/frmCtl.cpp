@@ -5,6 +5,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/Placement.h"
+#include "app/SpeechGroup.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "preview/MsgBox.h"
@@ -61,6 +62,11 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     }
     connect(u.Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connect(u.Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
+    m_speechGroup = std::make_unique<SpeechGroup>(*this, m_modules);
+    connect(u.cmdTapeNext, &QPushButton::clicked, this, &frmCtl::cmdTapeNext_Click);
+    connect(u.cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
+    connect(u.cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
+    connect(u.cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
 
     MnuHide = new QMenu(this);
     MnuHide->addAction(QStringLiteral("コピー(&C)"))->setObjectName(QStringLiteral("MnuHideCopy"));
@@ -177,6 +183,30 @@ void frmCtl::Command8_Click()
     m_panel.setEnabled(false);
     ResourceLibrary::instance().Call_dlg110(this, 1, text);
     m_panel.setEnabled(true);
+}
+
+void frmCtl::cmdTapeNext_Click()
+{
+    m_modules.TapeNext();
+    if (m_modules.TapeStepFlag(m_modules.TapeIndex()) == 1)
+        m_modules.Command2_Click(*this, 1);
+}
+
+void frmCtl::cmdTapeBack_Click()
+{
+    m_modules.TapeBack();
+    if (m_modules.TapeStepFlag(m_modules.TapeIndex()) == 1)
+        m_modules.Command2_Click(*this, 0);
+}
+
+void frmCtl::cmdTapeStop_Click()
+{
+    m_modules.TapeStop();
+}
+
+void frmCtl::cmdTapeSet_Click()
+{
+    m_modules.TapeAdjust();
 }
 
 QString frmCtl::currentStopName() const

@@ -15,6 +15,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class ReversedScrollBar;
+class SpeechGroup;
 class WrappingButton;
 
 namespace Ui {
@@ -56,6 +57,16 @@ public:
     // "ﾊﾞｰｼﾞｮﾝ": the version box, with the panel disabled while it is open.
     void Command8_Click();
 
+    // The speech group's buttons: "送り" and "戻し" speak the next or previous announcement and step
+    // the fares with it when its step flag is 1 (also when the walk stayed at its end); "■" stops
+    // speaking; "調整" opens the voice settings "音声の調節".
+    void cmdTapeNext_Click();
+    void cmdTapeBack_Click();
+    void cmdTapeStop_Click();
+    void cmdTapeSet_Click();
+    // The speech group as the announcements see it.
+    SpeechGroup& speechGroup() const { return *m_speechGroup; }
+
     // The name of the current stop (row CurIndex + 1 of the fare table); empty with no route.
     // Empty until the route state arrives with the route entry.
     QString currentStopName() const;
@@ -96,6 +107,7 @@ private:
     Form1& m_panel;
     AppModules& m_modules;
     std::unique_ptr<Ui::frmCtl> m_ui;
+    std::unique_ptr<SpeechGroup> m_speechGroup;
     std::optional<QRect> m_cornerScreen;
     bool m_asking = false;
     bool m_quitDone = false;

@@ -111,10 +111,12 @@ void SeirikenNumSet(Form1& panel, int16_t style, int16_t zeroPad)
     }
 }
 
-void ResetAllDegit(Form1&)
+void ResetAllDegit(Form1& panel)
 {
-    // Stub: the fare cells are still placeholders. With the seven-segment cell in place, each of
-    // Degit(1) to Degit(120) gets DegitStyle 1 and then ResetDegit(false).
+    for (int i = 1; i <= 120; ++i) {
+        panel.Degit[size_t(i)]->setDegitStyle(1);
+        panel.Degit[size_t(i)]->ResetDegit(false);
+    }
 }
 
 void SetDefaultInfo(Form1& panel)

@@ -23,6 +23,9 @@ class QuietModules : public AppModules
 {
 public:
     void endProgram() override {}
+    // No speech engine for the pictures: it would read the user's voice settings and might start
+    // the system's speech service.
+    void TapeInit(frmCtl&) override {}
 };
 
 void save(const QImage& image, const QString& name)

@@ -1,6 +1,7 @@
 // hy3tool: makes fare data files (.hy3) from CSV and shows them as CSV.
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
+#include "hy3tool/GtfsCommand.h"
 #include "text/ErrorTable.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ constexpr int ExitUsage = 2;
 const char* const HelpText = "Usage:\n"
                              "  hy3tool dump [--encoding utf-8|cp932] FILE.hy3\n"
                              "  hy3tool make [--encoding utf-8|cp932] FILE.csv OUT.hy3\n"
+                             "%1"
                              "  hy3tool --help\n"
                              "\n"
                              "Converts the fare data file of a route (named after the route number, as 12.hy3)\n"
@@ -33,6 +35,8 @@ const char* const HelpText = "Usage:\n"
                              "\n"
                              "  --encoding  the CSV's character encoding: utf-8 (the default; a leading byte\n"
                              "              order mark is skipped) or cp932 (Shift_JIS as Windows writes it).\n"
+                             "\n"
+                             "%2"
                              "\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
@@ -160,11 +164,14 @@ int main(int argc, char* argv[])
     if (args.isEmpty())
         return usageError(QStringLiteral("no command given"));
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        print(stdout, QString::fromLatin1(HelpText));
+        const QString gtfs = QString::fromLatin1(GtfsCommand::HelpText);
+        print(stdout, QString::fromLatin1(HelpText).arg(gtfs.section(u'\n', 0, 1) + u'\n', gtfs.section(u'\n', 3)));
         return ExitOk;
     }
 
     const QString command = args.takeFirst();
+    if (command == QStringLiteral("gtfs"))
+        return GtfsCommand::run(args);
     FareCsv::Encoding encoding = FareCsv::Encoding::Utf8;
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -202,5 +209,5 @@ int main(int argc, char* argv[])
             return usageError(QStringLiteral("make takes a CSV file and the fare data file to write"));
         return make(files[0], files[1], encoding);
     }
-    return usageError(QStringLiteral("unknown command %1; use dump or make").arg(command));
+    return usageError(QStringLiteral("unknown command %1; use dump, make or gtfs").arg(command));
 }

@@ -1,0 +1,93 @@
+// Redisplay of the whole board: a new four-digit value in each of the 120 fare cells, then the
+// board painted, beside the same work done by 120 QLCDNumber widgets.
+#include "widgets/M_Degit.h"
+
+#include <QApplication>
+#include <QLCDNumber>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr std::array<int, 18> columnX = {19,  75,  128, 183, 237, 291, 345, 400, 454,
+                                         509, 563, 617, 672, 726, 781, 835, 889, 944};
+constexpr std::array<int, 7> rowY = {38, 76, 113, 150, 188, 224, 262};
+
+QPoint cellPlace(int i) // i = 1..120
+{
+    return QPoint(columnX[size_t((i - 1) % 18)], rowY[size_t((i - 1) / 18)]);
+}
+
+int fourDigits(int i, int round)
+{
+    return 1000 + (i * 37 + round * 211) % 9000;
+}
+
+std::unique_ptr<QWidget> board()
+{
+    auto panel = std::make_unique<QWidget>();
+    panel->resize(1018, 305);
+    return panel;
+}
+
+void BM_M_Degit_Redisplay(benchmark::State& state)
+{
+    auto panel = board();
+    std::array<M_Degit*, 121> Degit{};
+    for (int i = 1; i <= 120; ++i) {
+        Degit[size_t(i)] = new M_Degit(panel.get());
+        Degit[size_t(i)]->move(cellPlace(i));
+        Degit[size_t(i)]->setDegitStyle(1);
+        Degit[size_t(i)]->ResetDegit(false);
+    }
+    panel->show();
+    QApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 1; i <= 120; ++i)
+            Degit[size_t(i)]->setValue(int16_t(fourDigits(i, round)));
+        panel->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * 120);
+}
+BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::kMicrosecond);
+
+void BM_QLCDNumber_Redisplay(benchmark::State& state)
+{
+    auto panel = board();
+    std::array<QLCDNumber*, 121> lcd{};
+    for (int i = 1; i <= 120; ++i) {
+        lcd[size_t(i)] = new QLCDNumber(4, panel.get());
+        lcd[size_t(i)]->setSegmentStyle(QLCDNumber::Filled);
+        lcd[size_t(i)]->setFrameShape(QFrame::NoFrame);
+        lcd[size_t(i)]->setGeometry(QRect(cellPlace(i), QSize(52, 20)));
+    }
+    panel->show();
+    QApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 1; i <= 120; ++i)
+            lcd[size_t(i)]->display(fourDigits(i, round));
+        panel->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * 120);
+}
+BENCHMARK(BM_QLCDNumber_Redisplay)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "app/SpeechGroup.h"
+
+#include "ui_frmCtl.h"
+
+#include "app/AppModules.h"
+#include "app/SpeechSettingsDialog.h"
+#include "app/frmCtl.h"
+#include "preview/ResourceLibrary.h"
+#include "sound/mdlM_Tape.h"
+
+SpeechGroup::SpeechGroup(frmCtl& console, AppModules& modules) : m_console(console), m_modules(modules) {}
+
+SpeechGroup::~SpeechGroup()
+{
+    // The announcements must not call a console that is gone.
+    if (mdlM_Tape::host() == this)
+        mdlM_Tape::setHost(nullptr);
+}
+
+QString SpeechGroup::systemName()
+{
+    return ResourceLibrary::instance().GetOsInfo();
+}
+
+void SpeechGroup::setGroupEnabled(bool enabled)
+{
+    m_console.ui().grpM_Tape->setEnabled(enabled);
+}
+
+void SpeechGroup::setGroupCaption(const QString& caption)
+{
+    m_console.ui().grpM_Tape->setTitle(caption);
+}
+
+void SpeechGroup::setButtonsEnabled(bool enabled)
+{
+    Ui::frmCtl& u = m_console.ui();
+    for (QPushButton* button : {u.cmdTapeNext, u.cmdTapeBack, u.cmdTapeStop, u.cmdTapeSet})
+        button->setEnabled(enabled);
+}
+
+bool SpeechGroup::alwaysPlayChime()
+{
+    return m_modules.alwaysPlayChime();
+}
+
+bool SpeechGroup::waitForChime()
+{
+    return m_modules.waitForChime();
+}
+
+QString SpeechGroup::soundFile(int index)
+{
+    return m_modules.soundFile(index);
+}
+
+void SpeechGroup::showVoiceSettings(const QString& title)
+{
+    SpeechSettingsDialog::open(&m_console, title);
+}

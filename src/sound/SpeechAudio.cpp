@@ -1,0 +1,122 @@
+#include "sound/SpeechAudio.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QMediaPlayer>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QtEndian>
+
+#include <cstdlib>
+
+int SpeechPcm::peak() const
+{
+    int best = 0;
+    for (int16_t s : samples)
+        best = std::max(best, std::abs(int(s)));
+    return best;
+}
+
+QByteArray SpeechPcm::toWav() const
+{
+    const quint32 dataBytes = quint32(samples.size()) * 2;
+    QByteArray wav;
+    wav.reserve(44 + qsizetype(dataBytes));
+    auto put32 = [&wav](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    auto put16 = [&wav](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    wav.append("RIFF", 4);
+    put32(36 + dataBytes);
+    wav.append("WAVEfmt ", 8);
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(quint32(sampleRate));
+    put32(quint32(sampleRate) * 2);
+    put16(2);
+    put16(16);
+    wav.append("data", 4);
+    put32(dataBytes);
+    for (int16_t s : samples)
+        put16(quint16(s));
+    return wav;
+}
+
+SpeechAudio::SpeechAudio(QObject* parent) : QObject(parent) {}
+
+SpeechAudio::~SpeechAudio()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void SpeechAudio::ensurePlayer()
+{
+    if (m_player)
+        return;
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
+    m_output->setVolume(float(m_volume));
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            setPlaying(false);
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { setPlaying(false); });
+}
+
+bool SpeechAudio::play(const SpeechPcm& pcm)
+{
+    stop();
+    if (pcm.samples.isEmpty() || pcm.sampleRate <= 0)
+        return false;
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lumi-speech-XXXXXX.wav"));
+    if (!file->open() || file->write(pcm.toWav()) < 0 || !file->flush())
+        return false;
+    const QString path = file->fileName();
+    file->close();
+    m_file = std::move(file);
+    return playFile(path);
+}
+
+bool SpeechAudio::playFile(const QString& wavPath)
+{
+    if (m_playing)
+        stop();
+    ensurePlayer();
+    m_player->setSource(QUrl::fromLocalFile(wavPath));
+    m_player->play();
+    setPlaying(true);
+    return true;
+}
+
+void SpeechAudio::stop()
+{
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
+    setPlaying(false);
+}
+
+void SpeechAudio::setVolume(double volume)
+{
+    m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_output)
+        m_output->setVolume(float(m_volume));
+}
+
+void SpeechAudio::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    emit playingChanged(playing);
+}

@@ -1,0 +1,232 @@
+#include "widgets/M_Degit.h"
+
+#include "preview/OleColor.h"
+#include "preview/ResourceLibrary.h"
+#include "widgets/SegmentFace.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+M_Degit::M_Degit(QWidget* parent) : QWidget(parent)
+{
+    // The picture covers every pixel, so nothing under the cell needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The drawn faces have an advance of exactly the width per digit position in their bold
+    // weight, so this platform uses bold digits and no extra character spacing.
+    m_CharExtra = 0;
+    m_DigitBold = true;
+    resize(52, 20);
+    // With no digit positions yet this only clears the surface.
+    DrawDegit(QStringLiteral("0"));
+    m_Keta = 4;
+}
+
+M_Degit::M_Degit(const InstanceProperties& stored, QWidget* parent) : M_Degit(parent)
+{
+    m_BaseForeColor = stored.BaseForeColor.value_or(m_BaseForeColor);
+    m_DegitForeColor = stored.DegitForeColor.value_or(m_DegitForeColor);
+    m_FillZero = stored.FillZero.value_or(m_FillZero);
+    m_ZeroMode = stored.ZeroMode.value_or(m_ZeroMode);
+    m_Shift = stored.Shift.value_or(m_Shift);
+    m_Keta = stored.Keta.value_or(m_Keta);
+    m_DegitSize = stored.DegitSize.value_or(m_DegitSize);
+    m_DegitStyle = stored.DegitStyle.value_or(m_DegitStyle);
+    m_Value = stored.Value.value_or(m_Value);
+    m_UserSet = stored.UserSet.value_or(m_UserSet);
+    if (stored.BackColor) {
+        // The surface takes its background colour; the picture stays empty until a redraw.
+        m_BackColor = *stored.BackColor;
+        m_row.backColor = m_BackColor;
+        renderPicture(m_picture.devicePixelRatio());
+    }
+}
+
+M_Degit::InstanceProperties M_Degit::storedProperties() const
+{
+    InstanceProperties p;
+    auto keep = [](auto& field, const auto& value, const auto& defaultValue) {
+        if (value != defaultValue)
+            field = value;
+    };
+    keep(p.BaseForeColor, m_BaseForeColor, defaultBaseForeColor);
+    keep(p.DegitForeColor, m_DegitForeColor, defaultDegitForeColor);
+    keep(p.FillZero, m_FillZero, int16_t(0));
+    keep(p.ZeroMode, m_ZeroMode, int16_t(0));
+    keep(p.Shift, m_Shift, int16_t(0));
+    keep(p.Keta, m_Keta, int16_t(4));
+    keep(p.DegitSize, m_DegitSize, int16_t(0));
+    keep(p.DegitStyle, m_DegitStyle, int16_t(0));
+    keep(p.Value, m_Value, DegitValue(int16_t(0)));
+    keep(p.UserSet, m_UserSet, true);
+    keep(p.BackColor, m_BackColor, defaultBackColor);
+    return p;
+}
+
+int32_t M_Degit::ShowSetDlg()
+{
+    int16_t zeroMode = m_ZeroMode;
+    int16_t shift = m_Shift;
+    int16_t fillZero = m_FillZero;
+    const int32_t result = ResourceLibrary::instance().Call_dlg100(hwnd(), m_Keta, zeroMode, shift, fillZero);
+    // The dialog has checked what it lets the user choose; a cancelled dialog leaves the
+    // values as they were.
+    m_ZeroMode = zeroMode;
+    m_Shift = shift;
+    m_FillZero = fillZero;
+    DrawDegit(m_Value);
+    return result;
+}
+
+void M_Degit::setBaseForeColor(uint32_t color)
+{
+    m_BaseForeColor = color;
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setDegitForeColor(uint32_t color)
+{
+    m_DegitForeColor = color;
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setFillZero(int16_t value)
+{
+    m_FillZero = std::min(value, m_Keta);
+}
+
+void M_Degit::setZeroMode(int16_t value)
+{
+    m_ZeroMode = value < 4 ? value : int16_t(0);
+}
+
+void M_Degit::setShift(int16_t value)
+{
+    m_Shift = std::max<int16_t>(0, std::min<int16_t>(value, int16_t(m_Keta - 1)));
+}
+
+void M_Degit::setKeta(int16_t value)
+{
+    m_Keta = value <= 0 || value >= 16 ? int16_t(4) : value;
+    resizeToDigits();
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setDegitSize(int16_t value)
+{
+    m_DegitSize = value >= 1 && value <= 3 ? value : int16_t(0);
+    resizeToDigits();
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setDegitStyle(int16_t value)
+{
+    m_DegitStyle = value;
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setValue(const DegitValue& value)
+{
+    m_Value = value;
+    DrawDegit(m_Value);
+}
+
+void M_Degit::setBackColor(uint32_t color)
+{
+    m_BackColor = color;
+    DrawDegit(m_Value);
+}
+
+void M_Degit::ResetDegit(bool nMode)
+{
+    const int16_t shift = m_Shift;
+    const int16_t zeroMode = m_ZeroMode;
+    const int16_t fillZero = m_FillZero;
+    setShift(0);
+    setZeroMode(0);
+    setFillZero(0);
+    setValue(nMode ? QString(std::max<int>(m_Keta, 0), QLatin1Char('8')) : QString());
+    setShift(shift);
+    setZeroMode(zeroMode);
+    setFillZero(fillZero);
+}
+
+QSize M_Degit::sizeHint() const
+{
+    const QSize position = SegmentFace::positionSize(m_DegitSize);
+    return QSize(position.width() * std::max<int>(m_Keta, 0), position.height());
+}
+
+void M_Degit::resizeToDigits()
+{
+    resize(sizeHint());
+}
+
+void M_Degit::DrawDegit(const DegitValue& value)
+{
+    SegmentRow row;
+    row.size = size();
+    row.backColor = m_BackColor;
+    row.baseColor = m_BaseForeColor;
+    row.digitColor = m_DegitForeColor;
+    row.faceName = SegmentFace::faceName(m_DegitStyle);
+    row.pointSize = SegmentFace::pointSize(m_DegitSize);
+    row.bold = m_DigitBold;
+    row.charExtra = m_CharExtra;
+    row.keta = m_Keta;
+    row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
+    const qreal ratio = devicePixelRatioF();
+    if (row == m_row && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
+        m_picture.deviceIndependentSize().toSize() == size())
+        return; // the same picture again: nothing to repaint
+    m_row = std::move(row);
+    renderPicture(ratio);
+    update();
+}
+
+void M_Degit::renderPicture(qreal ratio)
+{
+    m_picture = SegmentPainter::render(m_row, ratio);
+    if (m_picture.deviceIndependentSize().toSize() != size()) {
+        // The surface was resized after its last draw: the new part shows the background,
+        // the old picture stays where it was.
+        QImage widened(size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_RGB32);
+        widened.fill(OleColor::toQColor(m_BackColor));
+        widened.setDevicePixelRatio(ratio);
+        {
+            QPainter p(&widened);
+            p.drawImage(QPoint(0, 0), m_picture);
+        }
+        m_picture = std::move(widened);
+    }
+}
+
+void M_Degit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_picture.deviceIndependentSize().toSize() != size())
+        renderPicture(m_picture.devicePixelRatio());
+}
+
+void M_Degit::paintEvent(QPaintEvent*)
+{
+    // A move to a screen of another pixel ratio draws the same picture again at that ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.devicePixelRatio() != ratio)
+        renderPicture(ratio);
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), m_picture);
+}
+
+void M_Degit::mousePressEvent(QMouseEvent* event)
+{
+    // A press on a cell belongs to the cell; it must not start dragging the window behind it.
+    event->accept();
+}
+
+void M_Degit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    emit DblClick();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "widgets/DigitText.h"
+#include "widgets/SegmentPainter.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+// The fare cell: a row of seven-segment digit positions that always shows a dim "8" in every
+// position and the characters of its value over it in a bright colour, right-aligned.
+//
+// Setters correct out-of-range values silently. FillZero, ZeroMode and Shift take effect at the
+// next redraw (hosts write Value after them); every other setter redraws at once. The picture is
+// kept in an image and only copied to the screen when painted.
+class M_Degit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The properties a host layout stores for a cell, each only when it differs from the
+    // default. Applied as they are: no range rules, no resizing, no redraw.
+    struct InstanceProperties
+    {
+        std::optional<uint32_t> BaseForeColor{};
+        std::optional<uint32_t> DegitForeColor{};
+        std::optional<int16_t> FillZero{};
+        std::optional<int16_t> ZeroMode{};
+        std::optional<int16_t> Shift{};
+        std::optional<int16_t> Keta{};
+        std::optional<int16_t> DegitSize{};
+        std::optional<int16_t> DegitStyle{};
+        std::optional<DegitValue> Value{};
+        std::optional<bool> UserSet{};
+        std::optional<uint32_t> BackColor{};
+    };
+
+    static constexpr uint32_t defaultBaseForeColor = 9868950;  // 0x969696
+    static constexpr uint32_t defaultDegitForeColor = 7525112; // 0x72D2F8
+    static constexpr uint32_t defaultBackColor = 8421504;      // 0x808080
+
+    explicit M_Degit(QWidget* parent = nullptr);
+    M_Degit(const InstanceProperties& stored, QWidget* parent = nullptr);
+
+    // The settings dialog of this cell, through the resource library. The three values the
+    // dialog leaves are stored as they are and the cell is redrawn; returns the dialog's
+    // result (1: the user confirmed).
+    int32_t ShowSetDlg();
+
+    uint32_t BaseForeColor() const { return m_BaseForeColor; }
+    void setBaseForeColor(uint32_t color);
+    uint32_t DegitForeColor() const { return m_DegitForeColor; }
+    void setDegitForeColor(uint32_t color);
+    int16_t FillZero() const { return m_FillZero; }
+    void setFillZero(int16_t value);
+    int16_t ZeroMode() const { return m_ZeroMode; }
+    void setZeroMode(int16_t value);
+    int16_t Shift() const { return m_Shift; }
+    void setShift(int16_t value);
+    int16_t Keta() const { return m_Keta; }
+    void setKeta(int16_t value);
+    int16_t DegitSize() const { return m_DegitSize; }
+    void setDegitSize(int16_t value);
+    int16_t DegitStyle() const { return m_DegitStyle; }
+    void setDegitStyle(int16_t value);
+    const DegitValue& Value() const { return m_Value; }
+    void setValue(const DegitValue& value);
+    // Lamp test (true: every segment of every position lit) or blank (false). Keeps Shift,
+    // ZeroMode and FillZero.
+    void ResetDegit(bool nMode);
+    bool UserSet() const { return m_UserSet; }
+    void setUserSet(bool value) { m_UserSet = value; }
+    QWidget* hwnd() { return this; }
+    uint32_t BackColor() const { return m_BackColor; }
+    void setBackColor(uint32_t color);
+
+    // Fixed when the cell is made: bold digits with no extra spacing on this platform.
+    int32_t CharExtra() const { return m_CharExtra; }
+    bool DigitBold() const { return m_DigitBold; }
+
+    // The properties that differ from a new cell's defaults, as a host layout stores them.
+    InstanceProperties storedProperties() const;
+
+    // The cell's picture as last drawn (what painting copies to the screen).
+    const QImage& picture() const { return m_picture; }
+    QSize sizeHint() const override;
+
+signals:
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void DrawDegit(const DegitValue& value);
+    void resizeToDigits();
+    void renderPicture(qreal ratio);
+
+    uint32_t m_BaseForeColor = defaultBaseForeColor;
+    uint32_t m_DegitForeColor = defaultDegitForeColor;
+    int16_t m_FillZero = 0;
+    int16_t m_ZeroMode = 0;
+    int16_t m_Shift = 0;
+    int16_t m_Keta = 0; // 0 until the defaults are taken, so the first draw only clears
+    int16_t m_DegitSize = 0;
+    int16_t m_DegitStyle = 0;
+    DegitValue m_Value = int16_t(0);
+    bool m_UserSet = true;
+    uint32_t m_BackColor = defaultBackColor;
+    int32_t m_CharExtra = 0;
+    bool m_DigitBold = true;
+
+    SegmentRow m_row; // what the picture shows
+    QImage m_picture; // m_row rendered, possibly widened by a later resize
+};

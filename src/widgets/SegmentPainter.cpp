@@ -1,0 +1,104 @@
+#include "widgets/SegmentPainter.h"
+
+#include "preview/OleColor.h"
+#include "widgets/SegmentFace.h"
+#include "widgets/SegmentMask.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// A lit or unlit character, drawn once per face, colour, mask and pixel ratio and then only
+// composed: a board redisplay paints 120 cells of a handful of distinct characters.
+struct SpriteKey
+{
+    const SegmentFace* face;
+    qreal ratio;
+    QRgb color;
+    uint8_t mask;
+    bool operator==(const SpriteKey& o) const
+    {
+        return std::tie(face, ratio, color, mask) == std::tie(o.face, o.ratio, o.color, o.mask);
+    }
+};
+
+size_t qHash(const SpriteKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.face), key.ratio, key.color, key.mask);
+}
+
+const QImage& sprite(const SegmentFace& face, qreal ratio, QRgb color, uint8_t mask)
+{
+    static QHash<SpriteKey, QImage> cache;
+    const SpriteKey key{&face, ratio, color, mask};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 4096) // colours changed many times; start afresh
+        cache.clear();
+    const QSize size(int(std::ceil(face.advance() * ratio)), int(std::ceil((face.height() + 1) * ratio)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(ratio, ratio);
+        p.fillPath(face.glyph(mask), QColor::fromRgb(color));
+    }
+    return *cache.insert(key, image);
+}
+
+} // namespace
+
+namespace SegmentPainter {
+
+int textWidth(const SegmentRow& row, const QString& text)
+{
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+    if (!face)
+        return 0;
+    return int(text.size()) * (face->advance() + row.charExtra);
+}
+
+QImage render(const SegmentRow& row, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize device(int(std::ceil(row.size.width() * ratio)), int(std::ceil(row.size.height() * ratio)));
+    QImage image(device.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(OleColor::toQColor(row.backColor));
+
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+    if (face && !row.size.isEmpty()) {
+        const int pitch = face->advance() + row.charExtra;
+        const int width = row.size.width();
+        // Character cells start one pixel above the top edge. Positions are whole pixels,
+        // so at any ratio a lit character lands on exactly the device pixels of its unlit 8.
+        const int top = qRound(-1 * ratio);
+        auto place = [&](int x, QRgb color, uint8_t mask, QPainter& p) {
+            p.drawImage(QPoint(qRound(x * ratio), top), sprite(*face, ratio, color, mask));
+        };
+        QPainter p(&image);
+        if (pitch > 0) {
+            const QRgb base = OleColor::toQColor(row.baseColor).rgb();
+            for (int i = 0; i < row.keta && i * pitch < width; ++i)
+                place(i * pitch, base, SegmentMask::all, p);
+            const QRgb lit = OleColor::toQColor(row.digitColor).rgb();
+            const int start = width - int(row.text.size()) * pitch;
+            for (qsizetype j = 0; j < row.text.size(); ++j) {
+                const int x = start + int(j) * pitch;
+                if (x + pitch <= 0 || x >= width)
+                    continue;
+                if (const uint8_t mask = SegmentMask::forChar(row.text[j]))
+                    place(x, lit, mask, p);
+            }
+        }
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+} // namespace SegmentPainter

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+
+// Everything one picture of a fare cell depends on.
+struct SegmentRow
+{
+    QSize size;              // the cell's surface, in pixels
+    uint32_t backColor = 0;  // 0x00BBGGRR
+    uint32_t baseColor = 0;  // unlit segments
+    uint32_t digitColor = 0; // lit segments
+    QString faceName;        // "M_DegitA", "M_DegitB" or "M_DegitC"
+    int pointSize = 18;
+    bool bold = true;
+    int charExtra = 0; // pixels added after every character
+    int keta = 0;      // digit positions of the unlit row
+    QString text;      // the lit characters, right-aligned
+
+    bool operator==(const SegmentRow&) const = default;
+};
+
+// Paints a cell's picture: the background, an unlit "8" in each of `keta` positions from the
+// left edge, and the lit text ending at the right edge. Only segment shapes are painted, so a
+// space leaves its position's unlit "8" showing. A face that does not exist paints nothing but
+// the background.
+namespace SegmentPainter {
+
+// The picture at `devicePixelRatio` device pixels per pixel (the image carries that ratio).
+QImage render(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+
+// The width of `text` in the face: one advance plus the extra spacing per character.
+int textWidth(const SegmentRow& row, const QString& text);
+
+} // namespace SegmentPainter

@@ -1,0 +1,234 @@
+#include <QTest>
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "app/mdlK51_000.h"
+#include "preview/Fonts.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedResourceLibrary.h"
+#include "text/Clock.h"
+#include "widgets/M_Degit.h"
+
+#include <QDir>
+#include <QTimer>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(DegitValue)
+
+// The fare cells on the panel: their start, the clock cells, and the cell-settings double-click.
+class PanelCellsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fonts::installSubstitutions(); }
+
+    void startUpBlanksTheCellsInTheBoardsFace();
+    void clockTickWritesTheClockCells();
+    void doubleClickSettings_data();
+    void doubleClickSettings();
+    void doubleClickWithoutUserSetOpensNothing();
+    void renderLampTest();
+};
+
+namespace {
+
+class QuietModules : public AppModules
+{
+public:
+    void endProgram() override {}
+};
+
+// Notes whether the console took input while the digit-settings dialog was open.
+class SettingsLibrary : public ScriptedResourceLibrary
+{
+public:
+    explicit SettingsLibrary(const Form1& panel) : m_panel(panel) {}
+    std::optional<bool> consoleEnabled;
+    int32_t Call_dlg100(QWidget* owner, int16_t keta, int16_t& zeroMode, int16_t& shift, int16_t& fillZero) override
+    {
+        consoleEnabled = m_panel.console()->isEnabled();
+        return ScriptedResourceLibrary::Call_dlg100(owner, keta, zeroMode, shift, fillZero);
+    }
+
+private:
+    const Form1& m_panel;
+};
+
+struct Settings
+{
+    int16_t shift, fillZero, zeroMode;
+};
+
+Settings settingsOf(const M_Degit& cell)
+{
+    return {cell.Shift(), cell.FillZero(), cell.ZeroMode()};
+}
+
+bool operator==(const Settings& a, const Settings& b)
+{
+    return a.shift == b.shift && a.fillZero == b.fillZero && a.zeroMode == b.zeroMode;
+}
+
+// A new cell of the board's face with these settings showing `value`: what a panel cell must look like.
+QImage expectedPicture(const Settings& s, const DegitValue& value)
+{
+    M_Degit cell;
+    cell.setDegitStyle(1);
+    cell.setShift(s.shift);
+    cell.setFillZero(s.fillZero);
+    cell.setZeroMode(s.zeroMode);
+    cell.setValue(value);
+    return cell.picture();
+}
+
+void save(const QImage& image, const char* name)
+{
+    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
+    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1)
+        QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
+}
+
+} // namespace
+
+void PanelCellsTest::startUpBlanksTheCellsInTheBoardsFace()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    for (int i = 1; i <= 120; ++i) {
+        const M_Degit& cell = *panel.Degit[size_t(i)];
+        QCOMPARE(cell.DegitStyle(), int16_t(1));
+        QCOMPARE(cell.Value(), DegitValue(QString()));
+        QCOMPARE(cell.Keta(), int16_t(4));
+        QVERIFY(cell.UserSet());
+        QVERIFY(cell.isVisible());
+        QCOMPARE(cell.picture(), expectedPicture({0, 0, 0}, QString()));
+    }
+    QVERIFY(!panel.Degit[0]->isVisible());
+    QCOMPARE(panel.Degit[0]->geometry(), QRect(140, 2, 52, 20));
+    QCOMPARE(panel.Degit[0]->DegitStyle(), int16_t(0));
+    for (size_t i = 0; i < 2; ++i) {
+        QCOMPARE(panel.TimeDegit[i]->Keta(), int16_t(2));
+        QVERIFY(!panel.TimeDegit[i]->isVisible());
+    }
+    QCOMPARE(panel.TimeDegit[0]->geometry(), QRect(363, 2, 26, 20));
+    QCOMPARE(panel.TimeDegit[1]->geometry(), QRect(390, 2, 26, 20));
+}
+
+void PanelCellsTest::clockTickWritesTheClockCells()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    panel.TimeDegit[1]->setFillZero(2);
+    const FixedClock clock(QDateTime(QDate(2031, 4, 1), QTime(9, 5, 30)));
+    Clock::install(&clock);
+    QMetaObject::invokeMethod(panel.Timer1, "timeout");
+    Clock::install(nullptr);
+    QCOMPARE(panel.TimeDegit[0]->Value(), DegitValue(9.0));
+    QCOMPARE(panel.TimeDegit[1]->Value(), DegitValue(5.0));
+    // The minutes cell pads to "05" by its own setting.
+    M_Degit minutes(M_Degit::InstanceProperties{.Keta = 2});
+    minutes.resize(26, 20);
+    minutes.setFillZero(2);
+    minutes.setValue(5.0);
+    QCOMPARE(panel.TimeDegit[1]->picture(), minutes.picture());
+}
+
+void PanelCellsTest::doubleClickSettings_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addRow("confirmed copies to all cells") << 1;
+    QTest::addRow("cancelled touches no other cell") << 0;
+    QTest::addRow("other result touches no other cell") << 2;
+}
+
+void PanelCellsTest::doubleClickSettings()
+{
+    QFETCH(int, result);
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    // Different values and settings across the board, so a copy shows.
+    for (int i = 1; i <= 120; ++i) {
+        M_Degit& cell = *panel.Degit[size_t(i)];
+        cell.setShift(int16_t(i % 2));
+        cell.setZeroMode(int16_t(i % 3));
+        cell.setValue(i % 5 == 0 ? DegitValue(QString()) : DegitValue(int16_t(i * 10)));
+    }
+    std::array<Settings, 121> before{};
+    std::array<QImage, 121> pictures;
+    for (size_t i = 1; i <= 120; ++i) {
+        before[i] = settingsOf(*panel.Degit[i]);
+        pictures[i] = panel.Degit[i]->picture();
+    }
+
+    SettingsLibrary library(panel);
+    library.queueDlg100(result, /*zeroMode*/ 1, /*shift*/ 1, /*fillZero*/ 3);
+    {
+        ScopedResourceLibrary use(library);
+        QTest::mouseDClick(panel.Degit[37], Qt::LeftButton, {}, QPoint(10, 10));
+    }
+    QCOMPARE(library.callNames(), QStringList({"Call_dlg100"}));
+    QCOMPARE(library.calls().at(0).owner, panel.Degit[37]);
+    QCOMPARE(library.consoleEnabled, std::optional<bool>(false));
+    QVERIFY(panel.console()->isEnabled());
+
+    const Settings chosen{1, 3, 1};
+    for (size_t i = 1; i <= 120; ++i) {
+        const M_Degit& cell = *panel.Degit[i];
+        const DegitValue value = i % 5 == 0 ? DegitValue(QString()) : DegitValue(int16_t(i * 10));
+        QCOMPARE(cell.Value(), value);
+        if (result == 1) {
+            QVERIFY2(settingsOf(cell) == chosen, qPrintable(QString("cell %1").arg(i)));
+            QVERIFY2(cell.picture() == expectedPicture(chosen, value), qPrintable(QString("cell %1").arg(i)));
+        } else if (i != 37) {
+            QVERIFY2(settingsOf(cell) == before[i], qPrintable(QString("cell %1").arg(i)));
+            QVERIFY2(cell.picture() == pictures[i], qPrintable(QString("cell %1").arg(i)));
+        }
+    }
+}
+
+void PanelCellsTest::doubleClickWithoutUserSetOpensNothing()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    panel.Degit[5]->setUserSet(false);
+    SettingsLibrary library(panel);
+    library.queueDlg100(1, 1, 1, 3);
+    {
+        ScopedResourceLibrary use(library);
+        QTest::mouseDClick(panel.Degit[5], Qt::LeftButton, {}, QPoint(10, 10));
+    }
+    QVERIFY(library.calls().isEmpty());
+    QVERIFY(panel.console()->isEnabled());
+}
+
+// The whole panel with every segment lit, as after a route set, and with a stop's fares; with
+// LUMI_UPDATE_DOC_IMAGES=1 both are also written to the documentation.
+void PanelCellsTest::renderLampTest()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->ResetDegit(true);
+    const QImage image = panel.grab().toImage();
+    QCOMPARE(image.size(), QSize(Form1::WindowWidth, Form1::WindowHeight));
+    // The top segment of cell 1's first position is lit.
+    const QPoint top = panel.Degit[1]->pos() + QPoint(6, 1);
+    QCOMPARE(image.pixelColor(top).rgb(), QColor(0xF8, 0xD2, 0x72).rgb());
+    save(image, "cell-panel-lamp.png");
+
+    // And a stop's fares: growing with the ticket number, zero (blank) from ticket 101 on.
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->setValue(int16_t(i <= 100 ? 160 + 10 * ((i * 7) % 41) : 0));
+    save(panel.grab().toImage(), "cell-panel-fares.png");
+}
+
+QTEST_MAIN(PanelCellsTest)
+#include "tst_panel_cells.moc"

@@ -1,0 +1,532 @@
+#include <QTest>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "data/DataIo.h"
+#include "data/FareFile.h"
+#include "hy3tool/Gtfs.h"
+#include "hy3tool/GtfsCommand.h"
+#include "hy3tool/GtfsTable.h"
+#include "text/Cp932.h"
+#include "text/ErrorTable.h"
+
+#ifdef LUMI_HAVE_TAPECSV
+#include "sound/TapeCsv.h"
+#endif
+
+namespace {
+
+QString feedDir()
+{
+    return qEnvironmentVariable("LUMI_TEST_DATA") + QStringLiteral("/gtfs");
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A copy of the hand-made feed that a test may change. An edit replaces the first `from` in a
+// file by `to`; an empty `from` appends `to`; the `from` "<delete>" removes the file.
+struct Edit
+{
+    QString file;
+    QByteArray from;
+    QByteArray to;
+};
+
+bool copyFeed(const QString& target, const QList<Edit>& edits)
+{
+    const QDir source(feedDir());
+    for (const QString& name : source.entryList(QDir::Files)) {
+        if (!QFile::copy(source.filePath(name), target + u'/' + name))
+            return false;
+    }
+    for (const Edit& edit : edits) {
+        const QString path = target + u'/' + edit.file;
+        if (edit.from == "<delete>") {
+            if (!QFile::remove(path))
+                return false;
+            continue;
+        }
+        QByteArray bytes = readAll(path);
+        if (edit.from.isEmpty()) {
+            bytes += edit.to;
+        } else {
+            const qsizetype at = bytes.indexOf(edit.from);
+            if (at < 0)
+                return false;
+            bytes.replace(at, edit.from.size(), edit.to);
+        }
+        if (!writeFile(path, bytes))
+            return false;
+    }
+    return true;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run hy3tool(const QStringList& args)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("HY3TOOL"), args);
+    Run run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// The fares of one stop row: Fare(1) .. Fare(row - 1), which are all a stop can charge.
+QList<int> faresBefore(const FareRec& rec, int row)
+{
+    QList<int> fares;
+    for (int i = 1; i < row; ++i)
+        fares.append(rec.Fare(i));
+    return fares;
+}
+
+QList<int> laterTickets(const FareRec& rec, int row)
+{
+    QList<int> fares;
+    for (int i = row; i <= FareRec::FareCount; ++i)
+        fares.append(rec.Fare(i));
+    return fares;
+}
+
+} // namespace
+
+class GtfsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fares_data();
+    void fares();
+    void stopsInSequenceOrder();
+    void ruleChoice_data();
+    void ruleChoice();
+    void longestTrip();
+    void announcementLines();
+    void refusals_data();
+    void refusals();
+    void writesBothFilesThatLoadOnTheBoard();
+    void routeNumber_data();
+    void routeNumber();
+    void listsRoutes();
+    void sampleRouteMatchesFeed();
+    void tableReader_data();
+    void tableReader();
+    void tableReaderAcrossReadChunks();
+};
+
+void GtfsTest::fares_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("trip");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("fares");
+
+    QTest::newRow("first stop charges nothing") << "R1"
+                                                << "" << 1 << QList<int>{};
+    QTest::newRow("zone fares: stop 3 in zone 2") << "R1"
+                                                  << "" << 3 << QList<int>{210, 210};
+    QTest::newRow("zone fares: stop 4 from zones 1, 1, 2") << "R1"
+                                                           << "" << 4 << QList<int>{260, 260, 210};
+    QTest::newRow("zone fares: last stop, same zone") << "R1"
+                                                      << "" << 5 << QList<int>{260, 260, 210, 170};
+    QTest::newRow("given trip T2, no rule from zone 2 back to 1") << "R1"
+                                                                  << "T2" << 4 << QList<int>{260, 260, 0};
+    QTest::newRow("per stop pair: stop 3") << "R2"
+                                           << "" << 3 << QList<int>{200, 150};
+    QTest::newRow("route-less rule prices the last pair") << "R2"
+                                                          << "" << 4 << QList<int>{250, 200, 120};
+}
+
+void GtfsTest::fares()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, trip);
+    QFETCH(int, row);
+    QFETCH(QList<int>, fares);
+
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir(), route, trip);
+    QVERIFY(row <= made.stops.size());
+    const FareRec& rec = made.stops[row - 1];
+    QCOMPARE(faresBefore(rec, row), fares);
+    // A passenger cannot hold the ticket of this stop or of a later one.
+    QCOMPARE(laterTickets(rec, row), QList<int>(FareRec::FareCount - row + 1, 0));
+}
+
+void GtfsTest::stopsInSequenceOrder()
+{
+    // stop_times.txt lists T1's stops out of order, numbered 1, 2, 10, 5, 20.
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir(), QStringLiteral("R1"));
+    QCOMPARE(made.tripId, QStringLiteral("T1"));
+    QCOMPARE(made.routeName, QStringLiteral("駅前線"));
+    QStringList names;
+    QList<int> tickets;
+    for (const FareRec& rec : made.stops) {
+        names.append(rec.Chimei);
+        tickets.append(rec.SeiriNum);
+    }
+    QCOMPARE(names, QStringList({"駅前", "市役所前", "中央病院", "ルミ台団地", "ルミ台車庫"}));
+    QCOMPARE(tickets, QList<int>({1, 2, 3, 4, 5}));
+    QVERIFY(made.notes.isEmpty());
+}
+
+void GtfsTest::ruleChoice_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<int>("row"); // of R1's trip T1: zones Z1 Z1 Z2 Z3 Z3
+    QTest::addColumn<QList<int>>("fares");
+    QTest::addColumn<QString>("note");
+
+    const QByteArray header = "fare_id,route_id,origin_id,destination_id,contains_id\n";
+    const auto rulesAre = [&](const QByteArray& rules) {
+        return QList<Edit>{{"fare_rules.txt", "<delete>", {}}, {"fare_rules.txt", {}, header + rules}};
+    };
+    QTest::newRow("route's rule before one for every route")
+        << QList<Edit>{{"fare_rules.txt", {}, "F120,,Z1,Z2,\n"}} << 3 << QList<int>{210, 210} << "";
+    QTest::newRow("cheapest of two rules alike")
+        << QList<Edit>{{"fare_rules.txt", {}, "F150,R1,Z1,Z2,\n"}} << 3 << QList<int>{150, 150} << "";
+    QTest::newRow("flat fare: a rule naming only the route")
+        << rulesAre("F200,R1,,,\n") << 5 << QList<int>{200, 200, 200, 200} << "";
+    QTest::newRow("named zone before an open one")
+        << rulesAre("F150,R1,Z1,,\nF260,R1,Z1,Z3,\n") << 4 << QList<int>{260, 260, 0} << "3 of the 10 rides";
+    QTest::newRow("other route's rules are not used")
+        << rulesAre("F150,R2,Z1,Z2,\n") << 3 << QList<int>{0, 0} << "have no fare rule";
+    QTest::newRow("contains_id rule left out with a note")
+        << rulesAre("F200,R1,,,Z2\n") << 3 << QList<int>{0, 0} << "contains_id were left out";
+    QTest::newRow("price written with decimals")
+        << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,210.00,"}} << 3 << QList<int>{210, 210} << "";
+    QTest::newRow("unused fare of another route may be broken")
+        << QList<Edit>{{"fare_attributes.txt", "F150,150,", "F150,abc,"}} << 3 << QList<int>{210, 210} << "";
+}
+
+void GtfsTest::ruleChoice()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(int, row);
+    QFETCH(QList<int>, fares);
+    QFETCH(QString, note);
+
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), edits));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    QCOMPARE(faresBefore(made.stops[row - 1], row), fares);
+    if (note.isEmpty())
+        QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));
+    else
+        QVERIFY2(made.notes.join(u'\n').contains(note), qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::longestTrip()
+{
+    // 150 stops is the most: ticket 150's fare column is the last one.
+    QByteArray more;
+    for (int k = 0; k < Gtfs::MaxStops - 5; ++k)
+        more += QStringLiteral("T1,08:00:00,08:00:00,S%1,%2\n").arg(k % 5 + 1).arg(100 + k).toUtf8();
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), {{"stop_times.txt", {}, more}}));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    QCOMPARE(made.stops.size(), Gtfs::MaxStops);
+    QCOMPARE(made.stops.last().SeiriNum, Gtfs::MaxStops);
+    QCOMPARE(made.stops.last().Fare(149), 170); // S4 to S5, both in zone Z3
+    QVERIFY2(made.notes.join(u'\n').contains(QStringLiteral("tickets 1 to 120 only")),
+             qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::announcementLines()
+{
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir(), QStringLiteral("R2"));
+    const QByteArray bytes = Gtfs::tapeCsv(made.announcements);
+    const QByteArray expected =
+        Cp932::fromUnicode(QStringLiteral("ご乗車ありがとうございます。このバスは、大学・森の湯線です。,0,0\r\n"
+                                          "次は、図書館前です。,1,1\r\n"
+                                          "\"次は、公園前,東口です。\",1,1\r\n"
+                                          "次は、終点、森の湯です。,1,1\r\n"));
+    QCOMPARE(bytes, expected);
+    QCOMPARE(Cp932::toUnicode(bytes), Cp932::toUnicode(expected)); // readable on failure
+
+    // One announcement per stop after the first, each stepping the fares once: the last one
+    // brings the board to the terminus.
+    QCOMPARE(made.announcements.size(), made.stops.size());
+
+    const QList<Gtfs::Announcement> quotes{{QStringLiteral("a \"b\", c"), 1, 1}};
+    QCOMPARE(Gtfs::tapeCsv(quotes), QByteArray("\"a \"\"b\"\", c\",1,1\r\n"));
+
+#ifdef LUMI_HAVE_TAPECSV
+    const TapeCsv::Result parsed = TapeCsv::parse(bytes);
+    QVERIFY(parsed.ok);
+    QCOMPARE(parsed.entries.size(), made.announcements.size());
+    for (qsizetype i = 0; i < parsed.entries.size(); ++i) {
+        QCOMPARE(parsed.entries[i].text, made.announcements[i].text);
+        QCOMPARE(int(parsed.entries[i].stepFlag), made.announcements[i].stepFlag);
+        QCOMPARE(int(parsed.entries[i].soundFlag), made.announcements[i].soundFlag);
+    }
+    const TapeCsv::Result quoted = TapeCsv::parse(Gtfs::tapeCsv(quotes));
+    QVERIFY(quoted.ok);
+    QCOMPARE(quoted.entries.value(0).text, quotes[0].text);
+#endif
+}
+
+void GtfsTest::refusals_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QStringList>("args"); // FEED and OUT stand for the feed copy and the output folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+
+    const QStringList route1{"FEED", "R1", "7", "OUT"};
+    QByteArray longTrip;
+    for (int k = 0; k < Gtfs::MaxStops + 1 - 5; ++k)
+        longTrip += QStringLiteral("T1,08:00:00,08:00:00,S%1,%2\n").arg(k % 5 + 1).arg(100 + k).toUtf8();
+
+    QTest::newRow("missing file") << QList<Edit>{{"fare_rules.txt", "<delete>", {}}} << route1 << 1
+                                  << "the feed has no fare_rules.txt";
+    QTest::newRow("missing column") << QList<Edit>{{"stop_times.txt", "stop_sequence", "seq"}} << route1 << 1
+                                    << "stop_times.txt has no column stop_sequence";
+    QTest::newRow("missing price column") << QList<Edit>{{"fare_attributes.txt", "price", "amount"}} << route1 << 1
+                                          << "fare_attributes.txt has no column price";
+    QTest::newRow("unknown route") << QList<Edit>{} << QStringList{"FEED", "R9", "7", "OUT"} << 1
+                                   << "routes.txt has no route R9";
+    QTest::newRow("unknown trip") << QList<Edit>{} << QStringList{"FEED", "R1", "7", "OUT", "T9"} << 1
+                                  << "trips.txt has no trip T9";
+    QTest::newRow("trip of another route") << QList<Edit>{} << QStringList{"FEED", "R1", "7", "OUT", "C1"} << 1
+                                           << "trip C1 belongs to route R2, not to route R1";
+    QTest::newRow("route without trips") << QList<Edit>{{"routes.txt", {}, "R3,A1,3,空き線,3\n"}}
+                                         << QStringList{"FEED", "R3", "7", "OUT"} << 1 << "route R3 has no trip";
+    QTest::newRow("stop name CP932 cannot hold")
+        << QList<Edit>{{"stops.txt", "市役所前", "市役所前\xF0\x9F\x9A\x8C"}} << route1 << 1 << "(U+1F68C)";
+    QTest::newRow("route name CP932 cannot hold")
+        << QList<Edit>{{"routes.txt", "駅前線", "駅前線\xE2\x9C\x88"}} << route1 << 1 << "the name of route R1";
+    QTest::newRow("stop name over two lines")
+        << QList<Edit>{{"stops.txt", "市役所前", "\"市役所\n前\""}} << route1 << 1 << "control character (U+000A)";
+    QTest::newRow("151 stops") << QList<Edit>{{"stop_times.txt", {}, longTrip}} << route1 << 1 << "more than 150 stops";
+    QTest::newRow("trip of one stop") << QList<Edit>{{"trips.txt", {}, "R1,WD,T3,駅前,0\n"},
+                                                     {"stop_times.txt", {}, "T3,10:00:00,10:00:00,S1,1\n"}}
+                                      << QStringList{"FEED", "R1", "7", "OUT", "T3"} << 1 << "at least 2";
+    QTest::newRow("fare above 32767") << QList<Edit>{{"fare_attributes.txt", "F260,260,", "F260,32768,"}} << route1 << 1
+                                      << "above 32767";
+    QTest::newRow("price with a fraction") << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,210.5,"}} << route1
+                                           << 1 << "the price of fare F210 is \"210.5\"";
+    QTest::newRow("negative price") << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,-210,"}} << route1 << 1
+                                    << "the price of fare F210 is \"-210\"";
+    QTest::newRow("rule of an unknown fare") << QList<Edit>{{"fare_rules.txt", "F170,R1,Z1,Z1", "F999,R1,Z1,Z1"}}
+                                             << route1 << 1 << "fare F999 is not in fare_attributes.txt";
+    QTest::newRow("stop not in stops.txt")
+        << QList<Edit>{{"stop_times.txt", ",S3,5", ",S9,5"}} << route1 << 1 << "stop S9 of trip T1 is not in stops.txt";
+    QTest::newRow("stop_sequence twice") << QList<Edit>{{"stop_times.txt", ",S3,5", ",S3,2"}} << route1 << 1
+                                         << "stop_sequence 2 twice";
+    QTest::newRow("stop_sequence not a number") << QList<Edit>{{"stop_times.txt", ",S3,5", ",S3,5a"}} << route1 << 1
+                                                << "stop_times.txt, line 5: stop_sequence is \"5a\"";
+    QTest::newRow("quote never closed") << QList<Edit>{{"stops.txt", "\"公園前,東口\"", "\"公園前,東口"}} << route1 << 1
+                                        << "stops.txt, line 9: a quoted field is never closed";
+    QTest::newRow("file not in UTF-8") << QList<Edit>{{"stops.txt", "市役所前", "\x8E\x73\x96\xF0\x8F\x8A"}} << route1
+                                       << 1 << "stops.txt, line 3: the text is not valid UTF-8";
+    QTest::newRow("feed folder missing") << QList<Edit>{} << QStringList{"FEED/none", "R1", "7", "OUT"} << 1
+                                         << "does not exist";
+    QTest::newRow("output folder missing")
+        << QList<Edit>{} << QStringList{"FEED", "R1", "7", "OUT/none"} << 1 << "is not a folder";
+    QTest::newRow("NUMBER of six digits")
+        << QList<Edit>{} << QStringList{"FEED", "R1", "123456", "OUT"} << 2 << "1 to 5 digits";
+    QTest::newRow("NUMBER with a letter")
+        << QList<Edit>{} << QStringList{"FEED", "R1", "7a", "OUT"} << 2 << "1 to 5 digits";
+    QTest::newRow("NUMBER leading out of the folder")
+        << QList<Edit>{} << QStringList{"FEED", "R1", "../7", "OUT"} << 2 << "1 to 5 digits";
+    QTest::newRow("NUMBER empty") << QList<Edit>{} << QStringList{"FEED", "R1", "", "OUT"} << 2 << "1 to 5 digits";
+    QTest::newRow("too few arguments") << QList<Edit>{} << QStringList{"FEED", "R1", "7"} << 2 << "gtfs takes";
+}
+
+void GtfsTest::refusals()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+
+    QTemporaryDir feed;
+    QTemporaryDir out;
+    QVERIFY(copyFeed(feed.path(), edits));
+    // The route's files from before must survive a refusal whole.
+    QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
+    QVERIFY(writeFile(out.filePath("7tp.csv"), "old announcements"));
+    for (QString& arg : args)
+        arg.replace(QStringLiteral("FEED"), feed.path()).replace(QStringLiteral("OUT"), out.path());
+
+    const Run run = hy3tool(QStringList{"gtfs"} + args);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+    QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
+    QCOMPARE(readAll(out.filePath("7tp.csv")), QByteArray("old announcements"));
+}
+
+void GtfsTest::writesBothFilesThatLoadOnTheBoard()
+{
+    QTemporaryDir out;
+    QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
+    const Run run = hy3tool({"gtfs", feedDir(), "R1", "007", out.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    // The board reads 007 as route 7, so the files are named after 7.
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+    QVERIFY(run.out.contains(QStringLiteral("trip T1, 5 stops")));
+
+    // The route set's own load: open, count, records into the fare table.
+    QFile file(out.filePath("7.hy3"));
+    DataIo::OpenFareFile(file);
+    const qint16 count = FareFile::readCount(file, QStringLiteral("7.hy3"));
+    QCOMPARE(count, 5);
+    DataIo::LoadRecords(file, count, QStringLiteral("7.hy3"));
+    QCOMPARE(DataIo::FareData(5).Chimei, QStringLiteral("ルミ台車庫"));
+    QCOMPARE(DataIo::FareData(5).SeiriNum, 5);
+    QCOMPARE(faresBefore(DataIo::FareData(5), 5), QList<int>({260, 260, 210, 170}));
+    QCOMPARE(DataIo::FareData(6).Chimei, QString());
+
+    const QByteArray tape = readAll(out.filePath("7tp.csv"));
+    QVERIFY(tape.endsWith("\r\n"));
+    QCOMPARE(tape.count('\n'), 5);
+    QCOMPARE(tape.count("\r\n"), 5);
+}
+
+void GtfsTest::routeNumber_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("one digit") << "7"
+                               << "7";
+    QTest::newRow("five digits") << "99999"
+                                 << "99999";
+    QTest::newRow("leading zeros dropped") << "00012"
+                                           << "12";
+    QTest::newRow("all zeros") << "00000"
+                               << "0";
+    QTest::newRow("six digits") << "000001"
+                                << "";
+    QTest::newRow("sign") << "+7"
+                          << "";
+    QTest::newRow("space") << " 7"
+                           << "";
+    QTest::newRow("line break after") << "7\n"
+                                      << "";
+    QTest::newRow("full-width digit") << "７"
+                                      << "";
+    QTest::newRow("path") << "7/.."
+                          << "";
+}
+
+void GtfsTest::routeNumber()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, stem);
+    QCOMPARE(GtfsCommand::routeNumber(number), stem);
+}
+
+void GtfsTest::listsRoutes()
+{
+    const Run run = hy3tool({"gtfs", feedDir(), "--list"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("route_id\troute_short_name\troute_long_name\ttrips\tfirst_trip\tstops\n"
+                                     "R1\t7\t駅前線\t2\tT1\t5\n"
+                                     "R2\t101\t大学・森の湯線\t1\tC1\t4\n"));
+
+    const Run missing = hy3tool({"gtfs", feedDir() + QStringLiteral("/none"), "--list"});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains(QStringLiteral("does not exist")), qPrintable(missing.err));
+}
+
+void GtfsTest::sampleRouteMatchesFeed()
+{
+    // samples/7.hy3 and samples/7tp.csv are route R1 of the hand-made feed.
+    const QString samples = qEnvironmentVariable("LUMI_SAMPLES");
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir(), QStringLiteral("R1"));
+    QCOMPARE(readAll(samples + QStringLiteral("/7.hy3")), FareFile::encode(made.stops));
+    QCOMPARE(readAll(samples + QStringLiteral("/7tp.csv")), Gtfs::tapeCsv(made.announcements));
+}
+
+void GtfsTest::tableReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("records"); // "x|y" of each record, by the columns named x and y
+
+    QTest::newRow("plain") << QByteArray("x,y\n1,2\n3,4\n") << QStringList{"1|2", "3|4"};
+    QTest::newRow("columns found by name") << QByteArray("y,z,x\n2,9,1\n") << QStringList{"1|2"};
+    QTest::newRow("byte order mark and CR LF") << QByteArray("\xEF\xBB\xBFx,y\r\n1,2\r\n") << QStringList{"1|2"};
+    QTest::newRow("header names with spaces") << QByteArray("x , y\n1,2\n") << QStringList{"1|2"};
+    QTest::newRow("quoted comma, quote and line break")
+        << QByteArray("x,y\n\"a,b\",\"say \"\"hi\"\"\"\n\"two\r\nlines\",3\n")
+        << QStringList{"a,b|say \"hi\"", "two\r\nlines|3"};
+    QTest::newRow("empty quoted field") << QByteArray("x,y\n\"\",2\n") << QStringList{"|2"};
+    QTest::newRow("short record") << QByteArray("x,y\n1\n") << QStringList{"1|"};
+    QTest::newRow("trailing empty field") << QByteArray("x,y\n1,\n") << QStringList{"1|"};
+    QTest::newRow("blank lines skipped") << QByteArray("x,y\n\n1,2\r\n\r\n3,4") << QStringList{"1|2", "3|4"};
+    QTest::newRow("no final line break") << QByteArray("x,y\n1,2") << QStringList{"1|2"};
+    QTest::newRow("header only") << QByteArray("x,y\n") << QStringList{};
+    QTest::newRow("Japanese text") << QByteArray("x,y\n駅前,市役所前\n") << QStringList{"駅前|市役所前"};
+}
+
+void GtfsTest::tableReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("t.txt"), bytes));
+    GtfsTable table(dir.path(), QStringLiteral("t.txt"));
+    const int x = table.requireColumn(QStringLiteral("x"));
+    const int y = table.requireColumn(QStringLiteral("y"));
+    QCOMPARE(table.column(QStringLiteral("absent")), -1);
+    QStringList seen;
+    while (table.next())
+        seen.append(table.field(x) + u'|' + table.field(y));
+    QCOMPARE(seen, records);
+}
+
+void GtfsTest::tableReaderAcrossReadChunks()
+{
+    // Far more than one read of the file, with records of odd lengths, so that quotes, doubled
+    // quotes and CR LF pairs fall on the edge between two reads somewhere.
+    QByteArray bytes = "x,y\r\n";
+    constexpr int Records = 20000;
+    for (int i = 0; i < Records; ++i)
+        bytes += QByteArray::number(i) + ",\"a\"\"b,c\"\r\n";
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("t.txt"), bytes));
+    GtfsTable table(dir.path(), QStringLiteral("t.txt"));
+    const int x = table.requireColumn(QStringLiteral("x"));
+    const int y = table.requireColumn(QStringLiteral("y"));
+    int count = 0;
+    while (table.next()) {
+        if (table.field(x) != QString::number(count) || table.field(y) != QStringLiteral("a\"b,c") ||
+            table.line() != count + 2)
+            QFAIL(qPrintable(
+                QStringLiteral("record %1 on line %2 reads %3|%4")
+                    .arg(QString::number(count), QString::number(table.line()), table.field(x), table.field(y))));
+        ++count;
+    }
+    QCOMPARE(count, Records);
+}
+
+QTEST_GUILESS_MAIN(GtfsTest)
+#include "tst_gtfs.moc"

@@ -1,0 +1,752 @@
+#include <QTest>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "sound/ScriptedMediaCommand.h"
+#include "sound/SpeechAudio.h"
+#include "sound/SpeechEngines.h"
+#include "sound/SpeechOpenJTalk.h"
+#include "sound/SpeechScripted.h"
+#include "sound/SpeechSettings.h"
+#include "sound/TapeCsv.h"
+#include "sound/TapeHost.h"
+#include "sound/mdlM_Tape.h"
+#include "text/Cp932.h"
+#ifdef LUMI_HAVE_MECAB_ESPEAK
+#include "sound/SpeechKana.h"
+#include "sound/SpeechMecabEspeak.h"
+#endif
+
+#include <cmath>
+
+namespace {
+
+// The console and the options as the announcements see them, recording what they are told.
+class RecordingHost : public TapeHost
+{
+public:
+    QString system = QStringLiteral("Linux");
+    bool groupEnabled = false;
+    QString caption;
+    bool buttonsEnabled = false;
+    bool always = false;
+    bool wait = false;
+    QStringList sounds = QStringList(11);
+    QStringList dialogs;
+
+    QString systemName() override { return system; }
+    void setGroupEnabled(bool enabled) override { groupEnabled = enabled; }
+    void setGroupCaption(const QString& text) override { caption = text; }
+    void setButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
+    bool alwaysPlayChime() override { return always; }
+    bool waitForChime() override { return wait; }
+    QString soundFile(int index) override { return sounds.value(index); }
+    void showVoiceSettings(const QString& title) override { dialogs.append(title); }
+};
+
+struct Chime
+{
+    QString path;
+    QString slot;
+    bool wait;
+};
+
+// The chimes as the sound slots sent them: each open names the file and the slot's alias, and the
+// play after it waits or not.
+QList<Chime> chimesSent(const ScriptedMediaCommand& layer)
+{
+    static const QRegularExpression open(QStringLiteral("^open \"(.*)\" type \\w+ alias (.*)(S\\d) wait$"));
+    QList<Chime> chimes;
+    for (const QString& command : layer.commands()) {
+        const QRegularExpressionMatch m = open.match(command);
+        if (m.hasMatch())
+            chimes.append({QFileInfo(m.captured(1)).fileName(), m.captured(3), false});
+        else if (command.startsWith(QStringLiteral("play ")) && !chimes.isEmpty())
+            chimes.last().wait = command.endsWith(QStringLiteral(" wait"));
+    }
+    return chimes;
+}
+
+QByteArray cp932Lines(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += Cp932::fromUnicode(line) + "\r\n";
+    return bytes;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+SpeechPcm tone(double seconds)
+{
+    SpeechPcm pcm;
+    pcm.sampleRate = 22050;
+    const int n = int(seconds * pcm.sampleRate);
+    for (int i = 0; i < n; ++i)
+        pcm.samples.append(int16_t(8000 * std::sin(i * 440.0 * 2 * M_PI / pcm.sampleRate)));
+    return pcm;
+}
+
+} // namespace
+
+class TapeTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void parseLine_data();
+    void parseLine();
+    void parseFile_data();
+    void parseFile();
+    void fileNameIgnoresCase();
+
+    void initSetsTheGroup_data();
+    void initSetsTheGroup();
+    void walkThroughThreeAnnouncements();
+    void backRightAfterLoadSpeaksNothing();
+    void secondRouteWithFewerLines();
+    void chimes_data();
+    void chimes();
+    void failedLoadDisablesTheGroup_data();
+    void failedLoadDisablesTheGroup();
+    void loadWithoutEngineStillReads();
+    void speakStopsFirstAndHonoursStopNow();
+    void adjustOpensTheConsoleDialog();
+    void flagsOutsideTheList();
+    void settingsAreKeptPerEngine();
+    void sampleFilesLoad();
+
+    void openJTalkRunsTheProgramWithItsArguments();
+    void openJTalkFailureEndsSilently();
+
+    void mecabReadsKanjiAsKatakana();
+    void mecabEspeakSpeaksAndStops();
+
+private:
+    QString writeTape(const QString& name, const QStringList& lines);
+    void loadThree();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingHost m_host;
+    std::unique_ptr<ScriptedMediaCommand> m_layer;
+    SpeechScripted* m_engine = nullptr;
+    bool m_engineCreatable = true;
+};
+
+void TapeTest::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TapeTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    SpeechSettings::setFilePath(m_dir->filePath(QStringLiteral("speech.ini")));
+    m_host = RecordingHost();
+    m_layer = std::make_unique<ScriptedMediaCommand>();
+    MediaCommand::install(m_layer.get());
+    m_engine = nullptr;
+    m_engineCreatable = true;
+    mdlM_Tape::reset();
+    mdlM_Tape::setHost(&m_host);
+    mdlM_Tape::setEngineFactory([this]() -> std::unique_ptr<SpeechEngine> {
+        if (!m_engineCreatable)
+            return nullptr;
+        auto engine = std::make_unique<SpeechScripted>();
+        m_engine = engine.get();
+        return engine;
+    });
+}
+
+void TapeTest::cleanup()
+{
+    mdlM_Tape::reset();
+    SpeechSettings::setFilePath(QString());
+    MediaCommand::install(nullptr);
+}
+
+QString TapeTest::writeTape(const QString& name, const QStringList& lines)
+{
+    const QString path = m_dir->filePath(name);
+    if (!writeFile(path, cp932Lines(lines)))
+        return {};
+    return path;
+}
+
+void TapeTest::loadThree()
+{
+    QVERIFY(!writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("次は、市役所前です。,1,1"),
+                                                    QStringLiteral("\"発車します。ご注意ください\",0,2"),
+                                                    QStringLiteral("\"終点、駅前です。\",1,3")})
+                 .isEmpty());
+    mdlM_Tape::TapeInit();
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QCOMPARE(mdlM_Tape::TapeCount(), 3);
+}
+
+void TapeTest::parseLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("sound");
+
+    QTest::newRow("unquoted text") << "次は、市役所前です。,1,2" << true << "次は、市役所前です。" << 1 << 2;
+    QTest::newRow("quoted text") << "\"市役所前\",0,3" << true << "市役所前" << 0 << 3;
+    QTest::newRow("comma inside quotes") << "\"次は,市役所前\",1,0" << true << "次は,市役所前" << 1 << 0;
+    QTest::newRow("doubled quote inside quotes") << "\"「\"\"駅\"\"」行き\",0,0" << true << "「\"駅\"」行き" << 0 << 0;
+    QTest::newRow("blanks around fields") << "  \"駅前 \" , 1 ,\t2 " << true << "駅前 " << 1 << 2;
+    QTest::newRow("unquoted blanks trimmed") << " 駅前 ,0,0" << true << "駅前" << 0 << 0;
+    QTest::newRow("empty text") << ",0,0" << true << "" << 0 << 0;
+    QTest::newRow("negative and signed flags") << "a,-1,+4" << true << "a" << -1 << 4;
+    QTest::newRow("flags at the 16-bit bounds") << "a,32767,-32768" << true << "a" << 32767 << -32768;
+    QTest::newRow("unquoted comma refused") << "次は,市役所前,1,0" << false << "" << 0 << 0;
+    QTest::newRow("missing field") << "市役所前,1" << false << "" << 0 << 0;
+    QTest::newRow("text only") << "市役所前" << false << "" << 0 << 0;
+    QTest::newRow("fourth field") << "市役所前,1,2,3" << false << "" << 0 << 0;
+    QTest::newRow("flag is no number") << "市役所前,一,2" << false << "" << 0 << 0;
+    QTest::newRow("flag with trailing letters") << "市役所前,1x,2" << false << "" << 0 << 0;
+    QTest::newRow("flag is a decimal") << "市役所前,1.5,2" << false << "" << 0 << 0;
+    QTest::newRow("flag above 16 bits") << "市役所前,32768,2" << false << "" << 0 << 0;
+    QTest::newRow("flag below 16 bits") << "市役所前,1,-32769" << false << "" << 0 << 0;
+    QTest::newRow("empty flag") << "市役所前,,2" << false << "" << 0 << 0;
+    QTest::newRow("unclosed quote") << "\"市役所前,1,2" << false << "" << 0 << 0;
+    QTest::newRow("text after closing quote") << "\"市役所\"前,1,2" << false << "" << 0 << 0;
+    QTest::newRow("empty line") << "" << false << "" << 0 << 0;
+}
+
+void TapeTest::parseLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, ok);
+    const auto entry = TapeCsv::parseLine(line);
+    QCOMPARE(entry.has_value(), ok);
+    if (!ok)
+        return;
+    QTEST(entry->text, "text");
+    QTEST(int(entry->stepFlag), "step");
+    QTEST(int(entry->soundFlag), "sound");
+}
+
+void TapeTest::parseFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("records");
+
+    const QByteArray kanji = Cp932::fromUnicode(QStringLiteral("市役所前"));
+    QTest::newRow("two lines with CR LF") << QByteArray(kanji + ",1,2\r\n" + kanji + ",0,0\r\n") << true << 2 << 2;
+    QTest::newRow("no CR LF after the last line") << QByteArray(kanji + ",1,2\r\n" + kanji + ",0,0") << true << 2 << 2;
+    QTest::newRow("bare LF line ends") << QByteArray(kanji + ",1,2\n" + kanji + ",0,0\n") << true << 2 << 2;
+    QTest::newRow("empty file fails") << QByteArray() << false << 0 << 0;
+    QTest::newRow("blank line in the middle fails") << QByteArray("a,1,1\r\n\r\nb,0,0\r\n") << false << 3 << 1;
+    QTest::newRow("bad second record keeps the first") << QByteArray("a,1,1\r\nb,x,0\r\nc,0,0\r\n") << false << 3 << 1;
+    // 0x5C is the second byte of 表 in CP932; it must not be taken for anything else.
+    QTest::newRow("trail byte 0x5C") << QByteArray("\x95\x5C,0,0\r\n") << true << 1 << 1;
+}
+
+void TapeTest::parseFile()
+{
+    QFETCH(QByteArray, bytes);
+    const TapeCsv::Result result = TapeCsv::parse(bytes);
+    QTEST(result.ok, "ok");
+    QTEST(int(result.lineCount), "lines");
+    QTEST(int(result.entries.size()), "records");
+    if (QByteArray(QTest::currentDataTag()) == "trail byte 0x5C")
+        QCOMPARE(result.entries[0].text, QStringLiteral("表"));
+}
+
+void TapeTest::fileNameIgnoresCase()
+{
+    const QString path = writeTape(QStringLiteral("12Tp.CSV"), {QStringLiteral("a,0,0")});
+    QVERIFY(!path.isEmpty());
+    const QString folder = m_dir->path() + QLatin1Char('/');
+    QCOMPARE(QFileInfo(TapeCsv::findFile(folder, QStringLiteral("12"))).fileName(), QStringLiteral("12Tp.CSV"));
+    QVERIFY(TapeCsv::findFile(folder, QStringLiteral("1")).isEmpty());
+    QVERIFY(TapeCsv::findFile(folder, QStringLiteral("120")).isEmpty());
+    // A folder of that name is no announcement file.
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("40tp.csv")));
+    QVERIFY(TapeCsv::findFile(folder, QStringLiteral("40")).isEmpty());
+}
+
+void TapeTest::initSetsTheGroup_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("creatable");
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("engine created") << "Linux" << true << true << "音合使用可";
+    QTest::newRow("no engine") << "Linux" << false << false << "音合使用不可";
+    QTest::newRow("Windows Vista has no speech") << "Windows Vista" << true << false << "音合使用不可";
+}
+
+void TapeTest::initSetsTheGroup()
+{
+    QFETCH(QString, system);
+    QFETCH(bool, creatable);
+    QFETCH(bool, available);
+    m_host.system = system;
+    m_host.groupEnabled = !available;
+    m_engineCreatable = creatable;
+    mdlM_Tape::TapeInit();
+    QCOMPARE(mdlM_Tape::TapeAvailable(), available);
+    QCOMPARE(m_host.groupEnabled, available);
+    QTEST(m_host.caption, "caption");
+    QVERIFY(!m_host.buttonsEnabled);
+    QCOMPARE(mdlM_Tape::engine() != nullptr, available);
+}
+
+void TapeTest::walkThroughThreeAnnouncements()
+{
+    loadThree();
+    QVERIFY(m_host.groupEnabled);
+    QVERIFY(m_host.buttonsEnabled);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+
+    for (int i = 1; i <= 3; ++i) {
+        mdlM_Tape::TapeNext();
+        QCOMPARE(mdlM_Tape::TapeIndex(), i);
+    }
+    QCOMPARE(m_engine->spoken(),
+             (QStringList{QStringLiteral("次は、市役所前です。"), QStringLiteral("発車します。ご注意ください"),
+                          QStringLiteral("終点、駅前です。")}));
+
+    // A fourth press speaks nothing and stays at the last entry, whose step flag still counts.
+    m_engine->calls.clear();
+    m_layer->clear();
+    mdlM_Tape::TapeNext();
+    QCOMPARE(mdlM_Tape::TapeIndex(), 3);
+    QVERIFY(m_engine->calls.isEmpty());
+    QVERIFY(m_layer->commands().isEmpty());
+    QCOMPARE(mdlM_Tape::TapeStepFlag(mdlM_Tape::TapeIndex()), int16_t(1));
+
+    mdlM_Tape::TapeBack();
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+    QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("発車します。ご注意ください")});
+
+    mdlM_Tape::TapeStop();
+    QCOMPARE(m_engine->calls.last(), QStringLiteral("stop"));
+    QVERIFY(!m_engine->isSpeaking());
+}
+
+void TapeTest::backRightAfterLoadSpeaksNothing()
+{
+    loadThree();
+    mdlM_Tape::TapeBack();
+    QCOMPARE(mdlM_Tape::TapeIndex(), 1);
+    QVERIFY(m_engine->spoken().isEmpty());
+    QVERIFY(m_layer->commands().isEmpty());
+    // The console steps the fares back after this, since entry 1 steps.
+    QCOMPARE(mdlM_Tape::TapeStepFlag(mdlM_Tape::TapeIndex()), int16_t(1));
+    // The next press from there speaks entry 2: the index never returns to 0.
+    mdlM_Tape::TapeNext();
+    QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("発車します。ご注意ください")});
+}
+
+void TapeTest::secondRouteWithFewerLines()
+{
+    loadThree();
+    mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeNext();
+    QVERIFY(!writeTape(QStringLiteral("40tp.csv"), {QStringLiteral("一つ目,0,0")}).isEmpty());
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("40"));
+    QCOMPARE(mdlM_Tape::TapeCount(), 1);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+    m_engine->calls.clear();
+    mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeNext();
+    QCOMPARE(mdlM_Tape::TapeIndex(), 1);
+    QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("一つ目")});
+    QCOMPARE(mdlM_Tape::TapeEntryAt(2).text, QString());
+}
+
+void TapeTest::chimes_data()
+{
+    QTest::addColumn<int>("soundFlag");
+    QTest::addColumn<bool>("always");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<QString>("nextChime");
+    QTest::addColumn<QString>("backChime");
+
+    QTest::newRow("flag 1") << 1 << false << false << "snd4.wav"
+                            << "snd4.wav";
+    QTest::newRow("flag 2 with waiting") << 2 << false << true << "snd5.wav"
+                                         << "snd5.wav";
+    QTest::newRow("flag 3") << 3 << false << false << "snd6.wav"
+                            << "snd6.wav";
+    QTest::newRow("flag 4 plays no chime") << 4 << false << false << ""
+                                           << "";
+    QTest::newRow("flag 0 plays no chime") << 0 << false << false << ""
+                                           << "";
+    QTest::newRow("always chime on next, flags on back") << 2 << true << false << "snd3.wav"
+                                                         << "snd5.wav";
+    QTest::newRow("always chime with flag 4") << 4 << true << true << "snd3.wav"
+                                              << "";
+}
+
+void TapeTest::chimes()
+{
+    QFETCH(int, soundFlag);
+    QFETCH(bool, always);
+    QFETCH(bool, wait);
+    QFETCH(QString, nextChime);
+    QFETCH(QString, backChime);
+    for (int i = 3; i <= 6; ++i) {
+        m_host.sounds[i] = m_dir->filePath(QStringLiteral("snd%1.wav").arg(i));
+        QVERIFY(writeFile(m_host.sounds[i], "RIFF"));
+    }
+    m_host.always = always;
+    m_host.wait = wait;
+    const QString line = QStringLiteral("案内,0,%1").arg(soundFlag);
+    QVERIFY(!writeTape(QStringLiteral("7tp.csv"), {line, line}).isEmpty());
+    mdlM_Tape::TapeInit();
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("7"));
+
+    auto expect = [&](const QString& file, const QString& slot) {
+        const QList<Chime> sent = chimesSent(*m_layer);
+        QCOMPARE(sent.size(), file.isEmpty() ? 0 : 1);
+        if (!file.isEmpty()) {
+            QCOMPARE(sent[0].path, file);
+            QCOMPARE(sent[0].slot, slot);
+            QCOMPARE(sent[0].wait, wait);
+        }
+        m_layer->clear();
+    };
+    // The chime goes first: nothing has been spoken when it is played.
+    qsizetype spokenAtPlay = -1;
+    m_layer->setObserver([&](const QString& command) {
+        if (command.startsWith(QStringLiteral("play ")) && spokenAtPlay < 0)
+            spokenAtPlay = m_engine->spoken().size();
+    });
+    mdlM_Tape::TapeNext();
+    if (!nextChime.isEmpty())
+        QCOMPARE(spokenAtPlay, qsizetype(0));
+    expect(nextChime, QStringLiteral("S3"));
+    mdlM_Tape::TapeNext();
+    expect(nextChime, QStringLiteral("S3"));
+    mdlM_Tape::TapeBack();
+    expect(backChime, QStringLiteral("S2"));
+    // The announcement is spoken with or without a chime.
+    QCOMPARE(m_engine->spoken().size(), 3);
+}
+
+void TapeTest::failedLoadDisablesTheGroup_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("firstText");
+
+    QTest::newRow("no such file keeps the old list") << QByteArray() << false << 3 << 2 << "次は、市役所前です。";
+    QTest::newRow("empty file") << QByteArray() << true << 0 << 0 << "";
+    QTest::newRow("bad second record") << QByteArray("a,1,1\r\nb,1\r\nc,0,0\r\n") << true << 3 << 2 << "a";
+    QTest::newRow("bad first record") << QByteArray("a,b,c,d\r\n") << true << 1 << 1 << "";
+}
+
+void TapeTest::failedLoadDisablesTheGroup()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fileExists);
+    loadThree();
+    mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeNext();
+    if (fileExists)
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("5tp.csv")), bytes));
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("5"));
+    QVERIFY(!m_host.groupEnabled);
+    QTEST(int(mdlM_Tape::TapeCount()), "count");
+    QTEST(int(mdlM_Tape::TapeIndex()), "index");
+    QTEST(mdlM_Tape::TapeEntryAt(1).text, "firstText");
+
+    // A good load afterwards brings the group back.
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QVERIFY(m_host.groupEnabled);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+}
+
+void TapeTest::loadWithoutEngineStillReads()
+{
+    m_engineCreatable = false;
+    QVERIFY(!writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("a,1,0")}).isEmpty());
+    mdlM_Tape::TapeInit();
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QCOMPARE(mdlM_Tape::TapeCount(), 1);
+    QVERIFY(!m_host.groupEnabled);
+    QVERIFY(!m_host.buttonsEnabled);
+    mdlM_Tape::TapeNext(); // nothing to speak with, and no crash
+    QCOMPARE(mdlM_Tape::TapeIndex(), 1);
+
+    // On Windows Vista no file is read at all.
+    mdlM_Tape::reset();
+    mdlM_Tape::setHost(&m_host);
+    m_host.system = QStringLiteral("Windows Vista");
+    mdlM_Tape::TapeInit();
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QCOMPARE(mdlM_Tape::TapeCount(), 0);
+}
+
+void TapeTest::speakStopsFirstAndHonoursStopNow()
+{
+    loadThree();
+    mdlM_Tape::TapeSpeak(3);
+    QCOMPARE(m_engine->calls,
+             (QStringList{QStringLiteral("stop"), QStringLiteral("speak:終点、駅前です。"), QStringLiteral("state")}));
+    QVERIFY(m_engine->isSpeaking());
+
+    // A new announcement stops the one still speaking; a state of -1 stops it at once.
+    m_engine->calls.clear();
+    m_engine->nextState = SpeechEngine::StateStopNow;
+    mdlM_Tape::TapeSpeak(1);
+    QCOMPARE(m_engine->calls, (QStringList{QStringLiteral("stop"), QStringLiteral("speak:次は、市役所前です。"),
+                                           QStringLiteral("state"), QStringLiteral("stop")}));
+    QVERIFY(!m_engine->isSpeaking());
+
+    // An engine without a state skips the check.
+    m_engine->calls.clear();
+    m_engine->nextState = std::nullopt;
+    mdlM_Tape::TapeSpeak(2);
+    QVERIFY(m_engine->isSpeaking());
+
+    // An entry outside the list speaks nothing, but still stops what is speaking.
+    m_engine->calls.clear();
+    mdlM_Tape::TapeSpeak(4);
+    QCOMPARE(m_engine->calls, QStringList{QStringLiteral("stop")});
+}
+
+void TapeTest::adjustOpensTheConsoleDialog()
+{
+    loadThree();
+    mdlM_Tape::TapeAdjust();
+    QCOMPARE(m_host.dialogs, QStringList{QStringLiteral("音声の調節")});
+    mdlM_Tape::TapeRelease();
+    QVERIFY(!mdlM_Tape::engine());
+    mdlM_Tape::TapeNext(); // no engine: silent
+    mdlM_Tape::TapeStop();
+}
+
+void TapeTest::flagsOutsideTheList()
+{
+    loadThree();
+    QCOMPARE(mdlM_Tape::TapeStepFlag(0), int16_t(0));
+    QCOMPARE(mdlM_Tape::TapeStepFlag(1), int16_t(1));
+    QCOMPARE(mdlM_Tape::TapeStepFlag(4), int16_t(0));
+    QCOMPARE(mdlM_Tape::TapeSoundFlag(-1), int16_t(0));
+    QCOMPARE(mdlM_Tape::TapeSoundFlag(3), int16_t(3));
+    QCOMPARE(mdlM_Tape::TapeSoundFlag(4), int16_t(0));
+}
+
+void TapeTest::settingsAreKeptPerEngine()
+{
+    // An engine with settings of its own, saved and given back.
+    class Adjustable : public SpeechScripted
+    {
+    public:
+        Features features() const override { return {false, true, true, true}; }
+        double rate() const override { return m_r; }
+        void setRate(double r) override { m_r = r; }
+        double pitch() const override { return m_p; }
+        void setPitch(double p) override { m_p = p; }
+        double volume() const override { return m_v; }
+        void setVolume(double v) override { m_v = v; }
+        double m_r = 0, m_p = 0, m_v = 1;
+    };
+    Adjustable a;
+    a.setRate(0.5);
+    a.setPitch(-0.25);
+    a.setVolume(0.75);
+    QVERIFY(SpeechSettings::save(a));
+    SpeechSettings::setChosenEngine(QStringLiteral("scripted"));
+    Adjustable b;
+    SpeechSettings::apply(b);
+    QCOMPARE(b.rate(), 0.5);
+    QCOMPARE(b.pitch(), -0.25);
+    QCOMPARE(b.volume(), 0.75);
+    QCOMPARE(SpeechSettings::chosenEngine(), QStringLiteral("scripted"));
+    QVERIFY(QFileInfo(SpeechSettings::filePath()).isFile());
+}
+
+void TapeTest::sampleFilesLoad()
+{
+    const QString samples = QString::fromLocal8Bit(qgetenv("LUMI_SAMPLES"));
+    if (samples.isEmpty())
+        QSKIP("LUMI_SAMPLES is not set");
+    mdlM_Tape::TapeInit();
+    QSet<int> soundFlags;
+    for (const QString& route : {QStringLiteral("12"), QStringLiteral("40")}) {
+        m_host.groupEnabled = false;
+        mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), route);
+        QVERIFY2(m_host.groupEnabled, qPrintable(route));
+        QVERIFY(mdlM_Tape::TapeCount() > 3);
+        for (int i = 1; i <= mdlM_Tape::TapeCount(); ++i)
+            soundFlags.insert(mdlM_Tape::TapeSoundFlag(i));
+    }
+    QCOMPARE(soundFlags, (QSet<int>{0, 1, 2, 3, 4}));
+
+    // A quoted text with a comma inside is spoken whole.
+    mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), QStringLiteral("12"));
+    int withComma = 0;
+    for (int i = 1; i <= mdlM_Tape::TapeCount() && !withComma; ++i) {
+        if (mdlM_Tape::TapeEntryAt(i).text.contains(QLatin1Char(',')))
+            withComma = i;
+    }
+    QVERIFY(withComma > 0);
+    QCOMPARE(mdlM_Tape::TapeEntryAt(withComma).text,
+             QStringLiteral("次は、終点、市役所前です。整理券番号1,2の方の運賃は、300円です。"));
+    for (int i = 0; i < withComma; ++i)
+        mdlM_Tape::TapeNext();
+    QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(withComma).text);
+}
+
+void TapeTest::openJTalkRunsTheProgramWithItsArguments()
+{
+    // A stand-in open_jtalk: it checks the command line it is given, records it and writes a WAV.
+    const QString dic = m_dir->filePath(QStringLiteral("dic"));
+    QVERIFY(QDir().mkpath(dic));
+    const QString voice = m_dir->filePath(QStringLiteral("mei_normal.htsvoice"));
+    QVERIFY(writeFile(voice, "voice"));
+    const QString wav = m_dir->filePath(QStringLiteral("tone.wav"));
+    QVERIFY(writeFile(wav, tone(0.4).toWav()));
+    const QString log = m_dir->filePath(QStringLiteral("args.txt"));
+    const QString script = m_dir->filePath(QStringLiteral("open_jtalk"));
+    const QByteArray body = "#!/bin/sh\n"
+                            "printf '%s\\n' \"$@\" > '" +
+                            log.toUtf8() +
+                            "'\n"
+                            "[ \"$#\" -eq 11 ] || exit 2\n"
+                            "[ \"$1\" = -x ] && [ \"$2\" = '" +
+                            dic.toUtf8() +
+                            "' ] || exit 3\n"
+                            "[ \"$3\" = -m ] && [ \"$4\" = '" +
+                            voice.toUtf8() +
+                            "' ] || exit 4\n"
+                            "[ \"$9\" = -ow ] && [ -f \"${11}\" ] || exit 5\n"
+                            "cp '" +
+                            wav.toUtf8() + "' \"${10}\"\n";
+    QVERIFY(writeFile(script, body));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    auto engine = SpeechOpenJTalk::create({script, dic, {voice}});
+    QVERIFY(engine);
+    QCOMPARE(engine->voices(), QStringList{QStringLiteral("mei_normal")});
+    QSignalSpy spoken(engine.get(), &SpeechEngine::speakingChanged);
+    // The text reaches the program in a file, never through a shell.
+    const QString text = QStringLiteral("次は、\"市役所前\" $(touch x); です。");
+    engine->speak(text);
+    QVERIFY(engine->isSpeaking());
+    QCOMPARE(engine->state(), std::optional<int32_t>(SpeechEngine::StateSpeaking));
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), 10000);
+    QCOMPARE(engine->state(), std::optional<int32_t>(SpeechEngine::StateReady));
+    QCOMPARE(spoken.size(), 2);
+
+    QFile args(log);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(args.readAll()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(4), QStringLiteral("-r"));
+    QCOMPARE(lines.value(5), QStringLiteral("1.00"));
+    QCOMPARE(lines.value(6), QStringLiteral("-fm"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x"))));
+
+    // Stop cuts it off, while synthesising or playing.
+    engine->speak(text);
+    engine->stop();
+    QVERIFY(!engine->isSpeaking());
+    QTest::qWait(300);
+    QVERIFY(!engine->isSpeaking());
+}
+
+void TapeTest::openJTalkFailureEndsSilently()
+{
+    const QString script = m_dir->filePath(QStringLiteral("open_jtalk"));
+    QVERIFY(writeFile(script, "#!/bin/sh\nexit 1\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString voice = m_dir->filePath(QStringLiteral("v.htsvoice"));
+    QVERIFY(writeFile(voice, "voice"));
+    QVERIFY(!SpeechOpenJTalk::create({script, m_dir->filePath(QStringLiteral("missing")), {voice}}));
+    QVERIFY(!SpeechOpenJTalk::create({script, m_dir->path(), {}}));
+    auto engine = SpeechOpenJTalk::create({script, m_dir->path(), {voice}});
+    QVERIFY(engine);
+    engine->speak(QStringLiteral("駅前"));
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->isSpeaking(), 10000);
+    QCOMPARE(engine->state(), std::optional<int32_t>(SpeechEngine::StateStopNow));
+}
+
+void TapeTest::mecabReadsKanjiAsKatakana()
+{
+#ifdef LUMI_HAVE_MECAB_ESPEAK
+    auto kana = SpeechKana::create();
+    if (!kana)
+        QSKIP("MeCab with the IPA dictionary is not installed");
+    QCOMPARE(kana->reading(QStringLiteral("次は、市役所前です。")), QStringLiteral("ツギワ、シヤクショマエデス。"));
+    QCOMPARE(SpeechKana::toKatakana(QStringLiteral("つぎは駅")), QStringLiteral("ツギハ駅"));
+#else
+    QSKIP("built without MeCab");
+#endif
+}
+
+void TapeTest::mecabEspeakSpeaksAndStops()
+{
+#ifdef LUMI_HAVE_MECAB_ESPEAK
+    auto engine = SpeechMecabEspeak::create();
+    if (!engine)
+        QSKIP("MeCab or espeak-ng's Japanese voice is not installed");
+    // Engines come and go (the voice settings try them); espeak-ng must survive that.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(SpeechMecabEspeak::create());
+    SpeechMecabEspeak* e = engine.get();
+    mdlM_Tape::setEngineFactory([&engine]() -> std::unique_ptr<SpeechEngine> { return std::move(engine); });
+    loadThree();
+    QCOMPARE(mdlM_Tape::engine(), e);
+
+    QVERIFY(e->reading(QStringLiteral("次は、市役所前です。")).contains(QStringLiteral("ツギワ、シヤクショマエデス")));
+    QSignalSpy speaking(e, &SpeechEngine::speakingChanged);
+    mdlM_Tape::TapeNext();
+    QVERIFY(e->isSpeaking());
+    const SpeechPcm& pcm = e->lastPcm();
+    // About a dozen morae: plausibly between half a second and five seconds, and not silence.
+    QVERIFY2(pcm.seconds() > 0.5 && pcm.seconds() < 5.0, qPrintable(QString::number(pcm.seconds())));
+    QVERIFY(pcm.peak() > 1000);
+
+    // A new announcement stops the one still speaking, and ■ cuts it off at once.
+    mdlM_Tape::TapeNext();
+    QVERIFY(e->isSpeaking());
+    QCOMPARE(speaking.size(), 3); // on, off (cut by the second), on
+    mdlM_Tape::TapeStop();
+    QVERIFY(!e->isSpeaking());
+    QCOMPARE(e->state(), std::optional<int32_t>(SpeechEngine::StateReady));
+    QTest::qWait(200);
+    QVERIFY(!e->isSpeaking());
+
+    // Left alone, an announcement plays to its end in real time and then reports it.
+    QElapsedTimer timer;
+    timer.start();
+    mdlM_Tape::TapeSpeak(1);
+    QVERIFY(e->isSpeaking());
+    QTRY_VERIFY_WITH_TIMEOUT(!e->isSpeaking(), 15000);
+    QVERIFY2(timer.elapsed() >= 400, qPrintable(QString::number(timer.elapsed())));
+#else
+    QSKIP("built without MeCab and espeak-ng");
+#endif
+}
+
+QTEST_MAIN(TapeTest)
+#include "tst_tape.moc"

@@ -1,0 +1,703 @@
+#include "preview/OleColor.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedResourceLibrary.h"
+#include "widgets/DigitText.h"
+#include "widgets/M_Degit.h"
+#include "widgets/SegmentFace.h"
+#include "widgets/SegmentMask.h"
+#include "widgets/SegmentPainter.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(DegitValue)
+
+namespace {
+
+using namespace SegmentMask;
+
+QRgb rgbOf(uint32_t ole)
+{
+    return OleColor::toQColor(ole).rgb();
+}
+
+const SegmentFace& faceOf(const M_Degit& cell)
+{
+    const SegmentFace* face = SegmentFace::find(SegmentFace::faceName(cell.DegitStyle()),
+                                                SegmentFace::pointSize(cell.DegitSize()), cell.DigitBold());
+    Q_ASSERT(face);
+    return *face;
+}
+
+// What a grabbed cell shows: per digit position, which segments are lit. A probe pixel that
+// is neither the lit nor the unlit colour is reported as a failure of its own.
+std::optional<QList<uint8_t>> litSegments(const M_Degit& cell, const QImage& image)
+{
+    const SegmentFace& face = faceOf(cell);
+    const int pitch = face.advance() + cell.CharExtra();
+    const QRgb lit = rgbOf(cell.DegitForeColor());
+    const QRgb unlit = rgbOf(cell.BaseForeColor());
+    QList<uint8_t> result;
+    for (int position = 0; position < cell.Keta(); ++position) {
+        uint8_t mask = 0;
+        for (int s = 0; s < segmentCount; ++s) {
+            // Character cells start one pixel above the cell's top edge.
+            const QPoint p = face.probe(s) + QPoint(position * pitch, -1);
+            const QRgb pixel = image.pixel(p) & RGB_MASK;
+            if (pixel == (lit & RGB_MASK))
+                mask |= uint8_t(1 << s);
+            else if (pixel != (unlit & RGB_MASK)) {
+                qWarning("position %d segment %d at (%d, %d) is #%06x, neither lit nor unlit", position, s, p.x(),
+                         p.y(), pixel);
+                return std::nullopt;
+            }
+        }
+        result.append(mask);
+    }
+    return result;
+}
+
+QList<uint8_t> masksOf(const QString& shown)
+{
+    QList<uint8_t> masks;
+    for (QChar ch : shown)
+        masks.append(forChar(ch));
+    return masks;
+}
+
+QImage grabbed(M_Degit& cell)
+{
+    return cell.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+SegmentRow rowFor(int style, int sizeClass, int keta, const QString& text, bool bold = true, int charExtra = 0)
+{
+    SegmentRow row;
+    const QSize position = SegmentFace::positionSize(int16_t(sizeClass));
+    row.size = QSize(position.width() * keta, position.height());
+    row.backColor = M_Degit::defaultBackColor;
+    row.baseColor = M_Degit::defaultBaseForeColor;
+    row.digitColor = M_Degit::defaultDegitForeColor;
+    row.faceName = SegmentFace::faceName(int16_t(style));
+    row.pointSize = SegmentFace::pointSize(int16_t(sizeClass));
+    row.bold = bold;
+    row.charExtra = charExtra;
+    row.keta = keta;
+    row.text = text;
+    return row;
+}
+
+} // namespace
+
+class tst_M_Degit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void displayText_data();
+    void displayText();
+    void segmentMasks_data();
+    void segmentMasks();
+    void faceGeometry_data();
+    void faceGeometry();
+    void facesLookDifferent();
+    void renderedSegments_data();
+    void renderedSegments();
+    void everyFaceAndSizeLinesUp_data();
+    void everyFaceAndSizeLinesUp();
+    void regularWeightWithExtraSpacingLinesUp();
+    void crispAtPixelRatio_data();
+    void crispAtPixelRatio();
+    void newCellShowsOnlyBackground();
+    void propertyRules_data();
+    void propertyRules();
+    void settingsWaitForValue();
+    void colourSetters();
+    void resetDegitLampTest();
+    void resetDegitBlank();
+    void valueKeptAsWritten();
+    void showSetDlgStoresWhatDialogLeft();
+    void showSetDlgCancelled();
+    void doubleClickRaisesDblClick();
+    void storedProperties();
+    void writeImages();
+};
+
+void tst_M_Degit::displayText_data()
+{
+    QTest::addColumn<DegitValue>("value");
+    QTest::addColumn<int>("zeroMode");
+    QTest::addColumn<int>("fillZero");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("keta");
+    QTest::addColumn<QString>("expected");
+
+    const DegitValue empty;
+    QTest::newRow("zero blanked by mode 0") << DegitValue(int16_t(0)) << 0 << 0 << 0 << 4 << "";
+    QTest::newRow("double zero blanked by mode 0") << DegitValue(0.0) << 0 << 0 << 0 << 4 << "";
+    QTest::newRow("empty value blanked by mode 2") << empty << 2 << 0 << 0 << 4 << "";
+    QTest::newRow("empty value shown as zero by mode 1") << empty << 1 << 0 << 0 << 4 << "0";
+    QTest::newRow("-1 shown as zero by mode 2") << DegitValue(int32_t(-1)) << 2 << 0 << 0 << 4 << "0";
+    QTest::newRow("-1 kept by mode 1") << DegitValue(int16_t(-1)) << 1 << 0 << 0 << 4 << "-1";
+    QTest::newRow("text 0 is not the number 0") << DegitValue(QString("0")) << 0 << 0 << 0 << 4 << "0";
+    QTest::newRow("stored mode 7 leaves the empty value") << empty << 7 << 0 << 0 << 4 << "";
+    QTest::newRow("-1 padded keeps its sign in front") << DegitValue(int16_t(-1)) << 1 << 3 << 0 << 4 << "-001";
+    QTest::newRow("fraction rounded half away from zero") << DegitValue(2.5) << 0 << 3 << 0 << 4 << "003";
+    QTest::newRow("negative fraction rounded") << DegitValue(-2.5) << 0 << 2 << 0 << 4 << "-03";
+    QTest::newRow("numeric text padded") << DegitValue(QString(" 5 ")) << 0 << 2 << 0 << 4 << "05";
+    QTest::newRow("letters not padded") << DegitValue(QString("AB")) << 0 << 3 << 0 << 4 << "AB";
+    QTest::newRow("padding wider than the cell is cut") << DegitValue(int16_t(7)) << 0 << 6 << 0 << 4 << "0007";
+    QTest::newRow("negative fill pads nothing") << DegitValue(int16_t(7)) << 0 << -3 << 0 << 4 << "7";
+    QTest::newRow("double with no fraction has no point") << DegitValue(9.0) << 0 << 0 << 0 << 4 << "9";
+    QTest::newRow("double fraction") << DegitValue(0.5) << 0 << 0 << 0 << 4 << "0.5";
+    QTest::newRow("shift appends spaces") << DegitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
+    QTest::newRow("shift then cut loses the left") << DegitValue(int16_t(230)) << 0 << 0 << 2 << 4 << "30  ";
+    QTest::newRow("shift beyond the cell blanks it") << DegitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
+    QTest::newRow("huge stored shift") << DegitValue(int16_t(12)) << 0 << 0 << 32767 << 4 << "    ";
+    QTest::newRow("cut to the last positions") << DegitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
+    QTest::newRow("no positions show nothing") << DegitValue(int16_t(5)) << 0 << 0 << 0 << 0 << "";
+    QTest::newRow("negative positions show nothing") << DegitValue(int16_t(5)) << 0 << 0 << 0 << -2 << "";
+    QTest::newRow("clock minutes padded") << DegitValue(5.0) << 0 << 2 << 0 << 2 << "05";
+}
+
+void tst_M_Degit::displayText()
+{
+    QFETCH(DegitValue, value);
+    QFETCH(int, zeroMode);
+    QFETCH(int, fillZero);
+    QFETCH(int, shift);
+    QFETCH(int, keta);
+    QFETCH(QString, expected);
+    QCOMPARE(DigitText::displayText(value, int16_t(zeroMode), int16_t(fillZero), int16_t(shift), int16_t(keta)),
+             expected);
+}
+
+void tst_M_Degit::segmentMasks_data()
+{
+    QTest::addColumn<QString>("ch");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("8 lights all") << "8" << int(all);
+    QTest::newRow("1 right side") << "1" << int(B | C);
+    QTest::newRow("7 without a hook") << "7" << int(A | B | C);
+    QTest::newRow("minus middle bar") << "-" << int(G);
+    QTest::newRow("full-width minus") << QString(QChar(0xFF0D)) << int(G);
+    QTest::newRow("full-width 3") << QString(QChar(0xFF13)) << int(A | B | C | D | G);
+    QTest::newRow("space nothing") << " " << 0;
+    QTest::newRow("E") << "E" << int(A | D | E | F | G);
+    QTest::newRow("kanji nothing") << QString::fromUtf8("円") << 0;
+}
+
+void tst_M_Degit::segmentMasks()
+{
+    QFETCH(QString, ch);
+    QFETCH(int, mask);
+    QCOMPARE(int(forChar(ch[0])), mask);
+}
+
+void tst_M_Degit::faceGeometry_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("sizeClass");
+    QTest::addColumn<bool>("bold");
+    for (int style = 0; style < 3; ++style)
+        for (int sizeClass = 0; sizeClass < 4; ++sizeClass)
+            for (bool bold : {true, false})
+                QTest::addRow("%s size %d %s", qPrintable(SegmentFace::faceName(int16_t(style))), sizeClass,
+                              bold ? "bold" : "regular")
+                    << style << sizeClass << bold;
+}
+
+// Each face fits its cell exactly and its segments are distinct, readable shapes.
+void tst_M_Degit::faceGeometry()
+{
+    QFETCH(int, style);
+    QFETCH(int, sizeClass);
+    QFETCH(bool, bold);
+    const QSize position = SegmentFace::positionSize(int16_t(sizeClass));
+    const SegmentFace* face =
+        SegmentFace::find(SegmentFace::faceName(int16_t(style)), SegmentFace::pointSize(int16_t(sizeClass)), bold);
+    QVERIFY(face);
+    // Bold needs no extra spacing, regular exactly one pixel of it.
+    QCOMPARE(face->advance() + (bold ? 0 : 1), position.width());
+    QCOMPARE(face->height(), position.height());
+
+    const QRectF fits(0, 1, face->advance(), face->height()); // one pixel above the top edge
+    const QSize area(face->advance(), face->height() + 1);
+    QList<QImage> cover;
+    for (int s = 0; s < segmentCount; ++s) {
+        const QRectF bounds = face->segment(s).boundingRect();
+        QVERIFY2(fits.contains(bounds), qPrintable(QString("segment %1 leaves the cell").arg(s)));
+        QImage image(area, QImage::Format_Alpha8);
+        image.fill(0);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(face->segment(s), Qt::black);
+        p.end();
+        cover.append(image);
+        // The probe is fully covered, so a lit segment reads back as exactly the lit colour.
+        QCOMPARE(int(image.pixelColor(face->probe(s)).alpha()), 255);
+    }
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            int total = 0;
+            for (const QImage& image : cover)
+                total += image.constScanLine(y)[x];
+            QVERIFY2(total <= 300, qPrintable(QString("segments overlap at %1, %2").arg(x).arg(y)));
+        }
+}
+
+void tst_M_Degit::facesLookDifferent()
+{
+    for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
+        QList<QImage> eights;
+        for (int style = 0; style < 3; ++style)
+            eights.append(SegmentPainter::render(rowFor(style, sizeClass, 1, "8")));
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b) {
+                int differing = 0, lit = 0;
+                for (int y = 0; y < eights[a].height(); ++y)
+                    for (int x = 0; x < eights[a].width(); ++x) {
+                        differing += eights[a].pixel(x, y) != eights[b].pixel(x, y);
+                        lit += eights[a].pixel(x, y) != rgbOf(M_Degit::defaultBackColor);
+                    }
+                QVERIFY2(differing * 4 >= lit,
+                         qPrintable(QString("faces %1 and %2 of size %3 look alike").arg(a).arg(b).arg(sizeClass)));
+            }
+    }
+}
+
+void tst_M_Degit::renderedSegments_data()
+{
+    QTest::addColumn<DegitValue>("value");
+    QTest::addColumn<int>("zeroMode");
+    QTest::addColumn<int>("fillZero");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("keta");
+    QTest::addColumn<QString>("shown"); // one character per position, space for unlit
+
+    const DegitValue zero = int16_t(0), minusOne = int16_t(-1), emptyText = QString();
+    QTest::newRow("0 mode 0 blank") << zero << 0 << 0 << 0 << 4 << "    ";
+    QTest::newRow("0 mode 1 shown") << zero << 1 << 0 << 0 << 4 << "   0";
+    QTest::newRow("0 mode 1 fill 3") << zero << 1 << 3 << 0 << 4 << " 000";
+    QTest::newRow("0 mode 2 blank") << zero << 2 << 0 << 0 << 4 << "    ";
+    QTest::newRow("0 mode 3 shown") << zero << 3 << 0 << 0 << 4 << "   0";
+    QTest::newRow("-1 mode 0") << minusOne << 0 << 0 << 0 << 4 << "  -1";
+    QTest::newRow("-1 mode 1") << minusOne << 1 << 0 << 0 << 4 << "  -1";
+    QTest::newRow("-1 mode 2 as zero") << minusOne << 2 << 0 << 0 << 4 << "   0";
+    QTest::newRow("-1 mode 3 as zero") << minusOne << 3 << 0 << 0 << 4 << "   0";
+    QTest::newRow("empty text mode 0") << emptyText << 0 << 0 << 0 << 4 << "    ";
+    QTest::newRow("empty text mode 1") << emptyText << 1 << 0 << 0 << 4 << "   0";
+    QTest::newRow("empty text mode 2") << emptyText << 2 << 0 << 0 << 4 << "    ";
+    QTest::newRow("empty text mode 3") << emptyText << 3 << 0 << 0 << 4 << "   0";
+    QTest::newRow("0 negative mode shown") << zero << -1 << 0 << 0 << 4 << "   0";
+    QTest::newRow("230 shift 1") << DegitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
+    QTest::newRow("12345 loses the 1") << DegitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
+    QTest::newRow("one space blank") << DegitValue(QString(" ")) << 0 << 0 << 0 << 4 << "    ";
+    QTest::newRow("text 123") << DegitValue(QString("123")) << 0 << 0 << 0 << 4 << " 123";
+    QTest::newRow("clock cell padded") << DegitValue(5.0) << 0 << 2 << 0 << 2 << "05";
+    QTest::newRow("lamp test") << DegitValue(QString("8888")) << 0 << 0 << 0 << 4 << "8888";
+    QTest::newRow("shift left above reduced keta") << DegitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
+    QTest::newRow("-1 fill 3") << minusOne << 1 << 3 << 0 << 4 << "-001";
+    QTest::newRow("letters") << DegitValue(QString("AbCd")) << 0 << 0 << 0 << 4 << "AbCd";
+}
+
+// The cell is set up as a host does it (settings first, then the value) and the grabbed picture
+// is read back segment by segment.
+void tst_M_Degit::renderedSegments()
+{
+    QFETCH(DegitValue, value);
+    QFETCH(int, zeroMode);
+    QFETCH(int, fillZero);
+    QFETCH(int, shift);
+    QFETCH(int, keta);
+    QFETCH(QString, shown);
+
+    M_Degit cell;
+    cell.setDegitStyle(1);
+    cell.setKeta(4);
+    cell.setShift(int16_t(shift));
+    cell.setFillZero(int16_t(fillZero));
+    cell.setZeroMode(int16_t(zeroMode));
+    cell.setKeta(int16_t(keta));
+    cell.setValue(value);
+    QCOMPARE(cell.size(), QSize(13 * keta, 20));
+    const auto lit = litSegments(cell, grabbed(cell));
+    QVERIFY(lit);
+    QCOMPARE(*lit, masksOf(shown));
+}
+
+void tst_M_Degit::everyFaceAndSizeLinesUp_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("sizeClass");
+    for (int style = 0; style < 3; ++style)
+        for (int sizeClass = 0; sizeClass < 4; ++sizeClass)
+            QTest::addRow("style %d size %d", style, sizeClass) << style << sizeClass;
+}
+
+void tst_M_Degit::everyFaceAndSizeLinesUp()
+{
+    QFETCH(int, style);
+    QFETCH(int, sizeClass);
+    M_Degit cell;
+    cell.setDegitStyle(int16_t(style));
+    cell.setDegitSize(int16_t(sizeClass));
+    cell.setKeta(5);
+    cell.setValue(int16_t(-709));
+    const QSize position = SegmentFace::positionSize(int16_t(sizeClass));
+    QCOMPARE(cell.size(), QSize(position.width() * 5, position.height()));
+    const auto lit = litSegments(cell, grabbed(cell));
+    QVERIFY(lit);
+    QCOMPARE(*lit, masksOf(" -709"));
+}
+
+// The weight used on old systems: regular digits one pixel narrower plus one pixel of extra
+// spacing keep the same pitch, so the lit text still lands on the unlit row.
+void tst_M_Degit::regularWeightWithExtraSpacingLinesUp()
+{
+    for (int style = 0; style < 3; ++style) {
+        const SegmentRow row = rowFor(style, 0, 4, "-12", false, 1);
+        QCOMPARE(SegmentPainter::textWidth(row, row.text), 39);
+        const QImage image = SegmentPainter::render(row);
+        const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, false);
+        for (int position = 0; position < 4; ++position) {
+            const uint8_t expected = forChar(QString(" -12")[position]);
+            for (int s = 0; s < segmentCount; ++s) {
+                const QRgb want = (expected & (1 << s)) ? rgbOf(row.digitColor) : rgbOf(row.baseColor);
+                QCOMPARE(image.pixel(face->probe(s) + QPoint(position * 13, -1)), want);
+            }
+        }
+    }
+}
+
+void tst_M_Degit::crispAtPixelRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+    QTest::newRow("3") << 3.0;
+}
+
+// The picture is drawn at the screen's resolution, not scaled up: at every ratio the straight
+// face paints only the three pure colours, and each lit segment lands on its unlit one.
+void tst_M_Degit::crispAtPixelRatio()
+{
+    QFETCH(qreal, ratio);
+    const SegmentRow row = rowFor(0, 0, 4, "-47"); // M_DegitA: straight bars only
+    const QImage image = SegmentPainter::render(row, ratio);
+    QCOMPARE(image.devicePixelRatio(), ratio);
+    QCOMPARE(image.size(), QSize(qCeil(52 * ratio), qCeil(20 * ratio)));
+    const QList<QRgb> pure = {rgbOf(row.backColor), rgbOf(row.baseColor), rgbOf(row.digitColor)};
+    if (ratio == qFloor(ratio)) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(pure.contains(image.pixel(x, y)),
+                         qPrintable(QString("blended pixel at %1, %2").arg(x).arg(y)));
+    }
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, true);
+    for (int position = 0; position < 4; ++position) {
+        const uint8_t expected = forChar(QString(" -47")[position]);
+        for (int s = 0; s < segmentCount; ++s) {
+            const QPointF centre = QPointF(face->probe(s) + QPoint(position * 13, -1)) + QPointF(0.5, 0.5);
+            const QRgb want = (expected & (1 << s)) ? pure[2] : pure[1];
+            QCOMPARE(image.pixel((centre * ratio).toPoint()), want);
+        }
+    }
+}
+
+void tst_M_Degit::newCellShowsOnlyBackground()
+{
+    M_Degit cell;
+    QCOMPARE(cell.size(), QSize(52, 20));
+    QCOMPARE(cell.Keta(), int16_t(4));
+    QCOMPARE(cell.Value(), DegitValue(int16_t(0)));
+    QCOMPARE(cell.CharExtra(), 0);
+    QVERIFY(cell.DigitBold());
+    QVERIFY(cell.UserSet());
+    const QImage image = grabbed(cell);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::defaultBackColor));
+}
+
+void tst_M_Degit::propertyRules_data()
+{
+    QTest::addColumn<int>("keta");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("readBack");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("Keta 0 becomes 4") << 4 << "Keta" << 0 << 4 << QSize(52, 20);
+    QTest::newRow("Keta 16 becomes 4") << 4 << "Keta" << 16 << 4 << QSize(52, 20);
+    QTest::newRow("Keta 1 kept") << 4 << "Keta" << 1 << 1 << QSize(13, 20);
+    QTest::newRow("Keta 15 kept") << 4 << "Keta" << 15 << 15 << QSize(195, 20);
+    QTest::newRow("DegitSize 5 becomes 0") << 3 << "DegitSize" << 5 << 0 << QSize(39, 20);
+    QTest::newRow("DegitSize 1") << 4 << "DegitSize" << 1 << 1 << QSize(68, 26);
+    QTest::newRow("DegitSize 2") << 4 << "DegitSize" << 2 << 2 << QSize(76, 29);
+    QTest::newRow("DegitSize 3") << 4 << "DegitSize" << 3 << 3 << QSize(44, 15);
+    QTest::newRow("Shift 9 limited to Keta-1") << 4 << "Shift" << 9 << 3 << QSize(52, 20);
+    QTest::newRow("Shift -2 becomes 0") << 4 << "Shift" << -2 << 0 << QSize(52, 20);
+    QTest::newRow("Shift with Keta 1 is 0") << 1 << "Shift" << 5 << 0 << QSize(13, 20);
+    QTest::newRow("FillZero 7 limited to Keta") << 4 << "FillZero" << 7 << 4 << QSize(52, 20);
+    QTest::newRow("FillZero negative kept") << 4 << "FillZero" << -3 << -3 << QSize(52, 20);
+    QTest::newRow("ZeroMode 4 becomes 0") << 4 << "ZeroMode" << 4 << 0 << QSize(52, 20);
+    QTest::newRow("ZeroMode 3 kept") << 4 << "ZeroMode" << 3 << 3 << QSize(52, 20);
+    QTest::newRow("ZeroMode -1 kept") << 4 << "ZeroMode" << -1 << -1 << QSize(52, 20);
+    QTest::newRow("DegitStyle 9 kept") << 4 << "DegitStyle" << 9 << 9 << QSize(52, 20);
+}
+
+void tst_M_Degit::propertyRules()
+{
+    QFETCH(int, keta);
+    QFETCH(QString, property);
+    QFETCH(int, written);
+    QFETCH(int, readBack);
+    QFETCH(QSize, size);
+
+    M_Degit cell;
+    cell.setKeta(int16_t(keta));
+    const auto value = int16_t(written);
+    int16_t read = 0;
+    if (property == "Keta") {
+        cell.setKeta(value);
+        read = cell.Keta();
+    } else if (property == "DegitSize") {
+        cell.setDegitSize(value);
+        read = cell.DegitSize();
+    } else if (property == "Shift") {
+        cell.setShift(value);
+        read = cell.Shift();
+    } else if (property == "FillZero") {
+        cell.setFillZero(value);
+        read = cell.FillZero();
+    } else if (property == "ZeroMode") {
+        cell.setZeroMode(value);
+        read = cell.ZeroMode();
+    } else if (property == "DegitStyle") {
+        cell.setDegitStyle(value);
+        read = cell.DegitStyle();
+    } else {
+        QFAIL("unknown property");
+    }
+    QCOMPARE(int(read), readBack);
+    QCOMPARE(cell.size(), size);
+    QCOMPARE(cell.picture().size(), size);
+}
+
+// Shift, FillZero and ZeroMode change nothing until the value is written again; a later
+// smaller Keta does not correct a Shift set before it.
+void tst_M_Degit::settingsWaitForValue()
+{
+    M_Degit cell;
+    cell.setValue(int16_t(230));
+    const QImage before = grabbed(cell);
+    QCOMPARE(*litSegments(cell, before), masksOf(" 230"));
+    cell.setShift(1);
+    cell.setFillZero(4);
+    cell.setZeroMode(1);
+    QCOMPARE(grabbed(cell), before);
+    cell.setValue(int16_t(230));
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("230 "));
+
+    cell.setShift(3);
+    cell.setKeta(2);
+    QCOMPARE(cell.Shift(), int16_t(3));
+    QCOMPARE(cell.FillZero(), int16_t(4));
+}
+
+void tst_M_Degit::colourSetters()
+{
+    M_Degit cell;
+    cell.setValue(int16_t(1));
+    cell.setBackColor(0x000000FF);
+    cell.setBaseForeColor(0x00202020);
+    cell.setDegitForeColor(0x0000FF00);
+    const QImage image = grabbed(cell);
+    QCOMPARE(image.pixel(0, 0), qRgb(0xFF, 0, 0));
+    QCOMPARE(cell.BackColor(), 0x000000FFu);
+    QCOMPARE(*litSegments(cell, image), masksOf("   1"));
+    QCOMPARE(image.pixel(faceOf(cell).probe(1) + QPoint(39, -1)), qRgb(0, 0xFF, 0));
+    QCOMPARE(image.pixel(faceOf(cell).probe(0) + QPoint(39, -1)), qRgb(0x20, 0x20, 0x20));
+}
+
+void tst_M_Degit::resetDegitLampTest()
+{
+    M_Degit cell;
+    cell.setKeta(3);
+    cell.setShift(1);
+    cell.setZeroMode(2);
+    cell.setFillZero(2);
+    cell.ResetDegit(true);
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("888"));
+    QCOMPARE(cell.Shift(), int16_t(1));
+    QCOMPARE(cell.ZeroMode(), int16_t(2));
+    QCOMPARE(cell.FillZero(), int16_t(2));
+    QCOMPARE(cell.Value(), DegitValue(QString("888")));
+}
+
+void tst_M_Degit::resetDegitBlank()
+{
+    M_Degit cell;
+    cell.setZeroMode(1); // would show an empty text as 0
+    cell.setValue(int16_t(88));
+    cell.ResetDegit(false);
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("    "));
+    QCOMPARE(cell.Value(), DegitValue(QString()));
+    QCOMPARE(cell.ZeroMode(), int16_t(1));
+}
+
+void tst_M_Degit::valueKeptAsWritten()
+{
+    M_Degit cell;
+    cell.setZeroMode(2);
+    cell.setValue(int16_t(-1));
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("   0"));
+    QCOMPARE(cell.Value(), DegitValue(int16_t(-1)));
+    cell.setValue(9.0);
+    QVERIFY(std::holds_alternative<double>(cell.Value()));
+    cell.setValue(DegitValue());
+    QVERIFY(std::holds_alternative<std::monostate>(cell.Value()));
+}
+
+void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
+{
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    M_Degit cell;
+    cell.setZeroMode(1);
+    cell.setShift(2);
+    cell.setValue(int16_t(5));
+    // FillZero 6 is more than the cell's positions: stored all the same.
+    library.queueDlg100(1, /*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
+    QCOMPARE(cell.ShowSetDlg(), 1);
+    QCOMPARE(library.callNames(), QStringList{"Call_dlg100"});
+    const auto& call = library.calls().at(0);
+    QCOMPARE(call.owner, &cell);
+    QCOMPARE(call.args, (QVariantList{4, 1, 2, 0})); // Keta, then ZeroMode, Shift, FillZero on entry
+    QCOMPARE(cell.FillZero(), int16_t(6));
+    QCOMPARE(cell.Shift(), int16_t(0));
+    QCOMPARE(cell.ZeroMode(), int16_t(1));
+    // Redrawn with the new settings.
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("0005"));
+}
+
+void tst_M_Degit::showSetDlgCancelled()
+{
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    M_Degit cell;
+    cell.setShift(1);
+    cell.setValue(int16_t(7));
+    library.queueDlg100(2, 3, 0, 3); // not confirmed: the dialog leaves the values as they came
+    QCOMPARE(cell.ShowSetDlg(), 2);
+    QCOMPARE(cell.Shift(), int16_t(1));
+    QCOMPARE(cell.FillZero(), int16_t(0));
+    QCOMPARE(cell.ZeroMode(), int16_t(0));
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("  7 "));
+}
+
+namespace {
+class PressCounter : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+} // namespace
+
+void tst_M_Degit::doubleClickRaisesDblClick()
+{
+    PressCounter host;
+    host.resize(100, 40);
+    auto* cell = new M_Degit(&host);
+    cell->move(10, 10);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy spy(cell, &M_Degit::DblClick);
+    QTest::mouseDClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(spy.count(), 1);
+    // A press on the cell stays with the cell: the window behind it does not start a drag.
+    QTest::mousePress(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(host.presses, 0);
+}
+
+// A host layout keeps only what differs from the defaults; a cell made from it takes the values
+// as they are and draws nothing until a redrawing property is written.
+void tst_M_Degit::storedProperties()
+{
+    M_Degit plain;
+    const M_Degit::InstanceProperties none = plain.storedProperties();
+    QVERIFY(!none.Keta && !none.Value && !none.BackColor && !none.UserSet && !none.DegitStyle);
+
+    M_Degit::InstanceProperties clock;
+    clock.Keta = 2;
+    clock.Shift = 9;
+    clock.BackColor = 0x00000000;
+    M_Degit cell(clock);
+    QCOMPARE(cell.Keta(), int16_t(2));
+    QCOMPARE(cell.Shift(), int16_t(9));   // no range rule
+    QCOMPARE(cell.size(), QSize(52, 20)); // no resizing: the layout gives the size
+    QCOMPARE(grabbed(cell).pixel(30, 10), qRgb(0, 0, 0));
+    const M_Degit::InstanceProperties kept = cell.storedProperties();
+    QCOMPARE(kept.Keta, std::optional<int16_t>(2));
+    QCOMPARE(kept.Shift, std::optional<int16_t>(9));
+    QCOMPARE(kept.BackColor, std::optional<uint32_t>(0));
+    QVERIFY(!kept.FillZero && !kept.Value);
+    cell.resize(26, 20);
+    cell.setValue(int16_t(5));
+    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("  "));
+}
+
+// With LUMI_IMAGE_DIR set, writes the face sheet for the documentation.
+void tst_M_Degit::writeImages()
+{
+    const QString dir = qEnvironmentVariable("LUMI_IMAGE_DIR");
+    if (dir.isEmpty())
+        QSKIP("LUMI_IMAGE_DIR not set");
+    const int scale =
+        qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") > 0 ? qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") : 1;
+    const QStringList samples = {"1234", "5678", "90-7", "8888", " 230", "AbCd"};
+    for (int style = 0; style < 3; ++style) {
+        int width = 0, height = 0;
+        for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
+            const QSize p = SegmentFace::positionSize(int16_t(sizeClass));
+            width = std::max(width, p.width() * 4 * int(samples.size()) + 8 * int(samples.size()) + 8);
+            height += p.height() + 8;
+        }
+        QImage sheet(QSize(width, height + 8) * scale, QImage::Format_RGB32);
+        sheet.fill(QColor(60, 60, 60));
+        QPainter p(&sheet);
+        int y = 8;
+        for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
+            int x = 8;
+            for (const QString& sample : samples) {
+                M_Degit cell;
+                cell.setDegitStyle(int16_t(style));
+                cell.setDegitSize(int16_t(sizeClass));
+                cell.setValue(sample);
+                QImage image = SegmentPainter::render(
+                    rowFor(style, sizeClass, 4, DigitText::displayText(sample, 0, 0, 0, 4)), scale);
+                image.setDevicePixelRatio(1);
+                p.drawImage(QPoint(x, y) * scale, image);
+                x += cell.width() + 8;
+            }
+            y += SegmentFace::positionSize(int16_t(sizeClass)).height() + 8;
+        }
+        p.end();
+        const QString name = QString("%1/cell-%2%3.png")
+                                 .arg(dir, SegmentFace::faceName(int16_t(style)).right(1).toLower(),
+                                      scale > 1 ? QString("-x%1").arg(scale) : QString());
+        QVERIFY(sheet.save(name));
+    }
+}
+
+QTEST_MAIN(tst_M_Degit)
+#include "tst_m_degit.moc"

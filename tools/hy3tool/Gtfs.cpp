@@ -1,0 +1,434 @@
+#include "hy3tool/Gtfs.h"
+
+#include "hy3tool/GtfsTable.h"
+#include "text/Cp932.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace Gtfs {
+
+namespace {
+
+[[noreturn]] void refuse(const QString& message)
+{
+    throw Error{message};
+}
+
+void checkFeedDir(const QString& feedDir)
+{
+    const QFileInfo info(feedDir);
+    if (!info.exists())
+        refuse(QStringLiteral("%1 does not exist").arg(feedDir));
+    if (!info.isDir()) {
+        if (info.suffix().compare(QStringLiteral("zip"), Qt::CaseInsensitive) == 0)
+            refuse(QStringLiteral("%1 is a zip file; unpack it and give the folder that holds stops.txt").arg(feedDir));
+        refuse(QStringLiteral("%1 is not a folder; give the folder that holds the feed's stops.txt, trips.txt, ...")
+                   .arg(feedDir));
+    }
+}
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'));
+}
+
+// A text that goes into the fare data file or the announcement file: CP932 must hold it, and it
+// must be one line without control characters (the strip cannot show them, and a line break
+// would split an announcement).
+void checkText(const QString& text, const QString& what)
+{
+    for (char32_t c : text.toUcs4()) {
+        if (c < 0x20 || c == 0x7F)
+            refuse(QStringLiteral("%1 \"%2\" holds a control character (%3); a name on the board is one line")
+                       .arg(what, text, codePoint(c)));
+        const QString ch = QString::fromUcs4(&c, 1);
+        if (!Cp932::canEncode(ch))
+            refuse(QStringLiteral("%1 \"%2\" holds \"%3\" (%4), which CP932, the board's character set, cannot hold")
+                       .arg(what, text, ch, codePoint(c)));
+    }
+}
+
+struct RouteRow
+{
+    QString shortName;
+    QString longName;
+};
+
+std::optional<RouteRow> findRoute(const QString& feedDir, const QString& routeId)
+{
+    GtfsTable routes(feedDir, QStringLiteral("routes.txt"));
+    const int idCol = routes.requireColumn(QStringLiteral("route_id"));
+    const int shortCol = routes.column(QStringLiteral("route_short_name"));
+    const int longCol = routes.column(QStringLiteral("route_long_name"));
+    while (routes.next()) {
+        if (routes.field(idCol) == routeId)
+            return RouteRow{routes.field(shortCol), routes.field(longCol)};
+    }
+    return std::nullopt;
+}
+
+QString findTrip(const QString& feedDir, const QString& routeId, const QString& tripId)
+{
+    GtfsTable trips(feedDir, QStringLiteral("trips.txt"));
+    const int routeCol = trips.requireColumn(QStringLiteral("route_id"));
+    const int tripCol = trips.requireColumn(QStringLiteral("trip_id"));
+    while (trips.next()) {
+        const QString route = trips.field(routeCol);
+        const QString trip = trips.field(tripCol);
+        if (tripId.isEmpty() && route == routeId)
+            return trip;
+        if (!tripId.isEmpty() && trip == tripId) {
+            if (route != routeId)
+                refuse(QStringLiteral("trip %1 belongs to route %2, not to route %3").arg(tripId, route, routeId));
+            return trip;
+        }
+    }
+    if (tripId.isEmpty())
+        refuse(QStringLiteral("route %1 has no trip in trips.txt").arg(routeId));
+    refuse(QStringLiteral("trips.txt has no trip %1").arg(tripId));
+}
+
+struct StopTime
+{
+    qint64 sequence = 0;
+    QString stopId;
+    int line = 0;
+};
+
+QList<StopTime> readStopTimes(const QString& feedDir, const QString& tripId)
+{
+    GtfsTable times(feedDir, QStringLiteral("stop_times.txt"));
+    const int tripCol = times.requireColumn(QStringLiteral("trip_id"));
+    const int stopCol = times.requireColumn(QStringLiteral("stop_id"));
+    const int seqCol = times.requireColumn(QStringLiteral("stop_sequence"));
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\d+$"));
+    QList<StopTime> list;
+    while (times.next()) {
+        if (times.field(tripCol) != tripId)
+            continue;
+        const QString seqText = times.field(seqCol).trimmed();
+        bool ok = false;
+        const qint64 sequence = seqText.toLongLong(&ok);
+        if (!wholeNumber.match(seqText).hasMatch() || !ok)
+            refuse(QStringLiteral("stop_times.txt, line %1: stop_sequence is \"%2\"; it must be a whole number")
+                       .arg(times.line())
+                       .arg(seqText));
+        list.append(StopTime{sequence, times.field(stopCol), times.line()});
+        // One more than the board can take is enough to refuse the trip; stop collecting there.
+        if (list.size() > MaxStops)
+            break;
+    }
+    if (list.size() > MaxStops)
+        refuse(QStringLiteral("trip %2 has more than %1 stops; ticket numbers, and so the fares of a stop, go from "
+                              "1 to %1 (and a fare data file holds at most 301 stops)")
+                   .arg(QString::number(MaxStops), tripId));
+    if (list.size() < 2)
+        refuse(QStringLiteral("trip %1 has %2 stop(s) in stop_times.txt; the board needs at least 2")
+                   .arg(tripId, QString::number(list.size())));
+    std::stable_sort(list.begin(), list.end(),
+                     [](const StopTime& a, const StopTime& b) { return a.sequence < b.sequence; });
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (list[i].sequence == list[i - 1].sequence)
+            refuse(QStringLiteral("stop_times.txt, lines %1 and %2: trip %3 has stop_sequence %4 twice, so the order "
+                                  "of its stops is not known")
+                       .arg(QString::number(list[i - 1].line), QString::number(list[i].line), tripId,
+                            QString::number(list[i].sequence)));
+    }
+    return list;
+}
+
+struct StopRow
+{
+    QString name;
+    QString zone;
+};
+
+QHash<QString, StopRow> readStops(const QString& feedDir, const QSet<QString>& wanted)
+{
+    GtfsTable stops(feedDir, QStringLiteral("stops.txt"));
+    const int idCol = stops.requireColumn(QStringLiteral("stop_id"));
+    const int nameCol = stops.requireColumn(QStringLiteral("stop_name"));
+    const int zoneCol = stops.column(QStringLiteral("zone_id"));
+    QHash<QString, StopRow> found;
+    while (stops.next()) {
+        const QString id = stops.field(idCol);
+        if (!wanted.contains(id) || found.contains(id))
+            continue;
+        // Feeds that price each pair of stops leave zone_id empty and name the stops in fare_rules.txt.
+        QString zone = stops.field(zoneCol);
+        if (zone.isEmpty())
+            zone = id;
+        found.insert(id, StopRow{stops.field(nameCol), zone});
+    }
+    return found;
+}
+
+struct FareRule
+{
+    QString fareId;
+    bool routeGiven = false;
+    QString origin; // empty: any origin
+    QString destination;
+    int line = 0;
+};
+
+struct FareAttribute
+{
+    QString price;
+    int line = 0;
+};
+
+// Where fare_rules.txt leaves origin_id or destination_id empty, the rule holds for every zone,
+// as in any GTFS feed: a route with one flat fare has a single rule naming only the route.
+class FareFinder
+{
+public:
+    FareFinder(const QString& feedDir, const QString& routeId, const QSet<QString>& zones, QStringList& notes)
+    {
+        GtfsTable rules(feedDir, QStringLiteral("fare_rules.txt"));
+        const int fareCol = rules.requireColumn(QStringLiteral("fare_id"));
+        const int routeCol = rules.column(QStringLiteral("route_id"));
+        const int originCol = rules.column(QStringLiteral("origin_id"));
+        const int destCol = rules.column(QStringLiteral("destination_id"));
+        const int containsCol = rules.column(QStringLiteral("contains_id"));
+        int skipped = 0;
+        QSet<QString> fareIds;
+        while (rules.next()) {
+            const QString route = rules.field(routeCol);
+            if (!route.isEmpty() && route != routeId)
+                continue;
+            FareRule rule{rules.field(fareCol), !route.isEmpty(), rules.field(originCol), rules.field(destCol),
+                          rules.line()};
+            if ((!rule.origin.isEmpty() && !zones.contains(rule.origin)) ||
+                (!rule.destination.isEmpty() && !zones.contains(rule.destination)))
+                continue;
+            if (!rules.field(containsCol).isEmpty()) {
+                ++skipped;
+                continue;
+            }
+            m_rules[qMakePair(rule.origin, rule.destination)].append(rule);
+            fareIds.insert(rule.fareId);
+        }
+        if (skipped > 0)
+            notes.append(QStringLiteral("%1 rule(s) of fare_rules.txt with a contains_id were left out: fares that "
+                                        "depend on the zones a trip passes through are not supported")
+                             .arg(skipped));
+
+        GtfsTable attributes(feedDir, QStringLiteral("fare_attributes.txt"));
+        const int idCol = attributes.requireColumn(QStringLiteral("fare_id"));
+        const int priceCol = attributes.requireColumn(QStringLiteral("price"));
+        while (attributes.next()) {
+            const QString id = attributes.field(idCol);
+            if (fareIds.contains(id) && !m_attributes.contains(id))
+                m_attributes.insert(id, FareAttribute{attributes.field(priceCol), attributes.line()});
+        }
+    }
+
+    // The fare from one zone to another, or nothing when no rule holds. Of the rules that hold, the
+    // one for this route comes before one for every route, and a rule naming a zone before one that
+    // leaves it open; among rules alike in that, the cheapest fare is the one a passenger pays.
+    std::optional<int> fare(const QString& origin, const QString& destination)
+    {
+        QList<const FareRule*> best;
+        int bestRank = -1;
+        const QString keys[4][2] = {{origin, destination}, {origin, {}}, {{}, destination}, {{}, {}}};
+        for (const auto& key : keys) {
+            const auto it = m_rules.constFind(qMakePair(key[0], key[1]));
+            if (it == m_rules.constEnd())
+                continue;
+            for (const FareRule& rule : *it) {
+                const int rank =
+                    (rule.routeGiven ? 4 : 0) + (rule.origin.isEmpty() ? 0 : 2) + (rule.destination.isEmpty() ? 0 : 1);
+                if (rank > bestRank) {
+                    best.clear();
+                    bestRank = rank;
+                }
+                if (rank == bestRank)
+                    best.append(&rule);
+            }
+        }
+        std::optional<int> cheapest;
+        for (const FareRule* rule : best) {
+            const int price = priceOf(*rule);
+            if (!cheapest || price < *cheapest)
+                cheapest = price;
+        }
+        return cheapest;
+    }
+
+private:
+    int priceOf(const FareRule& rule)
+    {
+        if (const auto it = m_prices.constFind(rule.fareId); it != m_prices.constEnd())
+            return *it;
+        const auto attr = m_attributes.constFind(rule.fareId);
+        if (attr == m_attributes.constEnd())
+            refuse(QStringLiteral("fare_rules.txt, line %1: fare %2 is not in fare_attributes.txt")
+                       .arg(rule.line)
+                       .arg(rule.fareId));
+        // Yen have no smaller unit; a price written as 210.0 is still a whole number.
+        static const QRegularExpression whole(QStringLiteral("^(\\d+)(\\.0*)?$"));
+        const QString text = attr->price.trimmed();
+        const QRegularExpressionMatch match = whole.match(text);
+        if (!match.hasMatch())
+            refuse(QStringLiteral("fare_attributes.txt, line %1: the price of fare %2 is \"%3\"; the board shows "
+                                  "whole numbers from 0 to 32767")
+                       .arg(attr->line)
+                       .arg(rule.fareId, text));
+        bool ok = false;
+        const qint64 value = match.captured(1).toLongLong(&ok);
+        if (!ok || value > std::numeric_limits<qint16>::max())
+            refuse(QStringLiteral("fare_attributes.txt, line %1: the price of fare %2 is %3, above 32767, the "
+                                  "largest fare a fare data file holds")
+                       .arg(attr->line)
+                       .arg(rule.fareId, text));
+        m_prices.insert(rule.fareId, int(value));
+        return int(value);
+    }
+
+    QHash<QPair<QString, QString>, QList<FareRule>> m_rules;
+    QHash<QString, FareAttribute> m_attributes;
+    QHash<QString, int> m_prices;
+};
+
+QString quotedIfNeeded(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"'))
+        return text;
+    QString out = text;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+} // namespace
+
+QList<RouteSummary> listRoutes(const QString& feedDir)
+{
+    checkFeedDir(feedDir);
+    QList<RouteSummary> list;
+    QHash<QString, qsizetype> byId;
+    {
+        GtfsTable routes(feedDir, QStringLiteral("routes.txt"));
+        const int idCol = routes.requireColumn(QStringLiteral("route_id"));
+        const int shortCol = routes.column(QStringLiteral("route_short_name"));
+        const int longCol = routes.column(QStringLiteral("route_long_name"));
+        while (routes.next()) {
+            const QString id = routes.field(idCol);
+            if (byId.contains(id))
+                continue;
+            byId.insert(id, list.size());
+            list.append(RouteSummary{id, routes.field(shortCol), routes.field(longCol), 0, {}, 0});
+        }
+    }
+    QHash<QString, qsizetype> firstTrips;
+    {
+        GtfsTable trips(feedDir, QStringLiteral("trips.txt"));
+        const int routeCol = trips.requireColumn(QStringLiteral("route_id"));
+        const int tripCol = trips.requireColumn(QStringLiteral("trip_id"));
+        while (trips.next()) {
+            const auto it = byId.constFind(trips.field(routeCol));
+            if (it == byId.constEnd())
+                continue;
+            RouteSummary& route = list[*it];
+            if (route.tripCount++ == 0) {
+                route.firstTrip = trips.field(tripCol);
+                firstTrips.insert(route.firstTrip, *it);
+            }
+        }
+    }
+    GtfsTable times(feedDir, QStringLiteral("stop_times.txt"));
+    const int tripCol = times.requireColumn(QStringLiteral("trip_id"));
+    while (times.next()) {
+        if (const auto it = firstTrips.constFind(times.field(tripCol)); it != firstTrips.constEnd())
+            ++list[*it].firstTripStops;
+    }
+    return list;
+}
+
+MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QString& tripId)
+{
+    checkFeedDir(feedDir);
+    const std::optional<RouteRow> route = findRoute(feedDir, routeId);
+    if (!route)
+        refuse(
+            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+
+    MadeRoute made;
+    made.routeName = route->longName.isEmpty() ? route->shortName : route->longName;
+    checkText(made.routeName, QStringLiteral("the name of route %1").arg(routeId));
+    made.tripId = findTrip(feedDir, routeId, tripId);
+
+    const QList<StopTime> times = readStopTimes(feedDir, made.tripId);
+    QSet<QString> wanted;
+    for (const StopTime& t : times)
+        wanted.insert(t.stopId);
+    const QHash<QString, StopRow> stops = readStops(feedDir, wanted);
+
+    QStringList zones;
+    for (const StopTime& t : times) {
+        const auto it = stops.constFind(t.stopId);
+        if (it == stops.constEnd())
+            refuse(QStringLiteral("stop_times.txt, line %1: stop %2 of trip %3 is not in stops.txt")
+                       .arg(t.line)
+                       .arg(t.stopId, made.tripId));
+        checkText(it->name, QStringLiteral("the name of stop %1").arg(t.stopId));
+        FareRec rec;
+        rec.Chimei = it->name;
+        rec.SeiriNum = static_cast<qint16>(made.stops.size() + 1);
+        made.stops.append(rec);
+        zones.append(it->zone);
+    }
+
+    if (made.stops.size() > 120)
+        made.notes.append(QStringLiteral("trip %1 has %2 stops; the board shows the fares of tickets 1 to 120 only")
+                              .arg(made.tripId, QString::number(made.stops.size())));
+
+    FareFinder finder(feedDir, routeId, QSet<QString>(zones.cbegin(), zones.cend()), made.notes);
+    int unpriced = 0;
+    for (qsizetype r = 1; r < made.stops.size(); ++r) {
+        for (qsizetype i = 0; i < r; ++i) {
+            const std::optional<int> fare = finder.fare(zones[i], zones[r]);
+            if (!fare)
+                ++unpriced;
+            made.stops[r].Fares[static_cast<std::size_t>(i)] = static_cast<qint16>(fare.value_or(0));
+        }
+    }
+    if (unpriced > 0)
+        made.notes.append(QStringLiteral("%1 of the %2 rides between two stops of trip %3 have no fare rule; their "
+                                         "fares are 0")
+                              .arg(unpriced)
+                              .arg(made.stops.size() * (made.stops.size() - 1) / 2)
+                              .arg(made.tripId));
+
+    made.announcements.append(
+        Announcement{made.routeName.isEmpty()
+                         ? QStringLiteral("ご乗車ありがとうございます。")
+                         : QStringLiteral("ご乗車ありがとうございます。このバスは、%1です。").arg(made.routeName),
+                     0, 0});
+    for (qsizetype r = 1; r < made.stops.size(); ++r) {
+        const bool last = r == made.stops.size() - 1;
+        made.announcements.append(
+            Announcement{(last ? QStringLiteral("次は、終点、%1です。") : QStringLiteral("次は、%1です。"))
+                             .arg(made.stops[r].Chimei),
+                         1, 1});
+    }
+    return made;
+}
+
+QByteArray tapeCsv(const QList<Announcement>& announcements)
+{
+    QString text;
+    for (const Announcement& a : announcements)
+        text += QStringLiteral("%1,%2,%3\r\n")
+                    .arg(quotedIfNeeded(a.text), QString::number(a.stepFlag), QString::number(a.soundFlag));
+    return Cp932::fromUnicode(text);
+}
+
+} // namespace Gtfs

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/FareRec.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A route for the board made from a published GTFS feed (GTFS-JP is GTFS with Japanese names
+// and fares): the stops of one trip become the stops of a fare data file, each with the ticket
+// number of its place in the trip, and the fares come from fare_rules.txt and fare_attributes.txt.
+namespace Gtfs {
+
+// A feed the program cannot make a route from; the message says why and where.
+struct Error
+{
+    QString message;
+};
+
+// One route of a feed as --list shows it.
+struct RouteSummary
+{
+    QString id;
+    QString shortName;
+    QString longName;
+    int tripCount = 0;
+    QString firstTrip; // empty when the route has no trip
+    int firstTripStops = 0;
+};
+
+// Every route of routes.txt, in the file's order.
+QList<RouteSummary> listRoutes(const QString& feedDir);
+
+// One announcement of the announcement file.
+struct Announcement
+{
+    QString text;
+    int stepFlag = 0;
+    int soundFlag = 0;
+};
+
+struct MadeRoute
+{
+    QString routeName; // the long name, or the short name when there is no long one
+    QString tripId;
+    QList<FareRec> stops;
+    QList<Announcement> announcements;
+    QStringList notes; // things the user should know that do not stop the route being made
+};
+
+// The stops, fares and announcements of one trip of a route: `tripId`, or the route's first trip
+// in trips.txt when it is empty. Throws Error for anything that cannot go on the board: a missing
+// file or column, an unknown route or trip, a trip of fewer than 2 or more than 150 stops, a name
+// CP932 cannot hold, a fare that is not a whole number from 0 to 32767.
+MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QString& tripId = {});
+
+// The announcement file's bytes: CP932, one "text,step flag,sound flag" line per announcement,
+// each ended by CR LF; a text holding a comma or a double quote is enclosed in quotes.
+QByteArray tapeCsv(const QList<Announcement>& announcements);
+
+// The most stops a route can have: ticket numbers, and so fare columns, go from 1 to 150.
+inline constexpr int MaxStops = FareRec::FareCount;
+
+} // namespace Gtfs

@@ -1,0 +1,170 @@
+#include "hy3tool/GtfsCommand.h"
+
+#include "data/FareFile.h"
+#include "hy3tool/Gtfs.h"
+#include "text/ErrorTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace GtfsCommand {
+
+const char* const HelpText =
+    "  hy3tool gtfs FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]\n"
+    "  hy3tool gtfs FEED_DIR --list\n"
+    "\n"
+    "  gtfs   makes a route for the board from an unpacked GTFS-JP feed (stops.txt, routes.txt,\n"
+    "         trips.txt, stop_times.txt, fare_attributes.txt, fare_rules.txt): writes NUMBER.hy3\n"
+    "         and the announcement file NUMBERtp.csv into OUT_DIR, for trip TRIP_ID of route\n"
+    "         ROUTE_ID, or the route's first trip in trips.txt. Stop r of the trip gets ticket\n"
+    "         number r; fares come from the fare rules of the route and those naming no route.\n"
+    "         NUMBER is the route number keyed on the board: 1 to 5 digits. Nothing is written\n"
+    "         unless the whole route can go on the board.\n"
+    "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops.\n";
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+void print(FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+void complain(const QString& text)
+{
+    print(stderr, QStringLiteral("hy3tool: ") + text + u'\n');
+}
+
+int usageError(const QString& text)
+{
+    complain(text);
+    print(stderr, QStringLiteral("Usage:\n") + QString::fromLatin1(HelpText).section(u'\n', 0, 1) +
+                      QStringLiteral("\nTry 'hy3tool --help'.\n"));
+    return ExitUsage;
+}
+
+// A list cell: one line, no tabs, so the columns stay apart.
+QString cell(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+            ch = u' ';
+    }
+    return text;
+}
+
+int list(const QString& feedDir)
+{
+    QList<Gtfs::RouteSummary> routes;
+    try {
+        routes = Gtfs::listRoutes(feedDir);
+    } catch (const Gtfs::Error& e) {
+        complain(e.message);
+        return ExitFailed;
+    }
+    QString out = QStringLiteral("route_id\troute_short_name\troute_long_name\ttrips\tfirst_trip\tstops\n");
+    for (const Gtfs::RouteSummary& r : routes) {
+        out += QStringList{cell(r.id),        cell(r.shortName),
+                           cell(r.longName),  QString::number(r.tripCount),
+                           cell(r.firstTrip), QString::number(r.firstTripStops)}
+                   .join(u'\t') +
+               u'\n';
+    }
+    const QByteArray bytes = out.toUtf8();
+    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
+            static_cast<size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0) {
+        complain(QStringLiteral("cannot write to standard output"));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int make(const QString& feedDir, const QString& routeId, const QString& numberArg, const QString& outDir,
+         const QString& tripId)
+{
+    const QString number = routeNumber(numberArg);
+    if (number.isEmpty())
+        return usageError(
+            QStringLiteral("NUMBER must be a route number the board takes: 1 to 5 digits, not \"%1\"").arg(numberArg));
+    const QFileInfo outInfo(outDir);
+    if (!outInfo.isDir()) {
+        complain(QStringLiteral("%1 is not a folder; make it first (nothing written)").arg(outDir));
+        return ExitFailed;
+    }
+
+    Gtfs::MadeRoute made;
+    QByteArray hy3;
+    QByteArray tape;
+    try {
+        made = Gtfs::makeRoute(feedDir, routeId, tripId);
+        hy3 = FareFile::encode(made.stops);
+        tape = Gtfs::tapeCsv(made.announcements);
+    } catch (const Gtfs::Error& e) {
+        complain(e.message + QStringLiteral("; nothing written"));
+        return ExitFailed;
+    } catch (const AppError& e) {
+        complain(e.description() + QStringLiteral("; nothing written"));
+        return ExitFailed;
+    }
+    for (const QString& note : made.notes)
+        complain(QStringLiteral("note: ") + note);
+
+    // Both files are written to temporary files first and put in place only when both are whole,
+    // so a failure keeps whatever files of this route were there before.
+    const QDir dir(outDir);
+    const QString hy3Path = dir.filePath(FareFile::fileName(number));
+    const QString tapePath = dir.filePath(number + QStringLiteral("tp.csv"));
+    QSaveFile hy3File(hy3Path);
+    QSaveFile tapeFile(tapePath);
+    for (auto [file, bytes] : {std::pair{&hy3File, &hy3}, std::pair{&tapeFile, &tape}}) {
+        if (!file->open(QIODevice::WriteOnly) || file->write(*bytes) != bytes->size()) {
+            complain(
+                QStringLiteral("cannot write %1: %2 (nothing written)").arg(file->fileName(), file->errorString()));
+            return ExitFailed;
+        }
+    }
+    if (!hy3File.commit()) {
+        complain(QStringLiteral("cannot write %1: %2 (nothing written)").arg(hy3Path, hy3File.errorString()));
+        return ExitFailed;
+    }
+    if (!tapeFile.commit()) {
+        complain(
+            QStringLiteral("%1 was written, but %2 could not be: %3").arg(hy3Path, tapePath, tapeFile.errorString()));
+        return ExitFailed;
+    }
+    print(stdout,
+          QStringLiteral("%1 and %2 written: route %3 %4, trip %5, %6 stops\n")
+              .arg(hy3Path, tapePath, routeId, made.routeName, made.tripId, QString::number(made.stops.size())));
+    return ExitOk;
+}
+
+} // namespace
+
+QString routeNumber(const QString& number)
+{
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
+    if (!digits.match(number).hasMatch())
+        return {};
+    return QString::number(number.toInt());
+}
+
+int run(const QStringList& args)
+{
+    if (args.size() == 2 && args[1] == QStringLiteral("--list"))
+        return list(args[0]);
+    if (args.size() == 4 || args.size() == 5)
+        return make(args[0], args[1], args[2], args[3], args.value(4));
+    return usageError(QStringLiteral("gtfs takes FEED_DIR --list, or FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]"));
+}
+
+} // namespace GtfsCommand

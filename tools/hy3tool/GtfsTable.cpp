@@ -1,0 +1,162 @@
+#include "hy3tool/GtfsTable.h"
+
+#include "hy3tool/Gtfs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr qint64 ChunkBytes = 64 * 1024;
+
+} // namespace
+
+GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
+    : m_fileName(fileName), m_file(QDir(feedDir).filePath(fileName))
+{
+    const QFileInfo info(m_file.fileName());
+    if (!info.exists())
+        throw Gtfs::Error{QStringLiteral("the feed has no %1 (looked for %2)").arg(fileName, m_file.fileName())};
+    if (info.isDir())
+        throw Gtfs::Error{QStringLiteral("%1 in the feed is a folder, not a file").arg(fileName)};
+    if (!m_file.open(QIODevice::ReadOnly))
+        throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), m_file.errorString())};
+    if (fill() && m_buffer.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+
+    QList<QByteArray> names;
+    if (!readRecord(names))
+        refuse(1, QStringLiteral("the file is empty; its first line must name the columns"));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        m_fields = names;
+        const QString name = field(int(i)).trimmed();
+        if (!name.isEmpty() && !m_columns.contains(name))
+            m_columns.insert(name, int(i));
+    }
+    m_fields.clear();
+}
+
+int GtfsTable::column(const QString& name) const
+{
+    return m_columns.value(name, -1);
+}
+
+int GtfsTable::requireColumn(const QString& name) const
+{
+    const int index = column(name);
+    if (index < 0)
+        throw Gtfs::Error{
+            QStringLiteral("%1 has no column %2 (its first line names the columns)").arg(m_fileName, name)};
+    return index;
+}
+
+bool GtfsTable::next()
+{
+    return readRecord(m_fields);
+}
+
+QString GtfsTable::field(int column) const
+{
+    if (column < 0 || column >= m_fields.size())
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(m_fields[column]);
+    if (decoder.hasError())
+        refuse(m_recordLine, QStringLiteral("the text is not valid UTF-8 (a GTFS feed is written in UTF-8)"));
+    return text;
+}
+
+bool GtfsTable::fill()
+{
+    if (m_atEnd)
+        return false;
+    m_buffer = m_file.read(ChunkBytes);
+    m_pos = 0;
+    if (m_file.error() != QFileDevice::NoError)
+        throw Gtfs::Error{QStringLiteral("cannot read %1: %2").arg(m_file.fileName(), m_file.errorString())};
+    if (m_buffer.isEmpty()) {
+        m_atEnd = true;
+        return false;
+    }
+    return true;
+}
+
+bool GtfsTable::readRecord(QList<QByteArray>& fields)
+{
+    // get() and peek() give the next byte, or -1 at the end of the file.
+    const auto peek = [this]() -> int {
+        if (m_pos >= m_buffer.size() && !fill())
+            return -1;
+        return static_cast<uchar>(m_buffer[m_pos]);
+    };
+    const auto get = [&]() -> int {
+        const int c = peek();
+        if (c >= 0)
+            ++m_pos;
+        return c;
+    };
+
+    fields.clear();
+    while (true) {
+        const int c = peek();
+        if (c < 0)
+            return false;
+        if (c == '\n')
+            ++m_line;
+        else if (c != '\r')
+            break;
+        get();
+    }
+    m_recordLine = m_line;
+
+    QByteArray field;
+    bool fieldStart = true;
+    while (true) {
+        int c = get();
+        if (fieldStart && c == '"') {
+            fieldStart = false;
+            while (true) {
+                c = get();
+                if (c < 0)
+                    refuse(m_recordLine, QStringLiteral("a quoted field is never closed"));
+                if (c == '"') {
+                    if (peek() == '"') {
+                        get();
+                        field += '"';
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\n')
+                    ++m_line;
+                field += char(c);
+            }
+            const int after = peek();
+            if (after != ',' && after != '\n' && after != '\r' && after >= 0)
+                refuse(m_line, QStringLiteral("text after the closing quote of field %1").arg(fields.size() + 1));
+            continue;
+        }
+        fieldStart = false;
+        if (c < 0 || c == '\n' || (c == '\r' && peek() != '\n')) {
+            if (c == '\n')
+                ++m_line;
+            fields.append(field);
+            return true;
+        }
+        if (c == '\r')
+            continue;
+        if (c == ',') {
+            fields.append(field);
+            field.clear();
+            fieldStart = true;
+            continue;
+        }
+        field += char(c);
+    }
+}
+
+void GtfsTable::refuse(int line, const QString& message) const
+{
+    throw Gtfs::Error{QStringLiteral("%1, line %2: %3").arg(m_fileName).arg(line).arg(message)};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// One CSV file of a GTFS feed (stops.txt, trips.txt, ...), read record by record so that a large
+// stop_times.txt never has to be held in memory: UTF-8 with an optional byte order mark, fields
+// separated by commas, quoted as in RFC 4180 (a quoted field may hold commas, line breaks and ""
+// for a quote), records ended by CR LF or LF. The first record names the columns; columns are
+// found by these names, in whatever order the feed has them. A record shorter than the header
+// leaves its last columns empty. Every failure throws a Gtfs::Error that names the file.
+class GtfsTable
+{
+public:
+    // Opens `fileName` (as "stops.txt") in the feed folder and reads its header.
+    GtfsTable(const QString& feedDir, const QString& fileName);
+
+    const QString& fileName() const { return m_fileName; }
+
+    // The index of a column, or -1 when the file has no column of that name.
+    int column(const QString& name) const;
+    // The index of a column the program cannot do without; a missing one is refused.
+    int requireColumn(const QString& name) const;
+
+    // Moves to the next record; false at the end of the file. Blank lines are skipped.
+    bool next();
+    // The line (from 1) on which the current record starts.
+    int line() const { return m_recordLine; }
+    // A field of the current record as text; empty for column -1 or a field the record lacks.
+    QString field(int column) const;
+
+private:
+    bool readRecord(QList<QByteArray>& fields);
+    bool fill();
+    [[noreturn]] void refuse(int line, const QString& message) const;
+
+    QString m_fileName;
+    QFile m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+    int m_line = 1;
+    int m_recordLine = 0;
+    QHash<QString, int> m_columns;
+    QList<QByteArray> m_fields;
+};

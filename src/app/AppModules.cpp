@@ -10,22 +10,56 @@
 #include "sound/mdlSndAPI.h"
 #include "widgets/ChimeiCtl_B.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QPushButton>
+#include "app/Form1.h"
+#include "app/PanelOptionsBoard.h"
+#include "app/frmCtl.h"
+#include "settings/CheckBox.h"
+#include "settings/ColorButton.h"
+#include "settings/OptionPagePanel.h"
+#include "settings/frmOption.h"
 
-void AppModules::showOptionsDialog()
+#include <QApplication>
+#include <QWindow>
+
+AppModules::AppModules() = default;
+
+AppModules::~AppModules() = default;
+
+frmOption& AppModules::options(Form1& panel)
 {
-    // A window of its own, never a child of the panel or the console: both are disabled while
-    // it is open, and a child window would be disabled with them.
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("オプション"));
+    if (!m_options) {
+        m_board = std::make_unique<PanelOptionsBoard>(panel);
+        m_options = std::make_unique<frmOption>();
+        m_options->setBoard(m_board.get());
+    }
+    return *m_options;
+}
+
+OptionsBoard& AppModules::optionsBoard(Form1& panel)
+{
+    options(panel);
+    return *m_board;
+}
+
+void AppModules::setDefaultOptions(Form1& panel)
+{
+    frmOption& dialog = options(panel);
+    dialog.pagePanel().Check1->setChecked(true);
+    dialog.pagePanel().Command5[0]->setColor(0x00FFFFFF);
+    dialog.pagePanel().Command5[1]->setColor(0x00C0FFC0);
+    dialog.pagePanel().Command5[2]->setColor(0x0080C0FF);
+}
+
+void AppModules::showOptionsDialog(Form1& panel)
+{
+    frmOption& dialog = options(panel);
+    // Kept out of the task bar as a window that belongs to the console's.
+    if (frmCtl* console = panel.console(); console && console->windowHandle()) {
+        dialog.winId();
+        if (dialog.windowHandle())
+            dialog.windowHandle()->setTransientParent(console->windowHandle());
+    }
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setFixedSize(300, 120);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setGeometry(200, 80, 80, 24);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.exec();
 }
 

@@ -3,9 +3,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 class Form1;
+class OptionsBoard;
 class frmCtl;
+class frmOption;
 
 // The calls the panel and the console make into the other floors of the program: the options
 // dialog, the settings file, the stop-name strip, sound and speech, and the end of the process.
@@ -14,16 +17,26 @@ class frmCtl;
 class AppModules
 {
 public:
-    virtual ~AppModules() = default;
+    AppModules();
+    virtual ~AppModules();
+    AppModules(const AppModules&) = delete;
+    AppModules& operator=(const AppModules&) = delete;
 
-    // Start-up defaults of the options dialog: check "整理券番号自動表示機能を使用" (Check1), which
-    // first loads the dialog hidden, and give the label colour buttons Command5(0..2) white,
-    // 0x00C0FFC0 and 0x0080C0FF. Nothing yet: the options dialog does not exist.
-    virtual void setDefaultOptions() {}
+    // The options dialog, created hidden at the first call and kept for the life of the program;
+    // it acts on `panel` and its console. A window of its own, never a child of the panel or the
+    // console: both are disabled while it is shown, and a child window would be disabled with them.
+    frmOption& options(Form1& panel);
+    // The panel and console as the options act on them.
+    OptionsBoard& optionsBoard(Form1& panel);
 
-    // "設定...": shows the options dialog modally and returns when it is hidden again. Until the
-    // options dialog exists this is an empty "オプション" window with an "OK" button.
-    virtual void showOptionsDialog();
+    // Start-up defaults of the options dialog: check "整理券番号自動表示機能を使用" (Check1), whose
+    // first touch loads the dialog hidden, and give the label colour buttons Command5(0..2) white,
+    // 0x00C0FFC0 and 0x0080C0FF.
+    virtual void setDefaultOptions(Form1& panel);
+
+    // "設定...": shows the options dialog modally and returns when its "OK" has applied the
+    // options and hidden it.
+    virtual void showOptionsDialog(Form1& panel);
 
     // Reads the settings file at the end of the start-up; pushes stored values into the panel,
     // the console and the options, then applies them. Without a file the defaults stay.
@@ -67,4 +80,8 @@ public:
 
     // Ends the program with all its windows: leaves every running event loop, so main() returns.
     virtual void endProgram();
+
+private:
+    std::unique_ptr<OptionsBoard> m_board;
+    std::unique_ptr<frmOption> m_options;
 };

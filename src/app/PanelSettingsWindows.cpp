@@ -3,6 +3,8 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIoOptions.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
 
@@ -52,15 +54,23 @@ void PanelSettingsWindows::setStripColors(uint32_t back, uint32_t fore)
     m_panel.ChimeiCtl->setForeColor(fore);
 }
 
-// The options dialog is not part of the program yet: the file keeps its defaults for it.
-void PanelSettingsWindows::GetOptionInfo(IniData&) {}
-
-std::optional<AppError> PanelSettingsWindows::SetOptionInfo(const IniData&)
+void PanelSettingsWindows::GetOptionInfo(IniData& data)
 {
+    mdlIniIo::GetOptionInfo(m_modules.options(m_panel), data);
+}
+
+std::optional<AppError> PanelSettingsWindows::SetOptionInfo(const IniData& data)
+{
+    if (auto refused = mdlIniIo::SetOptionInfo(m_modules.options(m_panel), m_modules.optionsBoard(m_panel), data))
+        return refused;
+    // The stored ticket plug-in is loaded with the preview; nothing to load until then.
     return std::nullopt;
 }
 
-void PanelSettingsWindows::SetProp() {}
+void PanelSettingsWindows::SetProp()
+{
+    m_modules.options(m_panel).SetProp();
+}
 
 void PanelSettingsWindows::GetCtrlDataInfo(CtrlDataInfo& info)
 {

@@ -10,6 +10,7 @@
 #include "app/WindowShape.h"
 #include "preview/MsgBox.h"
 #include "preview/ResourceLibrary.h"
+#include "settings/Backlight.h"
 #include "text/AppInfo.h"
 
 #include <QCloseEvent>
@@ -47,6 +48,8 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     Command1 = {u.Command1_0, u.Command1_1};
     Command2 = {u.Command2_0, u.Command2_1};
     Option4 = {u.Option4_0, u.Option4_1, u.Option4_2};
+    for (int k = 0; k < 3; ++k)
+        connect(Option4[size_t(k)], &QPushButton::clicked, this, [this, k] { Option4_Click(k); });
     HScroll1 = {u.HScroll1_0, u.HScroll1_1};
     Label1 = {u.Label1_0, u.Label1_1};
     Label2 = {u.Label2_0, u.Label2_1, u.Label2_2};
@@ -170,11 +173,16 @@ void frmCtl::Command4_Click()
 {
     m_panel.setEnabled(false);
     setEnabled(false);
-    m_modules.showOptionsDialog();
+    m_modules.showOptionsDialog(m_panel);
     m_panel.setEnabled(true);
     setEnabled(true);
     m_modules.SetChimei(m_panel, QString());
     m_modules.SetChimei(m_panel, currentStopName());
+}
+
+void frmCtl::Option4_Click(int m)
+{
+    Backlight::apply(m, m_modules.options(m_panel), m_modules.optionsBoard(m_panel));
 }
 
 void frmCtl::Command8_Click()

@@ -57,6 +57,9 @@ public:
     void HScroll1_Change(int index);
     // "設定...": both windows disabled around the modal options dialog, then the stop name again.
     void Command4_Click();
+    // The backlight switch for mode m (0 OFF, 1 ON1, 2 ON2): the mode's panel picture and the
+    // ticket-number labels' colour. Runs on a click of Option4(m) and when options are applied.
+    void Option4_Click(int m);
     // "ﾊﾞｰｼﾞｮﾝ": the version box, with the panel disabled while it is open.
     void Command8_Click();
 

@@ -121,7 +121,7 @@ void ResetAllDegit(Form1& panel)
 
 void SetDefaultInfo(Form1& panel)
 {
-    panel.modules().setDefaultOptions();
+    panel.modules().setDefaultOptions(panel);
     panel.setPicture(panel.imgRes[0]);
     panel.imgRes[1] = panel.imgRes[0];
     panel.imgRes[2] = panel.imgRes[0];

@@ -38,8 +38,8 @@ public:
     QStringList calls;
     std::function<void()> duringOptions;
 
-    void setDefaultOptions() override { calls << QStringLiteral("setDefaultOptions"); }
-    void showOptionsDialog() override
+    void setDefaultOptions(Form1&) override { calls << QStringLiteral("setDefaultOptions"); }
+    void showOptionsDialog(Form1&) override
     {
         calls << QStringLiteral("showOptionsDialog");
         if (duringOptions)

@@ -1,0 +1,97 @@
+#include "app/PanelOptionsBoard.h"
+
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "app/mdlK51_000.h"
+#include "preview/OleColor.h"
+#include "widgets/ChimeiCtl_B.h"
+#include "widgets/M_Degit.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+{
+    if (!cell)
+        return;
+    cell->setBackColor(back);
+    cell->setBaseForeColor(baseFore);
+    cell->setDegitForeColor(degitFore);
+}
+
+} // namespace
+
+void PanelOptionsBoard::setSeiriNumVisible(int i, bool visible)
+{
+    if (QLabel* label = m_panel.lblSeiriNum.at(size_t(i)))
+        label->setVisible(visible);
+}
+
+void PanelOptionsBoard::setSeiriNumForeColor(int i, uint32_t color)
+{
+    QLabel* label = m_panel.lblSeiriNum.at(size_t(i));
+    if (!label)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, OleColor::toQColor(color));
+    label->setPalette(palette);
+}
+
+void PanelOptionsBoard::SeirikenNumSet(int16_t style, int16_t zeroPad)
+{
+    mdlK51_000::SeirikenNumSet(m_panel, style, zeroPad);
+}
+
+void PanelOptionsBoard::setDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+{
+    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, degitFore);
+}
+
+void PanelOptionsBoard::setTimeDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+{
+    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, degitFore);
+}
+
+void PanelOptionsBoard::setChimeiBackColor(uint32_t color)
+{
+    m_panel.ChimeiCtl->setBackColor(color);
+}
+
+void PanelOptionsBoard::setChimeiForeColor(uint32_t color)
+{
+    m_panel.ChimeiCtl->setForeColor(color);
+}
+
+void PanelOptionsBoard::setChimeiFontMode(int16_t mode)
+{
+    m_panel.ChimeiCtl->setFontMode(mode);
+}
+
+void PanelOptionsBoard::setChimeiFontBold(bool bold)
+{
+    m_panel.ChimeiCtl->setFontBold(bold);
+}
+
+bool PanelOptionsBoard::backlightSelected(int m) const
+{
+    frmCtl* console = m_panel.console();
+    return console && console->Option4.at(size_t(m))->isChecked();
+}
+
+void PanelOptionsBoard::Option4_Click(int m)
+{
+    if (frmCtl* console = m_panel.console())
+        console->Option4_Click(m);
+}
+
+QImage PanelOptionsBoard::builtInPanel(int slot) const
+{
+    return m_panel.imgRes.at(size_t(slot));
+}
+
+void PanelOptionsBoard::setPanelPicture(const QImage& picture)
+{
+    m_panel.setPicture(picture);
+}

@@ -1,0 +1,86 @@
+#include "settings/Backlight.h"
+
+#include "preview/MsgBox.h"
+#include "settings/OptionsBoard.h"
+#include "settings/frmOption.h"
+#include "text/ErrorTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace Backlight {
+
+Loaded loadUserPicture(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return {};
+
+    Loaded failed{Loaded::Failed, {}, ErrorTable::PathFileAccessError};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed;
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format().toLower();
+    failed.error = ErrorTable::InvalidPicture;
+    if (format != "bmp" && format != "gif" && format != "jpeg" && format != "jpg")
+        return failed;
+    QImage picture = reader.read();
+    if (picture.isNull()) {
+        failed.error = reader.error() == QImageReader::DeviceError ? int(ErrorTable::DeviceIoError)
+                                                                   : int(ErrorTable::InvalidPicture);
+        return failed;
+    }
+    return {Loaded::Picture, std::move(picture), 0};
+}
+
+QString errorText(int code)
+{
+    switch (code) {
+    case ErrorTable::OutOfMemory:
+    case ErrorTable::OutOfStack:
+    case ErrorTable::InternalError:
+        return QStringLiteral("　内部的なエラーです。くるみ舎へ報告してください。エラー場所：frmCtl.Option4_Click()");
+    case ErrorTable::FileNotFound:
+    case ErrorTable::PathFileAccessError:
+    case ErrorTable::PathNotFound:
+        return QStringLiteral("　画像ファイルが見つからないか、指定している場所が不正です。");
+    case ErrorTable::DeviceIoError:
+    case ErrorTable::DeviceUnavailable:
+        return QStringLiteral("　デバイスエラーもしくは準備が出来ていません。");
+    case ErrorTable::InvalidPicture:
+        return QStringLiteral("　指定した画像の内容が不正です。この部分では扱えません。");
+    default:
+        return {};
+    }
+}
+
+QString errorMessage(int code)
+{
+    return QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + errorText(code);
+}
+
+void apply(int mode, const frmOption& options, OptionsBoard& board)
+{
+    mode = std::clamp(mode, 0, 2);
+    const uint32_t color = options.labelColor(mode);
+    if (!options.usesUserPanel(mode)) {
+        board.setPanelPicture(board.builtInPanel(mode));
+    } else {
+        const Loaded loaded = loadUserPicture(options.panelFile(mode));
+        if (loaded.kind == Loaded::Picture)
+            board.setPanelPicture(loaded.picture);
+        else if (loaded.kind == Loaded::Failed)
+            MsgBox::show(errorMessage(loaded.error), MsgBox::Critical, QStringLiteral("エラー"));
+    }
+    for (int i = 1; i <= 120; ++i)
+        board.setSeiriNumForeColor(i, color);
+}
+
+} // namespace Backlight

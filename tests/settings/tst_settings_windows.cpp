@@ -108,8 +108,8 @@ private slots:
     void roundTripThroughTheWindows();
     void refusedOptionStopsTheLoad_data();
     void refusedOptionStopsTheLoad();
-    void refusedSliderValueStopsTheLoad_data();
-    void refusedSliderValueStopsTheLoad();
+    void refusedConsoleValueStopsTheLoad_data();
+    void refusedConsoleValueStopsTheLoad();
     void truncatedFileStopsAtTheSliders();
     void truncatedCellTableLoadsZeros();
     void failedSaveStillQuits();
@@ -330,26 +330,38 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
 }
 
-void SettingsWindowsTest::refusedSliderValueStopsTheLoad_data()
+void SettingsWindowsTest::refusedConsoleValueStopsTheLoad_data()
 {
-    QTest::addColumn<int>("slider");
+    QTest::addColumn<QString>("field");
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("error");
-    QTest::newRow("speed above its left end") << 0 << 2001 << 380;
-    QTest::newRow("speed below its right end") << 0 << 0 << 380;
-    QTest::newRow("wait above its left end") << 1 << 3001 << 380;
-    QTest::newRow("wait too large for 16 bits") << 1 << 70000 << 6;
+    QTest::addColumn<bool>("check2Set"); // "深夜料金" comes before the entry frame
+    QTest::newRow("speed above its left end") << QStringLiteral("HScroll1(0)") << 2001 << 380 << false;
+    QTest::newRow("speed below its right end") << QStringLiteral("HScroll1(0)") << 0 << 380 << false;
+    QTest::newRow("wait above its left end") << QStringLiteral("HScroll1(1)") << 3001 << 380 << false;
+    QTest::newRow("wait too large for 16 bits") << QStringLiteral("HScroll1(1)") << 70000 << 6 << false;
+    QTest::newRow(">> state 2") << QStringLiteral("Check4") << 2 << 380 << false;
+    QTest::newRow("entry frame 2") << QStringLiteral("frame") << 2 << 9 << true;
+    QTest::newRow("entry frame -1") << QStringLiteral("frame") << -1 << 9 << true;
 }
 
-void SettingsWindowsTest::refusedSliderValueStopsTheLoad()
+void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
 {
-    QFETCH(int, slider);
+    QFETCH(QString, field);
     QFETCH(int, value);
     QFETCH(int, error);
+    QFETCH(bool, check2Set);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     IniData d;
-    d.ctrl.HScroll1[size_t(slider)] = value;
+    if (field == QStringLiteral("HScroll1(0)"))
+        d.ctrl.HScroll1[0] = value;
+    else if (field == QStringLiteral("HScroll1(1)"))
+        d.ctrl.HScroll1[1] = value;
+    else if (field == QStringLiteral("Check4"))
+        d.ctrl.Check4 = int16_t(value);
+    else
+        d.ctrl.frameIndex = int16_t(value);
     d.ctrl.Check2 = 1;
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     d.cells[0].Shift = 3;
@@ -363,7 +375,8 @@ void SettingsWindowsTest::refusedSliderValueStopsTheLoad()
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     // What came before the refused value stays; nothing after it is set.
     QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(3));
-    QVERIFY(!check2(run.console())->isChecked());
+    QCOMPARE(check2(run.console())->isChecked(), check2Set);
+    QCOMPARE(frontEntryFrame(run.console()), 1);
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
 }
 

@@ -118,6 +118,7 @@ private slots:
     void pathBesideTheProgram();
     void pathFallsBackToTheConfigFolder_data();
     void pathFallsBackToTheConfigFolder();
+    void pathOfThisProgram();
     void twips_data();
     void twips();
     void sliderValues_data();
@@ -181,6 +182,12 @@ void MdlIniIoTest::pathFallsBackToTheConfigFolder()
     QFETCH(QString, expected);
     QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, QStringLiteral("LB-120"), configRoot),
              expected);
+}
+
+void MdlIniIoTest::pathOfThisProgram()
+{
+    // The test program's folder can be written: the file lies beside it.
+    QCOMPARE(SettingsPath::current(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_mdliniio.in4"));
 }
 
 void MdlIniIoTest::twips_data()

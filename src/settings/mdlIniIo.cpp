@@ -46,7 +46,9 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         error = openError(file, path);
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    // Nothing past the longest file the records can make is ever read.
+    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::kMaxTextBytes);
+    QByteArray bytes = file.read(longest);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
         return std::nullopt;

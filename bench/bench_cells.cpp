@@ -33,6 +33,22 @@ std::unique_ptr<QWidget> board()
     return panel;
 }
 
+// The measured work: shows the board, then each round gives every cell a new four-digit value
+// through setCell(i, value) and paints the board.
+template <typename SetCell> void measureRedisplay(benchmark::State& state, QWidget& panel, SetCell setCell)
+{
+    panel.show();
+    QApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int i = 1; i <= 120; ++i)
+            setCell(i, fourDigits(i, round));
+        panel.repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * 120);
+}
+
 void BM_M_Degit_Redisplay(benchmark::State& state)
 {
     auto panel = board();
@@ -43,16 +59,7 @@ void BM_M_Degit_Redisplay(benchmark::State& state)
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    panel->show();
-    QApplication::processEvents();
-    int round = 0;
-    for (auto _ : state) {
-        ++round;
-        for (int i = 1; i <= 120; ++i)
-            Degit[size_t(i)]->setValue(int16_t(fourDigits(i, round)));
-        panel->repaint();
-    }
-    state.SetItemsProcessed(state.iterations() * 120);
+    measureRedisplay(state, *panel, [&](int i, int value) { Degit[size_t(i)]->setValue(int16_t(value)); });
 }
 BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::kMicrosecond);
 
@@ -66,16 +73,7 @@ void BM_QLCDNumber_Redisplay(benchmark::State& state)
         lcd[size_t(i)]->setFrameShape(QFrame::NoFrame);
         lcd[size_t(i)]->setGeometry(QRect(cellPlace(i), QSize(52, 20)));
     }
-    panel->show();
-    QApplication::processEvents();
-    int round = 0;
-    for (auto _ : state) {
-        ++round;
-        for (int i = 1; i <= 120; ++i)
-            lcd[size_t(i)]->display(fourDigits(i, round));
-        panel->repaint();
-    }
-    state.SetItemsProcessed(state.iterations() * 120);
+    measureRedisplay(state, *panel, [&](int i, int value) { lcd[size_t(i)]->display(value); });
 }
 BENCHMARK(BM_QLCDNumber_Redisplay)->Unit(benchmark::kMicrosecond);
 

@@ -15,7 +15,9 @@
 #include "app/frmCtl.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
+#include "settings/OptionButton.h"
 #include "settings/OptionPagePanel.h"
+#include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>
@@ -100,6 +102,41 @@ void AppModules::TapeInit(frmCtl& console)
 {
     mdlM_Tape::setHost(&console.speechGroup());
     mdlM_Tape::TapeInit();
+}
+
+ConsoleOptions AppModules::consoleOptions(Form1& panel)
+{
+    return ConsoleOptions::from(options(panel));
+}
+
+void AppModules::TapeLoad(const QString& folder, const QString& route)
+{
+    mdlM_Tape::TapeLoad(folder, route);
+}
+
+bool AppModules::speechAvailable()
+{
+    return mdlM_Tape::TapeAvailable();
+}
+
+QString AppModules::soundFile(int index)
+{
+    return m_options ? m_options->soundFile(index) : QString();
+}
+
+bool AppModules::alwaysPlayChime()
+{
+    return m_options && m_options->pageSound().Option2[2]->isChecked();
+}
+
+bool AppModules::waitForChime()
+{
+    return m_options && m_options->announceSoundWaits();
+}
+
+void AppModules::Command2_Click(frmCtl& console, int index)
+{
+    console.Command2_Click(index);
 }
 
 void AppModules::TapeRelease()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConsoleOptions.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -47,7 +49,11 @@ public:
     // when the executable's folder cannot be written.
     virtual QString settingsFile() const;
 
-    // Sends a stop name to the panel's stop-name strip (ChimeiCtl). Nothing yet.
+    // The options the route set, stepping and the stop display read, as they stand now in the
+    // options dialog.
+    virtual ConsoleOptions consoleOptions(Form1& panel);
+
+    // Sends a stop name to the panel's stop-name strip (ChimeiCtl).
     virtual void SetChimei(Form1& panel, const QString& name);
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);
@@ -58,6 +64,11 @@ public:
     // Checks for speech and sets up the console's speech group: makes the group the announcements'
     // host and runs mdlM_Tape::TapeInit ("音合使用可" when an engine could be created).
     virtual void TapeInit(frmCtl& console);
+    // Route set: loads the route's announcements from folder + route + "tp.csv"; handles its own
+    // failures.
+    virtual void TapeLoad(const QString& folder, const QString& route);
+    // Speech can be used on this system.
+    virtual bool speechAvailable();
     // Releases the speech engine.
     virtual void TapeRelease();
     // The speech group's buttons: next and previous announcement, stop, voice settings.
@@ -69,14 +80,14 @@ public:
     virtual int32_t TapeIndex();
     virtual int16_t TapeStepFlag(int32_t i);
     // The options the announcement chimes use: the sound file txtSelectSound(index), Option2(2)
-    // "常に右記のサウンドを鳴らす" and Option7(0) "同期再生". Until the options dialog exists: no
-    // sound files, no chime always, no waiting.
-    virtual QString soundFile(int /*index*/) { return {}; }
-    virtual bool alwaysPlayChime() { return false; }
-    virtual bool waitForChime() { return false; }
+    // "常に右記のサウンドを鳴らす" and Option7(0) "同期再生", read from the options dialog (none of
+    // them before the dialog is loaded at start-up).
+    virtual QString soundFile(int index);
+    virtual bool alwaysPlayChime();
+    virtual bool waitForChime();
     // The console's fare stepping, "データ送り" (index 1) or "データ戻し" (0), as the speech group's
-    // "送り" and "戻し" ask for it. Nothing until stepping exists; stepping takes it over.
-    virtual void Command2_Click(frmCtl& /*console*/, int /*index*/) {}
+    // "送り" and "戻し" ask for it.
+    virtual void Command2_Click(frmCtl& console, int index);
 
     // Ends the program with all its windows: leaves every running event loop, so main() returns.
     virtual void endProgram();

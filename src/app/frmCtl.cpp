@@ -3,8 +3,11 @@
 #include "ui_frmCtl.h"
 
 #include "app/AppModules.h"
+#include "app/ConsoleBoard.h"
+#include "app/ConsoleCore.h"
 #include "app/Form1.h"
 #include "app/Placement.h"
+#include "app/RouteEntry.h"
 #include "app/SpeechGroup.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
@@ -14,7 +17,10 @@
 #include "text/AppInfo.h"
 
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSessionManager>
 
@@ -37,6 +43,9 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_panel(panel), m_modules(modules), m_ui(std::make_unique<Ui::frmCtl>())
 {
+    m_board = std::make_unique<ConsoleBoard>(*this, panel, modules);
+    m_core = std::make_unique<ConsoleCore>(*m_board);
+
     m_ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(ClientWidth, ClientHeight);
@@ -63,6 +72,19 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
         HScroll1[i]->setValue(Sliders[i].atLoad);
         connect(HScroll1[i], &ReversedScrollBar::changed, this, [this, i] { HScroll1_Change(int(i)); });
     }
+    for (size_t i = 0; i < CommandButton1.size(); ++i)
+        connect(CommandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(int(i)); });
+    for (size_t i = 0; i < List2.size(); ++i)
+        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(int(i)); });
+    for (size_t i = 0; i < List3.size(); ++i)
+        connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(int(i)); });
+    for (size_t i = 0; i < Frame1.size(); ++i)
+        Frame1[i]->installEventFilter(this);
+    for (size_t i = 0; i < Command1.size(); ++i)
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
+    for (size_t i = 0; i < Command2.size(); ++i)
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(int(i)); });
+    connect(u.Check1, &QPushButton::toggled, this, &frmCtl::Check1_Click);
     connect(u.Command4, &QPushButton::clicked, this, &frmCtl::Command4_Click);
     connect(u.Command8, &QPushButton::clicked, this, &frmCtl::Command8_Click);
     m_speechGroup = std::make_unique<SpeechGroup>(*this, m_modules);
@@ -219,5 +241,92 @@ void frmCtl::cmdTapeSet_Click()
 
 QString frmCtl::currentStopName() const
 {
-    return QString();
+    return m_core->currentStopName();
+}
+
+const RouteState& frmCtl::routeState() const
+{
+    return m_core->state();
+}
+
+void frmCtl::CommandButton1_Click(int index)
+{
+    m_core->keypadKey(index);
+    showEntry();
+}
+
+void frmCtl::showEntry()
+{
+    Label2[0]->setText(m_core->entry().routeLabel());
+    Label2[2]->setText(m_core->entry().sectionLabel());
+}
+
+void frmCtl::List2_Click(int)
+{
+    m_core->routeListClick();
+}
+
+void frmCtl::List3_Click(int)
+{
+    m_core->sectionListClick();
+}
+
+bool frmCtl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (size_t i = 0; i < Frame1.size(); ++i) {
+            if (watched == Frame1[i]) {
+                Frame1_DblClick(int(i));
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCtl::Frame1_DblClick(int index)
+{
+    if (index < 0 || index > 1)
+        return;
+    m_entryMode = index;
+    Frame1[size_t(index)]->stackUnder(Frame1[size_t(1 - index)]);
+}
+
+void frmCtl::Command1_Click(int index)
+{
+    QString routeText;
+    QString sectionText;
+    if (index == 1) {
+        routeText = Label2[0]->text();
+        sectionText = Label2[2]->text();
+    } else {
+        const auto chosen = [](QListWidget* list) {
+            const QList<QListWidgetItem*> items = list->selectedItems();
+            return items.isEmpty() ? -1 : list->row(items.first());
+        };
+        std::array<int, 5> route{};
+        for (size_t i = 0; i < List2.size(); ++i)
+            route[i] = chosen(List2[i]);
+        std::array<int, 3> section{};
+        for (size_t i = 0; i < List3.size(); ++i)
+            section[i] = chosen(List3[i]);
+        routeText = RouteEntry::listText(route);
+        sectionText = RouteEntry::listText(section);
+    }
+    m_core->routeSet(routeText, sectionText);
+}
+
+void frmCtl::Command2_Click(int index)
+{
+    m_core->step(index);
+}
+
+void frmCtl::Check1_Click()
+{
+    m_core->displayClear(m_ui->Check1->isChecked());
+}
+
+void frmCtl::DispData(int16_t n)
+{
+    m_core->DispData(n);
 }

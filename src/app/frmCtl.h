@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RouteState.h"
 #include "settings/IniRecords.h"
 #include "text/ErrorTable.h"
 
@@ -10,6 +11,8 @@
 #include <optional>
 
 class AppModules;
+class ConsoleBoard;
+class ConsoleCore;
 class Form1;
 class QCheckBox;
 class QGroupBox;
@@ -81,8 +84,30 @@ public:
     std::optional<AppError> SetCtrlDataInfo(const CtrlDataInfo& info);
 
     // The name of the current stop (row CurIndex + 1 of the fare table); empty with no route.
-    // Empty until the route state arrives with the route entry.
     QString currentStopName() const;
+
+    // Keypad key: 0 to 9 append their digit to the label KeyTarget names, 10 "系統" and 11 "区間"
+    // empty their label and point the keys at it. Every key plays the key sound.
+    void CommandButton1_Click(int index);
+    // A digit chosen in a route list or a section list: its sound.
+    void List2_Click(int index);
+    void List3_Click(int index);
+    // Sends the double-clicked entry frame behind the other one; the settings load restores the
+    // frame order through this with the stored EntryMode.
+    void Frame1_DblClick(int index);
+    // "リセット": 1 takes the keypad's entry, 0 the lists'.
+    void Command1_Click(int index);
+    // "データ戻し" (0) and "データ送り" (1); the speech group's steps run the same.
+    void Command2_Click(int index);
+    // "表示消去" checked or unchecked.
+    void Check1_Click();
+    // Shows row n of the fare table on the board.
+    void DispData(int16_t n);
+
+    // The index of the entry frame last sent behind (0 at start).
+    int EntryMode() const { return m_entryMode; }
+    // The route state the route set leaves for stepping and display.
+    const RouteState& routeState() const;
 
     // Keypad keys 0 to 9 (digit k on key k), 10 "系統", 11 "区間".
     std::array<QPushButton*, 12> CommandButton1{};
@@ -114,12 +139,18 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void runQuitSequence(bool endTheProgram);
+    void showEntry();
 
     Form1& m_panel;
     AppModules& m_modules;
     std::unique_ptr<Ui::frmCtl> m_ui;
+    std::unique_ptr<ConsoleBoard> m_board;
+    std::unique_ptr<ConsoleCore> m_core;
+    int m_entryMode = 0;
     std::unique_ptr<SpeechGroup> m_speechGroup;
     std::optional<QRect> m_cornerScreen;
     bool m_asking = false;

@@ -7,7 +7,6 @@
 #include "settings/mdlIniIo.h"
 
 #include <QAbstractButton>
-#include <QGroupBox>
 
 namespace {
 
@@ -24,18 +23,6 @@ std::optional<AppError> setClicked(QAbstractButton* button, int16_t state)
     return std::nullopt;
 }
 
-// The entry frame behind the other one: the earlier of the two among their parent's children.
-int entryFrameBehind(const std::array<QGroupBox*, 2>& frames)
-{
-    const QObjectList& order = frames[0]->parentWidget()->children();
-    return order.indexOf(frames[0]) < order.indexOf(frames[1]) ? 0 : 1;
-}
-
-void sendEntryFrameBehind(const std::array<QGroupBox*, 2>& frames, int index)
-{
-    frames[size_t(index)]->stackUnder(frames[size_t(1 - index)]);
-}
-
 } // namespace
 
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
@@ -44,7 +31,7 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
     info.top = mdlIniIo::toTwips(pos().y());
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
-    info.frameIndex = int16_t(entryFrameBehind(Frame1));
+    info.frameIndex = int16_t(EntryMode());
     info.Check4 = m_ui->Check4->isChecked() ? 1 : 0;
     info.Check2 = m_ui->Check2->isChecked() ? 1 : 0;
 }
@@ -67,6 +54,6 @@ std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
         return refused;
     if (info.frameIndex < 0 || info.frameIndex >= int(Frame1.size()))
         return AppError{ErrorTable::SubscriptOutOfRange, {}};
-    sendEntryFrameBehind(Frame1, info.frameIndex);
+    Frame1_DblClick(info.frameIndex);
     return std::nullopt;
 }

@@ -2,9 +2,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "FixtureFiles.h"
+#include "Hy3toolRun.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "hy3tool/Gtfs.h"
@@ -19,23 +20,12 @@
 
 namespace {
 
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
+
 QString feedDir()
 {
     return qEnvironmentVariable("LUMI_TEST_DATA") + QStringLiteral("/gtfs");
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // A copy of the hand-made feed that a test may change. An edit replaces the first `from` in a
@@ -74,26 +64,6 @@ bool copyFeed(const QString& target, const QList<Edit>& edits)
             return false;
     }
     return true;
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run hy3tool(const QStringList& args)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("HY3TOOL"), args);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
 }
 
 // The fares of one stop row: Fare(1) .. Fare(row - 1), which are all a stop can charge.
@@ -374,7 +344,7 @@ void GtfsTest::refusals()
     for (QString& arg : args)
         arg.replace(QStringLiteral("FEED"), feed.path()).replace(QStringLiteral("OUT"), out.path());
 
-    const Run run = hy3tool(QStringList{"gtfs"} + args);
+    const Hy3toolRun run = runHy3tool(QStringList{"gtfs"} + args);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
@@ -386,12 +356,12 @@ void GtfsTest::writesBothFilesThatLoadOnTheBoard()
 {
     QTemporaryDir out;
     QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
-    const Run run = hy3tool({"gtfs", feedDir(), "R1", "007", out.path()});
+    const Hy3toolRun run = runHy3tool({"gtfs", feedDir(), "R1", "007", out.path()});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     // The board reads 007 as route 7, so the files are named after 7.
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
-    QVERIFY(run.out.contains(QStringLiteral("trip T1, 5 stops")));
+    QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("trip T1, 5 stops")));
 
     // The route set's own load: open, count, records into the fare table.
     QFile file(out.filePath("7.hy3"));
@@ -445,13 +415,14 @@ void GtfsTest::routeNumber()
 
 void GtfsTest::listsRoutes()
 {
-    const Run run = hy3tool({"gtfs", feedDir(), "--list"});
+    const Hy3toolRun run = runHy3tool({"gtfs", feedDir(), "--list"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("route_id\troute_short_name\troute_long_name\ttrips\tfirst_trip\tstops\n"
-                                     "R1\t7\t駅前線\t2\tT1\t5\n"
-                                     "R2\t101\t大学・森の湯線\t1\tC1\t4\n"));
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("route_id\troute_short_name\troute_long_name\ttrips\tfirst_trip\tstops\n"
+                            "R1\t7\t駅前線\t2\tT1\t5\n"
+                            "R2\t101\t大学・森の湯線\t1\tC1\t4\n"));
 
-    const Run missing = hy3tool({"gtfs", feedDir() + QStringLiteral("/none"), "--list"});
+    const Hy3toolRun missing = runHy3tool({"gtfs", feedDir() + QStringLiteral("/none"), "--list"});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("does not exist")), qPrintable(missing.err));
 }

@@ -1,14 +1,18 @@
 #include <QTest>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "FixtureFiles.h"
+#include "Hy3toolRun.h"
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
 #include "text/Cp932.h"
 
 namespace {
+
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 QString header()
 {
@@ -18,43 +22,9 @@ QString header()
     return names.join(u',') + u'\n';
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 QString samplePath(const QString& name)
 {
     return qEnvironmentVariable("LUMI_SAMPLES") + u'/' + name;
-}
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run hy3tool(const QStringList& args)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("HY3TOOL"), args);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
 }
 
 FareRec parseOne(const QString& line)
@@ -218,13 +188,13 @@ void Hy3ToolTest::samplesRoundTrip()
     const QString csv = samplePath(route + ".csv");
     const QString made = dir.filePath(route + ".hy3");
 
-    const Run make = hy3tool({"make", csv, made});
+    const Hy3toolRun make = runHy3tool({"make", csv, made});
     QCOMPARE(make.exitCode, 0);
     QCOMPARE(make.err, QString());
     // The .hy3 kept beside its source is the one the CSV makes.
     QCOMPARE(readAll(made), readAll(samplePath(route + ".hy3")));
 
-    const Run dump = hy3tool({"dump", made});
+    const Hy3toolRun dump = runHy3tool({"dump", made});
     QCOMPARE(dump.exitCode, 0);
     QCOMPARE(dump.err, QString());
     QCOMPARE(dump.out, readAll(csv));
@@ -238,7 +208,7 @@ void Hy3ToolTest::toolRefusesWithLineAndColumn()
     QVERIFY(writeFile(csv, header().toUtf8() + "駅,1,210\n市役所前,2,210,40000\n"));
 
     const QString fresh = dir.filePath("fresh.hy3");
-    Run run = hy3tool({"make", csv, fresh});
+    Hy3toolRun run = runHy3tool({"make", csv, fresh});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("line 3, column 4 (運賃2)"), qPrintable(run.err));
     QVERIFY2(run.err.contains("not written"), qPrintable(run.err));
@@ -248,7 +218,7 @@ void Hy3ToolTest::toolRefusesWithLineAndColumn()
     const QString kept = dir.filePath("kept.hy3");
     const QByteArray before = readAll(samplePath("12.hy3"));
     QVERIFY(writeFile(kept, before));
-    run = hy3tool({"make", csv, kept});
+    run = runHy3tool({"make", csv, kept});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(readAll(kept), before);
 }
@@ -259,12 +229,12 @@ void Hy3ToolTest::toolReportsDamagedFile()
     QVERIFY(dir.isValid());
     const QString cut = dir.filePath("12.hy3");
     QVERIFY(writeFile(cut, readAll(samplePath("12.hy3")).chopped(1)));
-    Run run = hy3tool({"dump", cut});
+    Hy3toolRun run = runHy3tool({"dump", cut});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("error 62") && run.err.contains(QStringLiteral("10件目")), qPrintable(run.err));
     QCOMPARE(run.out, QByteArray());
 
-    run = hy3tool({"dump", dir.filePath("missing.hy3")});
+    run = runHy3tool({"dump", dir.filePath("missing.hy3")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("cannot open"), qPrintable(run.err));
 }
@@ -287,7 +257,7 @@ void Hy3ToolTest::toolUsage()
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, says);
-    const Run run = hy3tool(args);
+    const Hy3toolRun run = runHy3tool(args);
     QCOMPARE(run.exitCode, exitCode);
     const QString text = exitCode == 0 ? QString::fromUtf8(run.out) : run.err;
     QVERIFY2(text.contains(says), qPrintable(text));

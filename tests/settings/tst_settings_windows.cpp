@@ -163,7 +163,7 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
         frmCtl& c = first.console();
         c.HScroll1[0]->setValue(1500);
         c.HScroll1[1]->setValue(1200);
-        c.Frame1[1]->stackUnder(c.Frame1[0]); // the list frame in front, as a double-click leaves it
+        c.Frame1_DblClick(1); // the list frame in front
         check2(c)->click();
         check4(c)->click();
         c.Option4[2]->click(); // ON2: not kept

@@ -9,32 +9,22 @@
 
 namespace {
 
-void appendLe32(QByteArray& out, quint32 value)
+// Appends the bytes of a number already in the file's byte order.
+template <typename T> void appendStored(QByteArray& out, T stored)
 {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
+    out.append(reinterpret_cast<const char*>(&stored), qsizetype(sizeof stored));
 }
 
-void appendLe16(QByteArray& out, quint16 value)
+// A field of a RIFF (WAVE) file: least significant byte first.
+template <typename T> void appendLe(QByteArray& out, T value)
 {
-    char bytes[2];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 2);
+    appendStored(out, qToLittleEndian(value));
 }
 
-void appendBe32(QByteArray& out, quint32 value)
+// A field of a MIDI file: most significant byte first.
+template <typename T> void appendBe(QByteArray& out, T value)
 {
-    char bytes[4];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-void appendBe16(QByteArray& out, quint16 value)
-{
-    char bytes[2];
-    qToBigEndian(value, bytes);
-    out.append(bytes, 2);
+    appendStored(out, qToBigEndian(value));
 }
 
 // A MIDI variable-length quantity.
@@ -62,19 +52,19 @@ bool writeToneWav(const QString& path, int ms, int frequency)
     const int frames = rate * ms / 1000;
     QByteArray samples;
     for (int i = 0; i < frames; ++i)
-        appendLe16(samples, quint16(qint16(6000 * std::sin(2 * std::numbers::pi * frequency * i / rate))));
+        appendLe<quint16>(samples, quint16(qint16(6000 * std::sin(2 * std::numbers::pi * frequency * i / rate))));
     QByteArray wav("RIFF");
-    appendLe32(wav, quint32(36 + samples.size()));
+    appendLe<quint32>(wav, quint32(36 + samples.size()));
     wav += "WAVEfmt ";
-    appendLe32(wav, 16);
-    appendLe16(wav, 1); // PCM
-    appendLe16(wav, 1); // mono
-    appendLe32(wav, rate);
-    appendLe32(wav, rate * 2);
-    appendLe16(wav, 2);
-    appendLe16(wav, 16);
+    appendLe<quint32>(wav, 16);
+    appendLe<quint16>(wav, 1); // PCM
+    appendLe<quint16>(wav, 1); // mono
+    appendLe<quint32>(wav, rate);
+    appendLe<quint32>(wav, rate * 2);
+    appendLe<quint16>(wav, 2);
+    appendLe<quint16>(wav, 16);
     wav += "data";
-    appendLe32(wav, quint32(samples.size()));
+    appendLe<quint32>(wav, quint32(samples.size()));
     wav += samples;
     return writeText(path, wav);
 }
@@ -102,12 +92,12 @@ bool writeOneNoteMidi(const QString& path, int ms)
     appendVlq(track, 0);
     track += QByteArray("\xFF\x2F\x00", 3); // end of track
     QByteArray midi("MThd");
-    appendBe32(midi, 6);
-    appendBe16(midi, 0);
-    appendBe16(midi, 1);
-    appendBe16(midi, 480);
+    appendBe<quint32>(midi, 6);
+    appendBe<quint16>(midi, 0);
+    appendBe<quint16>(midi, 1);
+    appendBe<quint16>(midi, 480);
     midi += "MTrk";
-    appendBe32(midi, quint32(track.size()));
+    appendBe<quint32>(midi, quint32(track.size()));
     midi += track;
     return writeText(path, midi);
 }

@@ -2,6 +2,7 @@
 
 #include "data/FareFile.h"
 #include "hy3tool/Gtfs.h"
+#include "hy3tool/ToolConsole.h"
 #include "text/ErrorTable.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include <cstdio>
 #include <memory>
 
 namespace GtfsCommand {
@@ -29,27 +29,16 @@ const char* const HelpText =
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+using ToolConsole::complain;
+using ToolConsole::ExitFailed;
+using ToolConsole::ExitOk;
+using ToolConsole::print;
+using ToolConsole::writeResult;
 
-void print(FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-void complain(const QString& text)
-{
-    print(stderr, QStringLiteral("hy3tool: ") + text + u'\n');
-}
-
+// Wrong usage of the command, shown with the command's own usage lines.
 int usageError(const QString& text)
 {
-    complain(text);
-    print(stderr, QStringLiteral("Usage:\n") + QString::fromLatin1(HelpText).section(u'\n', 0, 1) +
-                      QStringLiteral("\nTry 'hy3tool --help'.\n"));
-    return ExitUsage;
+    return ToolConsole::usageError(text, QString::fromLatin1(HelpText).section(u'\n', 0, 1));
 }
 
 // A list cell: one line, no tabs, so the columns stay apart.
@@ -79,14 +68,7 @@ int list(const QString& feedDir)
                    .join(u'\t') +
                u'\n';
     }
-    const QByteArray bytes = out.toUtf8();
-    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) !=
-            static_cast<size_t>(bytes.size()) ||
-        std::fflush(stdout) != 0) {
-        complain(QStringLiteral("cannot write to standard output"));
-        return ExitFailed;
-    }
-    return ExitOk;
+    return writeResult(out.toUtf8());
 }
 
 int make(const QString& feedDir, const QString& routeId, const QString& numberArg, const QString& outDir,

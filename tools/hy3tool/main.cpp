@@ -2,6 +2,7 @@
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
+#include "hy3tool/ToolConsole.h"
 #include "text/ErrorTable.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdio>
-
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;
-constexpr int ExitUsage = 2;
+using namespace ToolConsole;
 
 const char* const HelpText = "Usage:\n"
                              "  hy3tool dump [--encoding utf-8|cp932] FILE.hy3\n"
@@ -40,27 +37,10 @@ const char* const HelpText = "Usage:\n"
                              "\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
-void print(FILE* stream, const QString& text)
+// Opens `file` for reading; a folder or a file that cannot be opened is complained about.
+bool openForReading(QFile& file)
 {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
-void complain(const QString& text)
-{
-    print(stderr, QStringLiteral("hy3tool: ") + text + u'\n');
-}
-
-int usageError(const QString& text)
-{
-    complain(text);
-    print(stderr, QStringLiteral("Try 'hy3tool --help'.\n"));
-    return ExitUsage;
-}
-
-bool readWholeFile(const QString& path, QByteArray& bytes)
-{
-    QFile file(path);
+    const QString path = file.fileName();
     if (QFileInfo(path).isDir()) {
         complain(QStringLiteral("%1: is a folder, not a file").arg(path));
         return false;
@@ -69,6 +49,23 @@ bool readWholeFile(const QString& path, QByteArray& bytes)
         complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
         return false;
     }
+    return true;
+}
+
+// Notes a route the board would not load as it stands: one with no stops, or more than it holds.
+void noteStopCount(const QString& path, qsizetype stops)
+{
+    if (stops == 0)
+        complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
+    if (stops > 301)
+        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(stops));
+}
+
+bool readWholeFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!openForReading(file))
+        return false;
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
@@ -80,14 +77,8 @@ bool readWholeFile(const QString& path, QByteArray& bytes)
 int dump(const QString& path, FareCsv::Encoding encoding)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir()) {
-        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+    if (!openForReading(file))
         return ExitFailed;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
-        return ExitFailed;
-    }
     const QString label = QFileInfo(path).fileName();
     QList<FareRec> records;
     try {
@@ -106,17 +97,8 @@ int dump(const QString& path, FareCsv::Encoding encoding)
     }
     if (const qint64 rest = file.bytesAvailable(); rest > 0)
         complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
-    if (records.isEmpty())
-        complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
-    if (records.size() > 301)
-        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(records.size()));
-    const QByteArray csv = FareCsv::format(records, encoding);
-    if (std::fwrite(csv.constData(), 1, static_cast<size_t>(csv.size()), stdout) != static_cast<size_t>(csv.size()) ||
-        std::fflush(stdout) != 0) {
-        complain(QStringLiteral("cannot write to standard output"));
-        return ExitFailed;
-    }
-    return ExitOk;
+    noteStopCount(path, records.size());
+    return writeResult(FareCsv::format(records, encoding));
 }
 
 int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encoding)
@@ -128,12 +110,7 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
     try {
         const QList<FareRec> records = FareCsv::parse(bytes, encoding);
         hy3 = FareFile::encode(records);
-        if (records.isEmpty())
-            complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(csvPath));
-        if (records.size() > 301)
-            complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301")
-                         .arg(csvPath)
-                         .arg(records.size()));
+        noteStopCount(csvPath, records.size());
     } catch (const FareCsv::Error& e) {
         const QString place =
             e.column > 0

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them all on the offscreen platform.
+#   bench/run.sh            every benchmark
+#   bench/run.sh bench_cells [benchmark flags...]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -G Ninja -DLUMI_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+if [ $# -gt 0 ]; then
+    name=$1
+    shift
+    exec "$build/bench/$name" "$@"
+fi
+for program in "$build"/bench/bench_*; do
+    [ -x "$program" ] || continue
+    echo "== $(basename "$program")"
+    "$program" --benchmark_min_time=0.5
+done

@@ -1,0 +1,149 @@
+#include "app/ConsoleBoard.h"
+
+#include "ui_frmCtl.h"
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/frmCtl.h"
+#include "data/DataIo.h"
+#include "data/FareFile.h"
+#include "sound/mdlSndAPI.h"
+#include "text/UserWait.h"
+#include "widgets/M_Degit.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+#include <QTimer>
+
+ConsoleBoard::ConsoleBoard(frmCtl& console, Form1& panel, AppModules& modules)
+    : m_console(console), m_panel(panel), m_modules(modules)
+{
+}
+
+ConsoleOptions ConsoleBoard::options() const
+{
+    return m_modules.consoleOptions(m_panel);
+}
+
+bool ConsoleBoard::lateNight() const
+{
+    return m_console.ui().Check2->isChecked();
+}
+
+void ConsoleBoard::SndPlay(const QString& path, const QString& slot, int16_t wait, int16_t pause)
+{
+    mdlSndAPI::SndPlay(path, slot, wait, pause);
+}
+
+void ConsoleBoard::TapeLoad(const QString& folder, const QString& route)
+{
+    m_modules.TapeLoad(folder, route);
+}
+
+bool ConsoleBoard::speechAvailable() const
+{
+    return m_modules.speechAvailable();
+}
+
+void ConsoleBoard::openFareFile(const QString& path)
+{
+    m_file.close();
+    m_file.setFileName(path);
+    DataIo::OpenFareFile(m_file);
+}
+
+int16_t ConsoleBoard::readFareCount()
+{
+    return FareFile::readCount(m_file, QFileInfo(m_file.fileName()).fileName());
+}
+
+void ConsoleBoard::loadFareRecords(int count)
+{
+    DataIo::LoadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+}
+
+void ConsoleBoard::closeFareFile()
+{
+    m_file.close();
+}
+
+FareDisplay::StopView ConsoleBoard::stop(int row) const
+{
+    const FareRec& rec = DataIo::FareData(row);
+    return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, FareDisplay::FareCount>(rec.Fares)};
+}
+
+void ConsoleBoard::SetChimei(const QString& name)
+{
+    m_modules.SetChimei(m_panel, name);
+}
+
+void ConsoleBoard::ResetDegit(int cell, bool lit)
+{
+    m_panel.Degit[size_t(cell)]->ResetDegit(lit);
+}
+
+void ConsoleBoard::setCellValue(int cell, const FareDisplay::CellValue& value)
+{
+    m_panel.Degit[size_t(cell)]->setValue(std::visit([](const auto& v) { return DegitValue(v); }, value));
+}
+
+void ConsoleBoard::stopClock()
+{
+    m_panel.Timer1->stop();
+    m_panel.TimeDegit[0]->setValue(QString());
+    m_panel.TimeDegit[1]->setValue(QString());
+}
+
+void ConsoleBoard::resumeClock()
+{
+    if (!m_panel.TimeDegit[0]->isHidden())
+        m_panel.Timer1->start();
+}
+
+void ConsoleBoard::previewStep(int)
+{
+    // The preview picture is cleared on every display; the ticket is drawn over it when the
+    // preview is in use.
+    QLabel* picture = m_console.ui().picSeirikenPrev;
+    QPixmap white(picture->size());
+    white.fill(Qt::white);
+    picture->setPixmap(white);
+}
+
+void ConsoleBoard::setStepButtonsEnabled(bool enabled)
+{
+    m_console.Command2[0]->setEnabled(enabled);
+    m_console.Command2[1]->setEnabled(enabled);
+}
+
+void ConsoleBoard::setDisplayClearEnabled(bool enabled)
+{
+    m_console.ui().Check1->setEnabled(enabled);
+}
+
+void ConsoleBoard::setEntryFramesEnabled(bool enabled)
+{
+    m_console.Frame1[0]->setEnabled(enabled);
+    m_console.Frame1[1]->setEnabled(enabled);
+}
+
+void ConsoleBoard::setSpeechGroupEnabled(bool enabled)
+{
+    m_console.ui().grpM_Tape->setEnabled(enabled);
+}
+
+void ConsoleBoard::setScrollFrameEnabled(bool enabled)
+{
+    m_console.ui().Frame6->setEnabled(enabled);
+}
+
+void ConsoleBoard::processPending()
+{
+    UserWait::processPending();
+}
+
+void ConsoleBoard::waitFor(int ms)
+{
+    UserWait::waitFor(ms);
+}

@@ -1,0 +1,626 @@
+// The console's main job on the real windows: keypad and lists, the route set with its lamp test,
+// stepping and the stop display, with the sample route 12 and hand-made fare files.
+#include <QTest>
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/RouteSetRules.h"
+#include "app/frmCtl.h"
+#include "data/DataIo.h"
+#include "data/FareFile.h"
+#include "preview/Fonts.h"
+#include "settings/CheckBox.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPageData.h"
+#include "settings/OptionPageDigits.h"
+#include "settings/OptionPageSound.h"
+#include "settings/frmOption.h"
+#include "sound/MediaCommand.h"
+#include "sound/ScriptedMediaCommand.h"
+#include "sound/SpeechScripted.h"
+#include "sound/SpeechSettings.h"
+#include "sound/mdlM_Tape.h"
+#include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMsgBox.h"
+#include "support/ScriptedResourceLibrary.h"
+#include "text/ErrorTable.h"
+#include "text/UserWait.h"
+
+#include "ui_frmCtl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// The modules around the console: strip texts and announcement loads recorded, and no settings
+// file or end of the process.
+class TestModules : public AppModules
+{
+public:
+    QStringList strip;
+    QStringList tapeLoads;
+
+    void SetChimei(Form1& panel, const QString& name) override
+    {
+        strip << name;
+        AppModules::SetChimei(panel, name);
+    }
+    void TapeLoad(const QString& folder, const QString& route) override
+    {
+        tapeLoads << folder + route;
+        AppModules::TapeLoad(folder, route);
+    }
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
+    void endProgram() override {}
+};
+
+// A route of `count` stops "駅1".. with ticket number r at stop r and Fare(i) = 10 r + i.
+QList<FareRec> route(int count)
+{
+    QList<FareRec> stops;
+    for (int r = 1; r <= count; ++r) {
+        FareRec rec;
+        rec.Chimei = QStringLiteral("駅%1").arg(r);
+        rec.SeiriNum = int16_t(r);
+        for (int i = 1; i <= FareRec::FareCount; ++i)
+            rec.Fares[size_t(i - 1)] = int16_t(10 * r + i);
+        stops.append(rec);
+    }
+    return stops;
+}
+
+} // namespace
+
+class MainJobTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keypadRouteSetOnSample12();
+    void listsReadTheSameFile();
+    void sectionLimits_data();
+    void sectionLimits();
+    void recordCountAgainstSection_data();
+    void recordCountAgainstSection();
+    void missingFileStillLoadsTheAnnouncements();
+    void refusedAfterGoodKeepsThePreviousRoute();
+    void keySounds();
+    void steppingToTheEnds();
+    void steppingSoundByColumn();
+    void announcementsStepTheFares();
+    void informationDigits();
+    void lateNightFares();
+    void frameSwitchByDoubleClick();
+    void renderBoard();
+    void displayClearAndRelease_data();
+    void displayClearAndRelease();
+
+private:
+    void writeRoute(const QString& name, const QList<FareRec>& stops, int count = -1);
+    void pressKeys(const QList<int>& keys);
+    DegitValue cell(int i) const { return m_panel->Degit[size_t(i)]->Value(); }
+    frmOption& dialog() { return m_modules->options(*m_panel); }
+    void setSound(int k, const QString& file)
+    {
+        dialog().pageSound().txtSelectSound[size_t(k)]->setText(m_dir.filePath(file));
+    }
+    void chooseLists(const QList<int>& route, const QList<int>& section);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestModules> m_modules;
+    std::unique_ptr<Form1> m_panel;
+    frmCtl* m_console = nullptr;
+    std::unique_ptr<ScriptedMsgBox> m_boxes;
+    std::unique_ptr<ScriptedResourceLibrary> m_library;
+    std::unique_ptr<ScopedResourceLibrary> m_libraryScope;
+    ScriptedMediaCommand m_media;
+    QList<int> m_waits;
+    QList<int> m_litDuringWait;
+    bool m_speech = true;
+};
+
+void MainJobTest::initTestCase()
+{
+    Fonts::installSubstitutions();
+    QVERIFY(m_dir.isValid());
+    const QString samples = qEnvironmentVariable("LUMI_SAMPLES");
+    QVERIFY(QFile::copy(QDir(samples).filePath("12.hy3"), m_dir.filePath("12.hy3")));
+    QVERIFY(QFile::copy(QDir(samples).filePath("12tp.csv"), m_dir.filePath("12tp.csv")));
+    // Announcements of a route without fare data.
+    QVERIFY(QFile::copy(QDir(samples).filePath("12tp.csv"), m_dir.filePath("44tp.csv")));
+    SpeechSettings::setFilePath(m_dir.filePath("speech.ini"));
+    writeRoute("5", route(5));
+    writeRoute("1", route(1));
+    writeRoute("0", {});
+    writeRoute("7", route(7));
+    // Copies of the sample sounds under names that tell them apart.
+    for (const char* name : {"key", "reset", "step", "chime1", "chime2", "chime3"})
+        QVERIFY(QFile::copy(QDir(samples).filePath(QStringLiteral("sounds/%1.wav").arg(name)),
+                            m_dir.filePath(QStringLiteral("%1.wav").arg(name))));
+}
+
+void MainJobTest::writeRoute(const QString& name, const QList<FareRec>& stops, int count)
+{
+    QByteArray bytes = FareFile::encode(stops);
+    if (count >= 0) {
+        bytes[0] = char(count & 0xFF);
+        bytes[1] = char((count >> 8) & 0xFF);
+    }
+    QFile file(m_dir.filePath(name + ".hy3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void MainJobTest::init()
+{
+    MediaCommand::install(&m_media);
+    m_media.clear();
+    m_waits.clear();
+    m_litDuringWait.clear();
+    UserWait::setWaitHook([this](int ms) {
+        m_waits << ms;
+        // The lamp test: every fare cell shows 8 in every position while the board waits.
+        int lit = 0;
+        for (int i = 1; i <= 120; ++i) {
+            const DegitValue& v = m_panel->Degit[size_t(i)]->Value();
+            const QString* text = std::get_if<QString>(&v);
+            if (text && !text->isEmpty() && text->count(u'8') == text->size())
+                ++lit;
+        }
+        m_litDuringWait << lit;
+    });
+    m_boxes = std::make_unique<ScriptedMsgBox>();
+    m_library = std::make_unique<ScriptedResourceLibrary>();
+    m_libraryScope = std::make_unique<ScopedResourceLibrary>(*m_library);
+    DataIo::ClearData();
+    // A speech engine that speaks nothing, or none at all.
+    m_speech = true;
+    mdlM_Tape::reset();
+    mdlM_Tape::setEngineFactory([this]() -> std::unique_ptr<SpeechEngine> {
+        if (!m_speech)
+            return nullptr;
+        return std::make_unique<SpeechScripted>();
+    });
+
+    m_modules = std::make_unique<TestModules>();
+    m_panel = std::make_unique<Form1>(*m_modules);
+    m_panel->startUp();
+    m_console = m_panel->console();
+    dialog().pageData().Text2[0]->setText(m_dir.path());
+    dialog().pageData().Text2[1]->setText(m_dir.path());
+    m_modules->strip.clear();
+}
+
+void MainJobTest::cleanup()
+{
+    m_panel.reset();
+    m_modules.reset();
+    m_libraryScope.reset();
+    m_library.reset();
+    m_boxes.reset();
+    mdlM_Tape::reset();
+    UserWait::setWaitHook(nullptr);
+    MediaCommand::install(nullptr);
+}
+
+void MainJobTest::pressKeys(const QList<int>& keys)
+{
+    for (int key : keys)
+        QTest::mouseClick(m_console->CommandButton1[size_t(key)], Qt::LeftButton);
+}
+
+void MainJobTest::chooseLists(const QList<int>& routeDigits, const QList<int>& sectionDigits)
+{
+    for (int i = 0; i < routeDigits.size(); ++i)
+        m_console->List2[size_t(i)]->setCurrentRow(routeDigits[i]);
+    for (int i = 0; i < sectionDigits.size(); ++i)
+        m_console->List3[size_t(i)]->setCurrentRow(sectionDigits[i]);
+}
+
+void MainJobTest::keypadRouteSetOnSample12()
+{
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    QVERIFY(!m_console->ui().Check1->isEnabled());
+
+    pressKeys({10, 1, 2, 11, 3});
+    QCOMPARE(m_console->Label2[0]->text(), "12");
+    QCOMPARE(m_console->Label2[2]->text(), "3");
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+
+    QVERIFY(m_boxes->shown().isEmpty());
+    const RouteState& state = m_console->routeState();
+    QCOMPARE(state.RouteText, "12");
+    QCOMPARE(state.StartSection, 3);
+    QCOMPARE(state.DataCount, 10);
+    QCOMPARE(state.CurIndex, 2);
+    QCOMPARE(m_waits, QList<int>{3000});
+    QCOMPARE(m_litDuringWait, QList<int>{120});
+    QCOMPARE(m_modules->strip, (QStringList{"系統選別中", "日本橋"}));
+    // Row 3 from section 3 on; cells 1 and 2 keep the 0 of the route set.
+    QCOMPARE(cell(1), DegitValue(int16_t(0)));
+    QCOMPARE(cell(2), DegitValue(int16_t(0)));
+    QCOMPARE(cell(3), DegitValue(int16_t(210)));
+    QCOMPARE(cell(4), DegitValue(int16_t(0)));
+    QCOMPARE(cell(120), DegitValue(int16_t(0)));
+    QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
+    // The preview picture is cleared to white on every display.
+    const QPixmap preview = m_console->ui().picSeirikenPrev->pixmap();
+    QCOMPARE(preview.size(), m_console->ui().picSeirikenPrev->size());
+    const QImage previewImage = preview.toImage();
+    QCOMPARE(previewImage.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(previewImage.pixelColor(previewImage.width() - 1, previewImage.height() - 1), QColor(Qt::white));
+    QVERIFY(m_console->Command2[0]->isEnabled());
+    QVERIFY(m_console->Command2[1]->isEnabled());
+    QVERIFY(m_console->ui().Check1->isEnabled());
+    // The entry stays for the next route set.
+    QCOMPARE(m_console->Label2[0]->text(), "12");
+}
+
+void MainJobTest::listsReadTheSameFile()
+{
+    chooseLists({0, 0, 0, 1, 2}, {0, 0, 3});
+    QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(m_console->routeState().RouteText, "00012");
+    QCOMPARE(m_console->routeState().StartSection, 3);
+    QCOMPARE(m_console->routeState().DataCount, 10);
+    QCOMPARE(m_modules->tapeLoads, QStringList{m_dir.path() + "/12"});
+    QCOMPARE(m_modules->strip.last(), "日本橋");
+}
+
+void MainJobTest::sectionLimits_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty-section-gives-1") << QList<int>{10, 1, 2, 11} << 1 << "";
+    QTest::newRow("999-gives-300-refused")
+        << QList<int>{10, 1, 2, 11, 9, 9, 9} << 300 << RouteSetRules::MsgSectionTooHigh;
+}
+
+void MainJobTest::sectionLimits()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, message);
+    pressKeys(keys);
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTEST(int(m_console->routeState().StartSection), "section");
+    QCOMPARE(m_boxes->shown().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_boxes->shown().at(0).text, message);
+        QCOMPARE(m_boxes->shown().at(0).style, int(MsgBox::OkOnly));
+    }
+}
+
+void MainJobTest::recordCountAgainstSection_data()
+{
+    QTest::addColumn<int>("routeKey");
+    QTest::addColumn<int>("sectionKey");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("5-records-section-1") << 5 << 1 << "";
+    QTest::newRow("5-records-section-4") << 5 << 4 << "";
+    QTest::newRow("5-records-section-5-refused") << 5 << 5 << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("1-record-section-1-refused") << 1 << 1 << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("0-records") << 0 << 1 << RouteSetRules::MsgZeroCount;
+    QTest::newRow("no-file") << 8 << 1 << RouteSetRules::MsgNoData;
+}
+
+void MainJobTest::recordCountAgainstSection()
+{
+    QFETCH(int, routeKey);
+    QFETCH(int, sectionKey);
+    QFETCH(QString, message);
+    pressKeys({10, routeKey, 11, sectionKey});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(m_console->routeState().CurIndex, sectionKey - 1);
+        QCOMPARE(m_modules->strip.last(), QStringLiteral("駅%1").arg(sectionKey));
+    } else {
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown().at(0).text, message);
+        QVERIFY(m_waits.isEmpty());
+        QVERIFY(!m_console->Command2[1]->isEnabled());
+    }
+}
+
+void MainJobTest::missingFileStillLoadsTheAnnouncements()
+{
+    pressKeys({10, 4, 4, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_modules->tapeLoads, QStringList{m_dir.path() + "/44"});
+    QCOMPARE(mdlM_Tape::TapeCount(), 12);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, "指定した系統のデータがありません...");
+    QCOMPARE(m_boxes->shown().at(0).title, "ルミボード");
+}
+
+void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
+{
+    pressKeys({10, 1, 2, 11, 3});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    m_modules->strip.clear();
+
+    pressKeys({10, 7, 11, 7});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, RouteSetRules::MsgSectionTooHigh);
+    const RouteState& state = m_console->routeState();
+    QCOMPARE(state.StartSection, 7);
+    QCOMPARE(state.DataCount, 7);
+    QCOMPARE(state.CurIndex, 3);
+    // Route 12 stays on the board and in the fare table; stepping waits for a good route set.
+    QVERIFY(m_modules->strip.isEmpty());
+    QCOMPARE(DataIo::FareData(4).Chimei, "室町三丁目");
+    QCOMPARE(m_console->currentStopName(), "室町三丁目");
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    m_console->Command2_Click(1);
+    QCOMPARE(m_console->routeState().CurIndex, 3);
+    QVERIFY(m_modules->strip.isEmpty());
+}
+
+void MainJobTest::keySounds()
+{
+    setSound(1, "key.wav");
+    setSound(0, "reset.wav");
+    const auto opens = [this](const QString& file) {
+        return int(m_media.commands().filter(QStringLiteral("open \"%1\"").arg(m_dir.filePath(file))).size());
+    };
+    // Four section digits: the fourth is refused but still sounds.
+    pressKeys({1, 2, 3, 4});
+    QCOMPARE(m_console->Label2[2]->text(), "123");
+    QCOMPARE(opens("key.wav"), 4);
+    m_console->List2[0]->setCurrentRow(1);
+    QCOMPARE(opens("key.wav"), 5);
+    m_console->List3[0]->setCurrentRow(1);
+    QCOMPARE(opens("reset.wav"), 1);
+    QVERIFY(m_media.commands().last().contains(QRegularExpression("^play \\S+S1 from 0$")));
+}
+
+void MainJobTest::steppingToTheEnds()
+{
+    setSound(7, "step.wav");
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    m_media.clear();
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 9);
+    QCOMPARE(m_modules->strip.last(), "市役所前");
+    const int stepSounds = int(m_media.commands().filter("open ").size());
+    QCOMPARE(stepSounds, 9);
+    QVERIFY(m_media.commands().filter("S2").size() > 0);
+
+    m_media.clear();
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 9);
+    QVERIFY(m_media.commands().isEmpty());
+    QVERIFY(m_modules->strip.isEmpty());
+
+    for (int i = 0; i < 9; ++i)
+        QTest::mouseClick(m_console->Command2[0], Qt::LeftButton);
+    QCOMPARE(m_modules->strip.last(), "東京駅");
+    m_media.clear();
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[0], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 0);
+    QVERIFY(m_media.commands().isEmpty());
+    QVERIFY(m_modules->strip.isEmpty());
+}
+
+void MainJobTest::steppingSoundByColumn()
+{
+    // Column 150 of route 12 holds 2, 1, 1, 1, 2, 1, 1, 1, 1, 3 from the first stop on.
+    OptionPageSound& page = dialog().pageSound();
+    page.Option2[1]->setChecked(true);
+    page.Combo1->setCurrentIndex(149);
+    setSound(7, "step.wav");
+    setSound(8, "chime1.wav");
+    setSound(9, "chime2.wav");
+    setSound(10, "chime3.wav");
+    pressKeys({10, 1, 2, 11, 4});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    m_media.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton); // to stop 5: value 2
+    QCOMPARE(m_media.commands().filter("open ").size(), 1);
+    QVERIFY(m_media.commands().filter("open ").at(0).contains("chime2.wav"));
+    QVERIFY(m_media.commands().filter("open ").at(0).contains("S2"));
+    // To stop 6: value 1; then to stop 7 with column 150 holding 4 in this test's copy: no sound.
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QVERIFY(m_media.commands().filter("open ").last().contains("chime1.wav"));
+    m_media.clear();
+    DataIo::SetData(7, 152, 4);
+    m_modules->strip.clear();
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QVERIFY(m_media.commands().isEmpty());
+    QCOMPARE(m_modules->strip, QStringList{"小川町"});
+}
+
+void MainJobTest::announcementsStepTheFares()
+{
+    // "常に右記のサウンドを鳴らす" for the next announcement: its chime on S3 first.
+    dialog().pageSound().Option2[2]->setChecked(true);
+    setSound(3, "chime1.wav");
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    Ui::frmCtl& u = m_console->ui();
+    QVERIFY(u.cmdTapeNext->isEnabled());
+    m_media.clear();
+    // The first announcement does not move the bus; the second ("次は、呉服橋です。") does.
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 0);
+    QVERIFY(m_media.commands().filter("open ").value(0).contains("chime1.wav"));
+    QVERIFY(m_media.commands().filter("open ").value(0).contains("S3"));
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 1);
+    QCOMPARE(m_modules->strip.last(), "呉服橋");
+    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+}
+
+void MainJobTest::informationDigits()
+{
+    OptionPageDigits& page = dialog().pageDigits();
+    page.Check3[1]->setChecked(true); // the stop's ticket number into cell 3
+    page.Combo4[1]->setCurrentIndex(2);
+    page.Check3[2]->setChecked(true); // the route number into cell 10
+    page.Combo4[2]->setCurrentIndex(9);
+    page.Check3[3]->setChecked(true); // column 150 into cell 10 too: the later wins
+    page.Combo4[3]->setCurrentIndex(9);
+    page.Combo4[4]->setCurrentIndex(149);
+    page.Check3[0]->setChecked(true); // the position, from 0, into cell 120
+    page.Check3[4]->setChecked(true);
+    page.Combo4[0]->setCurrentIndex(119);
+    chooseLists({0, 0, 0, 1, 2}, {0, 0, 5});
+    QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
+    QCOMPARE(cell(3), DegitValue(int16_t(5)));
+    QCOMPARE(cell(10), DegitValue(int16_t(2)));
+    QCOMPARE(cell(120), DegitValue(int16_t(4)));
+    page.Check3[3]->setChecked(false);
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(10), DegitValue(QStringLiteral("00012")));
+    QCOMPARE(cell(3), DegitValue(int16_t(6)));
+    QCOMPARE(cell(120), DegitValue(int16_t(5)));
+}
+
+void MainJobTest::lateNightFares()
+{
+    QList<FareRec> stops = route(3);
+    stops[1].Fares[0] = 230;
+    stops[1].Fares[1] = 0;
+    stops[1].Fares[2] = -1;
+    stops[1].Fares[3] = 20000;
+    writeRoute("3", stops);
+    pressKeys({10, 3, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(m_console->ui().Check2, Qt::LeftButton);
+    QVERIFY(m_console->ui().Check2->isChecked());
+    // The board changes at the next display.
+    QCOMPARE(cell(1), DegitValue(int16_t(11)));
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(1), DegitValue(int16_t(460)));
+    QCOMPARE(cell(2), DegitValue(int16_t(0)));
+    QCOMPARE(cell(3), DegitValue(int16_t(-1)));
+    QCOMPARE(cell(4), DegitValue(int32_t(40000)));
+    QCOMPARE(cell(5), DegitValue(int16_t(50)));
+    // The cell shows the last digits of the long value, as for any long value.
+    QCOMPARE(DigitText::displayText(cell(4), 0, 0, 0, m_panel->Degit[4]->Keta()).right(4), "0000");
+}
+
+void MainJobTest::frameSwitchByDoubleClick()
+{
+    QWidget* parent = m_console->Frame1[0]->parentWidget();
+    const auto inFront = [parent](QWidget* a, QWidget* b) {
+        return parent->children().indexOf(a) > parent->children().indexOf(b);
+    };
+    QCOMPARE(m_console->EntryMode(), 0);
+    QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+    // A spot of the keypad frame with no key on it.
+    QTest::mouseDClick(m_console->Frame1[1], Qt::LeftButton, {}, QPoint(8, 60));
+    QCOMPARE(m_console->EntryMode(), 1);
+    QVERIFY(inFront(m_console->Frame1[0], m_console->Frame1[1]));
+    QTest::mouseDClick(m_console->Frame1[0], Qt::LeftButton, {}, QPoint(100, 150));
+    QCOMPARE(m_console->EntryMode(), 0);
+    QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+}
+
+// The board and the console as the first-run walk-through shows them: route 12 set at section 1,
+// then one step forward. Written into the build folder, and with LUMI_UPDATE_DOC_IMAGES=1 into
+// docs/images.
+void MainJobTest::renderBoard()
+{
+    const auto save = [this](const QString& name) {
+        const QImage board = m_panel->grab().toImage();
+        const QImage console = m_console->grab().toImage();
+        const int gap = 8;
+        QImage image(board.width(), board.height() + gap + console.height(), QImage::Format_RGB32);
+        image.fill(QColor(0x30, 0x30, 0x30));
+        QPainter painter(&image);
+        painter.drawImage(0, 0, board);
+        painter.drawImage(board.width() - console.width(), board.height() + gap, console);
+        painter.end();
+        QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
+        if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
+            QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
+            QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
+        }
+    };
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(cell(1), DegitValue(int16_t(210)));
+    save(QStringLiteral("board-after-route-set.png"));
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+    save(QStringLiteral("board-after-step.png"));
+}
+
+void MainJobTest::displayClearAndRelease_data()
+{
+    QTest::addColumn<bool>("speech");
+    QTest::newRow("with-speech") << true;
+    QTest::newRow("without-speech") << false;
+}
+
+void MainJobTest::displayClearAndRelease()
+{
+    QFETCH(bool, speech);
+    if (!speech) {
+        // Start again on a system where no speech engine can be made.
+        m_panel.reset();
+        m_speech = false;
+        mdlM_Tape::reset();
+        mdlM_Tape::setEngineFactory([]() -> std::unique_ptr<SpeechEngine> { return nullptr; });
+        m_panel = std::make_unique<Form1>(*m_modules);
+        m_panel->startUp();
+        m_console = m_panel->console();
+    }
+    pressKeys({10, 1, 2, 11, 2});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    Ui::frmCtl& u = m_console->ui();
+    m_modules->strip.clear();
+
+    QTest::mouseClick(u.Check1, Qt::LeftButton);
+    QVERIFY(u.Check1->isChecked());
+    QCOMPARE(m_modules->strip, QStringList{""});
+    QVERIFY(!m_console->Frame1[0]->isEnabled());
+    QVERIFY(!m_console->Frame1[1]->isEnabled());
+    QVERIFY(!m_console->Command2[0]->isEnabled());
+    QVERIFY(!m_console->Command2[1]->isEnabled());
+    QVERIFY(!u.grpM_Tape->isEnabled());
+    QVERIFY(!u.Frame6->isEnabled());
+    QVERIFY(!m_panel->Timer1->isActive());
+
+    QTest::mouseClick(u.Check1, Qt::LeftButton);
+    QVERIFY(!u.Check1->isChecked());
+    QCOMPARE(m_modules->strip, (QStringList{"", "呉服橋"}));
+    QVERIFY(m_console->Frame1[0]->isEnabled());
+    QVERIFY(m_console->Frame1[1]->isEnabled());
+    QVERIFY(m_console->Command2[1]->isEnabled());
+    QVERIFY(u.Frame6->isEnabled());
+    QCOMPARE(u.grpM_Tape->isEnabled(), speech);
+    // No clock on this board.
+    QVERIFY(!m_panel->Timer1->isActive());
+}
+
+QTEST_MAIN(MainJobTest)
+#include "tst_mainjob.moc"

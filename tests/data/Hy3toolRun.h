@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One run of the hy3tool program the build made (its path is in $HY3TOOL).
+struct Hy3toolRun
+{
+    int exitCode = -1; // -1: it did not end within a minute; -2: it crashed
+    QByteArray out;    // standard output, as written
+    QString err;       // standard error, read as UTF-8
+};
+
+// Runs hy3tool with `args` and waits for it to end.
+Hy3toolRun runHy3tool(const QStringList& args);

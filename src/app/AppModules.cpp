@@ -12,6 +12,7 @@
 
 #include "app/Form1.h"
 #include "app/PanelOptionsBoard.h"
+#include "app/TicketPreviewConsole.h"
 #include "app/frmCtl.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
@@ -33,8 +34,16 @@ frmOption& AppModules::options(Form1& panel)
         m_board = std::make_unique<PanelOptionsBoard>(panel);
         m_options = std::make_unique<frmOption>();
         m_options->setBoard(m_board.get());
+        m_previewBoard = std::make_unique<TicketPreviewConsole>(panel);
+        m_options->setPreviewBoard(m_previewBoard.get());
     }
     return *m_options;
+}
+
+TicketPreviewStep::Options AppModules::ticketPreviewOptions(Form1& panel)
+{
+    const frmOption& dialog = options(panel);
+    return {dialog.previewOn(), dialog.pluginFile(), dialog.ticketDateChoice(), dialog.fixedTicketDate()};
 }
 
 OptionsBoard& AppModules::optionsBoard(Form1& panel)

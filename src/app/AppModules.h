@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ConsoleOptions.h"
+#include "app/TicketPreviewStep.h"
 
 #include <QString>
 
@@ -11,6 +12,7 @@ class Form1;
 class OptionsBoard;
 class frmCtl;
 class frmOption;
+class TicketPreviewBoard;
 
 // The calls the panel and the console make into the other floors of the program: the options
 // dialog, the settings file, the stop-name strip, sound and speech, and the end of the process.
@@ -58,6 +60,9 @@ public:
     // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);
 
+    // The ticket preview's options as they stand now in the options dialog.
+    virtual TicketPreviewStep::Options ticketPreviewOptions(Form1& panel);
+
     // Closes the four sound slots.
     virtual void SndCloseAll();
 
@@ -95,4 +100,5 @@ public:
 private:
     std::unique_ptr<OptionsBoard> m_board;
     std::unique_ptr<frmOption> m_options;
+    std::unique_ptr<TicketPreviewBoard> m_previewBoard;
 };

@@ -12,7 +12,6 @@
 #include "widgets/M_Degit.h"
 
 #include <QFileInfo>
-#include <QPixmap>
 #include <QTimer>
 
 ConsoleBoard::ConsoleBoard(frmCtl& console, Form1& panel, AppModules& modules)
@@ -101,14 +100,11 @@ void ConsoleBoard::resumeClock()
         m_panel.Timer1->start();
 }
 
-void ConsoleBoard::previewStep(int)
+void ConsoleBoard::previewStep(int row)
 {
-    // The preview picture is cleared on every display; the ticket is drawn over it when the
-    // preview is in use.
-    QLabel* picture = m_console.ui().picSeirikenPrev;
-    QPixmap white(picture->size());
-    white.fill(Qt::white);
-    picture->setPixmap(white);
+    const FareDisplay::StopView shown = stop(row);
+    const RouteState& state = m_console.routeState();
+    m_console.previewStep({shown.Chimei, shown.SeiriNum, int16_t(row), state.RouteText, state.TicketDate});
 }
 
 void ConsoleBoard::setStepButtonsEnabled(bool enabled)

@@ -3,10 +3,13 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIoOptions.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -61,9 +64,11 @@ void PanelSettingsWindows::GetOptionInfo(IniData& data)
 
 std::optional<AppError> PanelSettingsWindows::SetOptionInfo(const IniData& data)
 {
-    if (auto refused = mdlIniIo::SetOptionInfo(m_modules.options(m_panel), m_modules.optionsBoard(m_panel), data))
+    frmOption& options = m_modules.options(m_panel);
+    if (auto refused = mdlIniIo::SetOptionInfo(options, m_modules.optionsBoard(m_panel), data))
         return refused;
-    // The stored ticket plug-in is loaded with the preview; nothing to load until then.
+    // A stored plug-in that no longer loads reports nothing; the preview then draws nothing.
+    options.SetPlgin(options.pagePreview().txtSeiriPlgDir->text());
     return std::nullopt;
 }
 

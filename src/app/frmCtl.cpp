@@ -9,14 +9,18 @@
 #include "app/Placement.h"
 #include "app/RouteEntry.h"
 #include "app/SpeechGroup.h"
+#include "app/TicketPreview.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "preview/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/Backlight.h"
 #include "text/AppInfo.h"
+#include "text/Clock.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -94,7 +98,13 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     connect(u.cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
 
     MnuHide = new QMenu(this);
-    MnuHide->addAction(QStringLiteral("コピー(&C)"))->setObjectName(QStringLiteral("MnuHideCopy"));
+    QAction* copy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
+    copy->setObjectName(QStringLiteral("MnuHideCopy"));
+    connect(copy, &QAction::triggered, this, &frmCtl::MnuHideCopy_Click);
+
+    picSeirikenPrev = u.picSeirikenPrev;
+    connect(picSeirikenPrev, &TicketPreview::mouseDown, this, &frmCtl::picSeirikenPrev_MouseDown);
+    connect(u.Check4, &QAbstractButton::clicked, this, &frmCtl::Check4_Click);
 
     // A session that ends asks the same question; one that cannot ask still saves the settings.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -329,4 +339,45 @@ void frmCtl::Check1_Click()
 void frmCtl::DispData(int16_t n)
 {
     m_core->DispData(n);
+}
+
+void frmCtl::Check4_Click()
+{
+    QPushButton* toggle = m_ui->Check4;
+    const bool open = toggle->isChecked();
+    setFixedSize((open ? WideWidth : NarrowWidth) - BorderWidth, ClientHeight);
+    toggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
+    toggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
+                            : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos)
+{
+    if (button == Qt::RightButton)
+        MnuHide->popup(globalPos);
+}
+
+void frmCtl::MnuHideCopy_Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picSeirikenPrev->picture());
+}
+
+void frmCtl::previewStep(const TicketPreviewStep::Stop& stop)
+{
+    const TicketPreviewStep::Options options = m_modules.ticketPreviewOptions(m_panel);
+    TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()),
+                            Clock::current().now(), ResourceLibrary::instance());
+    picSeirikenPrev->update();
+}
+
+void frmCtl::setPreviewSize(int width, int height)
+{
+    picSeirikenPrev->resize(width, height);
+}
+
+QComboBox* frmCtl::companyList()
+{
+    return m_ui->Combo1;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/RouteState.h"
+#include "app/TicketPreviewStep.h"
 #include "settings/IniRecords.h"
+#include "settings/TicketPreviewBoard.h"
 #include "text/ErrorTable.h"
 
 #include <QWidget>
@@ -15,6 +17,7 @@ class ConsoleBoard;
 class ConsoleCore;
 class Form1;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -22,6 +25,7 @@ class QMenu;
 class QPushButton;
 class ReversedScrollBar;
 class SpeechGroup;
+class TicketPreview;
 class WrappingButton;
 
 namespace Ui {
@@ -31,13 +35,19 @@ class frmCtl;
 // The console "集中操作盤": route entry, stepping, backlight, speech, scroll sliders, options and
 // version box. Its layout is kept in frmCtl.ui; the control arrays gather its controls by index.
 // Closing it by any way asks whether to end the program.
-class frmCtl : public QWidget
+class frmCtl : public QWidget, public TicketPreviewBoard
 {
     Q_OBJECT
 
 public:
     static constexpr int ClientWidth = 353;
     static constexpr int ClientHeight = 173;
+    // The console's outer width with the ticket preview hidden and shown. The narrow width is
+    // the client width and the window's border; the wide one shows the preview, the company
+    // list and their caption.
+    static constexpr int NarrowWidth = 359;
+    static constexpr int WideWidth = 600;
+    static constexpr int BorderWidth = NarrowWidth - ClientWidth;
 
     frmCtl(Form1& panel, AppModules& modules);
     ~frmCtl() override;
@@ -86,6 +96,21 @@ public:
     // The name of the current stop (row CurIndex + 1 of the fare table); empty with no route.
     QString currentStopName() const;
 
+    // The ticket preview toggle ">>" / "<<": widens the console to show the preview or narrows
+    // it to hide it. The settings load runs it after restoring the toggle's state.
+    void Check4_Click();
+    // The right mouse button on the preview pops up the copy menu at the mouse.
+    void picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    // "コピー(&C)": the preview's drawing goes on the clipboard as a picture.
+    void MnuHideCopy_Click();
+    // The preview step of the stop display: clears the preview on every display and, with the
+    // preview on, draws the stop's ticket through the plug-in with the company chosen in Combo1.
+    void previewStep(const TicketPreviewStep::Stop& stop);
+
+    // The ticket preview as the options dialog sets it when a plug-in is chosen.
+    void setPreviewSize(int width, int height) override;
+    QComboBox* companyList() override;
+
     // Keypad key: 0 to 9 append their digit to the label KeyTarget names, 10 "系統" and 11 "区間"
     // empty their label and point the keys at it. Every key plays the key sound.
     void CommandButton1_Click(int index);
@@ -131,6 +156,8 @@ public:
     std::array<QLabel*, 2> Label3{};
     // The ticket preview's hidden menu with its one item "コピー(&C)".
     QMenu* MnuHide = nullptr;
+    // The ticket preview picture.
+    TicketPreview* picSeirikenPrev = nullptr;
 
     // The other controls, by their names.
     Ui::frmCtl& ui() const { return *m_ui; }

@@ -16,6 +16,8 @@
 #include "settings/OptionPageSound.h"
 #include "settings/OptionPageStopName.h"
 #include "settings/OptionsBoard.h"
+#include "settings/PluginInfoText.h"
+#include "settings/PluginSetup.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,6 +88,7 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(m_preview->Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(m_preview->Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(m_preview->Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
 frmOption::~frmOption() = default;
@@ -200,9 +203,7 @@ void frmOption::Command7_Click()
     SystemTime date{};
     if (ResourceLibrary::instance().Call_dlg111(this, date) == 0)
         return;
-    m_preview->Label10->setText(QString::number(date.wYear) + u'/' +
-                                QStringLiteral("%1").arg(date.wMonth, 2, 10, QChar(u'0')) + u'/' +
-                                QStringLiteral("%1").arg(date.wDay, 2, 10, QChar(u'0')));
+    m_preview->Label10->setText(PluginInfoText::slashDate(date));
 }
 
 void frmOption::Command11_Click()
@@ -211,6 +212,18 @@ void frmOption::Command11_Click()
     m_preview->txtSeiriPlgDir->clear();
     m_preview->List1->clear();
     m_preview->txtPlginComment->clear();
+}
+
+void frmOption::Command1_Click()
+{
+    PluginSetup::Command1_Click(this, {m_preview->txtSeiriPlgDir, m_preview->List1, m_preview->txtPlginComment},
+                                m_previewBoard);
+}
+
+int32_t frmOption::SetPlgin(const QString& path)
+{
+    return PluginSetup::SetPlgin(path, {m_preview->txtSeiriPlgDir, m_preview->List1, m_preview->txtPlginComment},
+                                 m_previewBoard);
 }
 
 void frmOption::SetProp()

@@ -19,6 +19,7 @@ class OptionPagePreview;
 class OptionPageSound;
 class OptionPageStopName;
 class OptionsBoard;
+class TicketPreviewBoard;
 class QGroupBox;
 class QPushButton;
 namespace Ui {
@@ -75,6 +76,14 @@ public:
     // The ticket preview page: choose the fixed ticket date; forget the plug-in.
     void Command7_Click();
     void Command11_Click();
+    // "...": choose a ticket plug-in.
+    void Command1_Click();
+    // Loads and describes the plug-in at `path`; 0 when the path is empty or the file is no valid
+    // plug-in (nothing changes then), nonzero when it was loaded. Also run by the settings load
+    // with the stored path.
+    int32_t SetPlgin(const QString& path);
+    // The console's ticket preview, sized and given company names by SetPlgin (not owned).
+    void setPreviewBoard(TicketPreviewBoard* board) { m_previewBoard = board; }
 
     // The page in front.
     int frontPage() const { return m_front; }
@@ -144,5 +153,6 @@ private:
     OptionsBoard* m_board = nullptr;
     CustomColors m_custColors{};
     FolderOpener m_openFolder;
+    TicketPreviewBoard* m_previewBoard = nullptr;
     int m_front = 0;
 };

@@ -262,9 +262,8 @@ void MainJobTest::keypadRouteSetOnSample12()
     QCOMPARE(cell(120), DegitValue(int16_t(0)));
     QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
     // The preview picture is cleared to white on every display.
-    const QPixmap preview = m_console->ui().picSeirikenPrev->pixmap();
-    QCOMPARE(preview.size(), m_console->ui().picSeirikenPrev->size());
-    const QImage previewImage = preview.toImage();
+    const QImage previewImage = m_console->ui().picSeirikenPrev->picture();
+    QCOMPARE(previewImage.size(), m_console->ui().picSeirikenPrev->size());
     QCOMPARE(previewImage.pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(previewImage.pixelColor(previewImage.width() - 1, previewImage.height() - 1), QColor(Qt::white));
     QVERIFY(m_console->Command2[0]->isEnabled());

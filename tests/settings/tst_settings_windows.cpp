@@ -27,6 +27,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -69,6 +70,11 @@ bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString richPlugin()
+{
+    return qEnvironmentVariable("LUMI_SAMPLES") + QStringLiteral("/plugins/rich.4SP");
 }
 
 // The entry frame in front, by the stacking among its siblings.
@@ -200,7 +206,7 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
         o.pageSound().Option7[1]->click();
         o.pageSound().Option2[3]->click();
         o.pagePreview().chkUseSeiriPrev->click();
-        o.pagePreview().txtSeiriPlgDir->setText(QStringLiteral("/plug/券.4SP"));
+        o.pagePreview().txtSeiriPlgDir->setText(richPlugin());
         o.pagePreview().Option4[2]->click();
         o.pagePreview().Label10->setText(QStringLiteral("2027/01/02"));
         o.CustColors()[16] = 0x00ABCDEF;
@@ -269,7 +275,10 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     QVERIFY(o.pageSound().Option2[3]->isChecked());
     QVERIFY(!o.pageSound().Option2[2]->isChecked());
     QVERIFY(o.pagePreview().chkUseSeiriPrev->isChecked());
-    QCOMPARE(o.pagePreview().txtSeiriPlgDir->text(), QStringLiteral("/plug/券.4SP"));
+    QCOMPARE(o.pagePreview().txtSeiriPlgDir->text(), richPlugin());
+    // The stored plug-in was loaded and described; ">>" ran its handling and widened the console.
+    QCOMPARE(o.pagePreview().List1->count(), 10);
+    QCOMPARE(c.width(), frmCtl::WideWidth - frmCtl::BorderWidth);
     QVERIFY(o.pagePreview().Option4[2]->isChecked());
     QVERIFY(!o.pagePreview().Option4[0]->isChecked());
     QCOMPARE(o.pagePreview().Label10->text(), QStringLiteral("2027/01/02"));

@@ -1,8 +1,11 @@
 #include "app/AppModules.h"
 
 #include "app/Form1.h"
+#include "app/PanelSettingsWindows.h"
 #include "app/SpeechGroup.h"
 #include "app/frmCtl.h"
+#include "settings/SettingsPath.h"
+#include "settings/mdlIniIo.h"
 #include "sound/mdlM_Tape.h"
 #include "sound/mdlSndAPI.h"
 #include "widgets/ChimeiCtl_B.h"
@@ -71,9 +74,22 @@ void AppModules::showOptionsDialog(Form1& panel)
     dialog.exec();
 }
 
-void AppModules::LoadIni(Form1&) {}
+void AppModules::LoadIni(Form1& panel)
+{
+    PanelSettingsWindows windows(panel, *this);
+    mdlIniIo::LoadIni(windows, settingsFile());
+}
 
-void AppModules::SaveIni(Form1&) {}
+void AppModules::SaveIni(Form1& panel)
+{
+    PanelSettingsWindows windows(panel, *this);
+    mdlIniIo::SaveIni(windows, settingsFile());
+}
+
+QString AppModules::settingsFile() const
+{
+    return SettingsPath::current();
+}
 
 void AppModules::SetChimei(Form1& panel, const QString& name)
 {

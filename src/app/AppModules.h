@@ -43,10 +43,13 @@ public:
     virtual void showOptionsDialog(Form1& panel);
 
     // Reads the settings file at the end of the start-up; pushes stored values into the panel,
-    // the console and the options, then applies them. Nothing yet.
+    // the console and the options, then applies them. Without a file the defaults stay.
     virtual void LoadIni(Form1& panel);
-    // Writes the settings file during the quit; reports its own failures. Nothing yet.
+    // Writes the settings file during the quit; reports its own failures.
     virtual void SaveIni(Form1& panel);
+    // Where the settings file is: beside the executable, or in the user's configuration folder
+    // when the executable's folder cannot be written.
+    virtual QString settingsFile() const;
 
     // The options the route set, stepping and the stop display read, as they stand now in the
     // options dialog.

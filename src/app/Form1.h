@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/IniRecords.h"
 #include "widgets/M_Degit.h"
 
 #include <QImage>
@@ -50,6 +51,10 @@ public:
     // The background picture, drawn unscaled from the top-left corner.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
+
+    // The panel's part of the settings file: its left and top in 1/1440 inch.
+    void GetFormInfo(FormInfo& info) const;
+    void SetFormInfo(const FormInfo& info);
 
     frmCtl* console() const { return m_console.get(); }
     AppModules& modules() const { return m_modules; }

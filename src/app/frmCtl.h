@@ -2,7 +2,9 @@
 
 #include "app/RouteState.h"
 #include "app/TicketPreviewStep.h"
+#include "settings/IniRecords.h"
 #include "settings/TicketPreviewBoard.h"
+#include "text/ErrorTable.h"
 
 #include <QWidget>
 
@@ -83,6 +85,13 @@ public:
     void cmdTapeSet_Click();
     // The speech group as the announcements see it.
     SpeechGroup& speechGroup() const { return *m_speechGroup; }
+
+    // The console's part of the settings file: its position (1/1440 inch), the two sliders, the
+    // entry frame last sent behind, ">>" and "深夜料金". SetCtrlDataInfo restores them in that
+    // order, as clicks and slider moves would, and stops at the first value a control refuses
+    // (a slider value outside its ends, a state a check box cannot take), returning its error.
+    void GetCtrlDataInfo(CtrlDataInfo& info) const;
+    std::optional<AppError> SetCtrlDataInfo(const CtrlDataInfo& info);
 
     // The name of the current stop (row CurIndex + 1 of the fare table); empty with no route.
     QString currentStopName() const;

@@ -23,6 +23,9 @@ class QuietModules : public AppModules
 {
 public:
     void endProgram() override {}
+    // No settings file: it would be read from and written beside the test program.
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
     // No speech engine for the pictures: it would read the user's voice settings and might start
     // the system's speech service.
     void TapeInit(frmCtl&) override {}

@@ -30,6 +30,9 @@ class QuietModules : public AppModules
 {
 public:
     void endProgram() override {}
+    // No settings file: it would be read from and written beside the test program.
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
 };
 
 // A panel after its start-up, with its console and options dialog.

@@ -39,6 +39,9 @@ class QuietModules : public AppModules
 {
 public:
     void endProgram() override {}
+    // No settings file: it would be read from and written beside the test program.
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
 };
 
 // Notes whether the console took input while the digit-settings dialog was open.

@@ -51,6 +51,9 @@ public:
     void endProgram() override {}
     // No speech engine: it might start the system's speech service.
     void TapeInit(frmCtl&) override {}
+    // No settings file: it would be read from and written beside the test program.
+    void LoadIni(Form1&) override {}
+    void SaveIni(Form1&) override {}
 };
 
 // Records each ticket drawing and lets the plug-in host draw it.
@@ -423,6 +426,9 @@ void PreviewConsoleTest::optionsDialogDrivesThePreview()
     public:
         void TapeInit(frmCtl&) override {}
         void endProgram() override {}
+        // No settings file: it would be read from and written beside the test program.
+        void LoadIni(Form1&) override {}
+        void SaveIni(Form1&) override {}
     };
     FixedClock clock(Evening);
     Clock::install(&clock);

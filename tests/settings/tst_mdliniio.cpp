@@ -1,0 +1,465 @@
+#include <QTest>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "settings/IniCodec.h"
+#include "settings/SettingsPath.h"
+#include "settings/SettingsWindows.h"
+#include "settings/mdlIniIo.h"
+#include "support/ScriptedMsgBox.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Records every call in order, hands out the records it was given, and refuses a step when told.
+class RecordingWindows : public SettingsWindows
+{
+public:
+    IniData held; // what the windows hold, for the save
+    QStringList calls;
+    IniData pushed; // what the load pushed
+    std::optional<AppError> failOptions;
+    std::optional<AppError> failCtrl;
+
+    DegitSetInfo cellDigits(int i) const override { return held.cells[size_t(i - 1)]; }
+    void setCellDigits(int i, const DegitSetInfo& digits) override
+    {
+        calls << QStringLiteral("digits %1").arg(i);
+        pushed.cells[size_t(i - 1)] = digits;
+    }
+    void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override
+    {
+        calls << QStringLiteral("colors %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(degitFore);
+    }
+    void blankCell(int i) override { calls << QStringLiteral("blank %1").arg(i); }
+    void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override
+    {
+        calls << QStringLiteral("clock %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(degitFore);
+    }
+    void setStripColors(uint32_t back, uint32_t fore) override
+    {
+        calls << QStringLiteral("strip %1 %2").arg(back).arg(fore);
+    }
+    void GetOptionInfo(IniData& data) override
+    {
+        const auto cells = data.cells;
+        const auto ctrl = data.ctrl;
+        const auto form = data.form;
+        data = held;
+        data.cells = cells;
+        data.ctrl = ctrl;
+        data.form = form;
+    }
+    std::optional<AppError> SetOptionInfo(const IniData& data) override
+    {
+        calls << QStringLiteral("SetOptionInfo");
+        const auto cells = pushed.cells;
+        pushed = data;
+        pushed.cells = cells;
+        return failOptions;
+    }
+    void SetProp() override { calls << QStringLiteral("SetProp"); }
+    void GetCtrlDataInfo(CtrlDataInfo& info) override { info = held.ctrl; }
+    std::optional<AppError> SetCtrlDataInfo(const CtrlDataInfo& info) override
+    {
+        calls << QStringLiteral("SetCtrlDataInfo");
+        pushed.ctrl = info;
+        return failCtrl;
+    }
+    void GetFormInfo(FormInfo& info) override { info = held.form; }
+    void SetFormInfo(const FormInfo& info) override
+    {
+        calls << QStringLiteral("SetFormInfo");
+        pushed.form = info;
+    }
+};
+
+IniData sampleData()
+{
+    IniData d;
+    d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
+    d.panel.Combo2 = 4;
+    d.degit.Command8 = {0x000001, 0x000002, 0x000003};
+    d.chimei.Command9 = {0x000010, 0x000020};
+    d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
+    d.form = {-4500, 150};
+    d.custColors[16] = 0x123456;
+    for (int i = 0; i < kIniCellCount; ++i)
+        d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
+    return d;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QString LoadTail = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
+
+} // namespace
+
+class MdlIniIoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pathBesideTheProgram_data();
+    void pathBesideTheProgram();
+    void pathFallsBackToTheConfigFolder_data();
+    void pathFallsBackToTheConfigFolder();
+    void pathOfThisProgram();
+    void twips_data();
+    void twips();
+    void sliderValues_data();
+    void sliderValues();
+    void listPositions_data();
+    void listPositions();
+    void messages();
+
+    void noFileLoadsNothingSilently_data();
+    void noFileLoadsNothingSilently();
+    void loadPushesInOrder();
+    void loadReportsAFileItCannotRead();
+    void loadStopsAtARefusedStep_data();
+    void loadStopsAtARefusedStep();
+    void truncatedFilePushesZeros();
+
+    void saveWritesWhatTheWindowsHold();
+    void saveThenLoadGivesTheSameRecords();
+    void shorterTextsLeaveNoOldBytes();
+    void saveIntoAFolderThatCannotBeWritten();
+    void failedWriteKeepsThePreviousFile();
+    void saveMakesTheFallbackFolder();
+};
+
+void MdlIniIoTest::pathBesideTheProgram_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain folder") << QStringLiteral("/opt/lumi") << QStringLiteral("/opt/lumi/LB-120.in4");
+    QTest::newRow("root folder: one separator") << QStringLiteral("/") << QStringLiteral("/LB-120.in4");
+    QTest::newRow("folder ending in a separator") << QStringLiteral("/opt/") << QStringLiteral("/opt/LB-120.in4");
+    QTest::newRow("Japanese folder") << QStringLiteral("/home/運転士") << QStringLiteral("/home/運転士/LB-120.in4");
+}
+
+void MdlIniIoTest::pathBesideTheProgram()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(SettingsPath::beside(folder, QStringLiteral("LB-120")), expected);
+    QCOMPARE(SettingsPath::choose(folder, true, QStringLiteral("LB-120"), QStringLiteral("/home/u/.config")), expected);
+}
+
+void MdlIniIoTest::pathFallsBackToTheConfigFolder_data()
+{
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("configRoot");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("writable folder keeps the file beside the program")
+        << true << QStringLiteral("/root/.config") << QStringLiteral("/usr/bin/LB-120.in4");
+    QTest::newRow("read-only folder: the user's configuration folder")
+        << false << QStringLiteral("/root/.config") << QStringLiteral("/root/.config/LB-120/LB-120.in4");
+    QTest::newRow("configuration root ending in a separator")
+        << false << QStringLiteral("/cfg/") << QStringLiteral("/cfg/LB-120/LB-120.in4");
+    QTest::newRow("no configuration folder known") << false << QString() << QStringLiteral("/usr/bin/LB-120.in4");
+}
+
+void MdlIniIoTest::pathFallsBackToTheConfigFolder()
+{
+    QFETCH(bool, writable);
+    QFETCH(QString, configRoot);
+    QFETCH(QString, expected);
+    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, QStringLiteral("LB-120"), configRoot),
+             expected);
+}
+
+void MdlIniIoTest::pathOfThisProgram()
+{
+    // The test program's folder can be written: the file lies beside it.
+    QCOMPARE(SettingsPath::current(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_mdliniio.in4"));
+}
+
+void MdlIniIoTest::twips_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("twips");
+    QTest::newRow("origin") << 0 << 0;
+    QTest::newRow("positive") << 1561 << 23415;
+    QTest::newRow("off the screen to the left") << -300 << -4500;
+}
+
+void MdlIniIoTest::twips()
+{
+    QFETCH(int, pixels);
+    QFETCH(int, twips);
+    QCOMPARE(mdlIniIo::toTwips(pixels), twips);
+    QCOMPARE(mdlIniIo::fromTwips(twips), pixels);
+    // A stored value between two pixels goes to the nearer one.
+    QCOMPARE(mdlIniIo::fromTwips(twips + 7), pixels);
+    QCOMPARE(mdlIniIo::fromTwips(twips + 8), pixels + 1);
+}
+
+void MdlIniIoTest::sliderValues_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("error");
+    QTest::newRow("lowest") << 1 << 0;
+    QTest::newRow("highest") << 2000 << 0;
+    QTest::newRow("below the range") << 0 << int(ErrorTable::InvalidPropertyValue);
+    QTest::newRow("above the range") << 2001 << int(ErrorTable::InvalidPropertyValue);
+    QTest::newRow("too large for 16 bits") << 40000 << int(ErrorTable::Overflow);
+    QTest::newRow("too small for 16 bits") << -40000 << int(ErrorTable::Overflow);
+}
+
+void MdlIniIoTest::sliderValues()
+{
+    QFETCH(int, value);
+    QFETCH(int, error);
+    const auto result = mdlIniIo::checkSliderValue(value, 1, 2000);
+    QCOMPARE(result ? result->number : 0, error);
+}
+
+void MdlIniIoTest::listPositions_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("nothing chosen") << -1 << true;
+    QTest::newRow("first") << 0 << true;
+    QTest::newRow("last") << 4 << true;
+    QTest::newRow("beyond the list") << 5 << false;
+    QTest::newRow("below nothing chosen") << -2 << false;
+}
+
+void MdlIniIoTest::listPositions()
+{
+    QFETCH(int, position);
+    QFETCH(bool, accepted);
+    const auto result = mdlIniIo::checkListPosition(int16_t(position), 5);
+    QCOMPARE(!result, accepted);
+    if (result)
+        QCOMPARE(result->number, int(ErrorTable::InvalidPropertyValue));
+}
+
+void MdlIniIoTest::messages()
+{
+    const AppError error{ErrorTable::InvalidPropertyValue, {}};
+    const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
+    QCOMPARE(mdlIniIo::saveMessage(error), body);
+    QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
+}
+
+void MdlIniIoTest::noFileLoadsNothingSilently_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << QStringLiteral("LB-120.in4");
+    QTest::newRow("missing folder") << QStringLiteral("not-made-yet/LB-120.in4");
+    QTest::newRow("empty path") << QString();
+}
+
+void MdlIniIoTest::noFileLoadsNothingSilently()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, name.isEmpty() ? QString() : dir.filePath(name));
+    QVERIFY(windows.calls.isEmpty());
+    QVERIFY(boxes.shown().isEmpty());
+}
+
+void MdlIniIoTest::loadPushesInOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const IniData d = sampleData();
+    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    QVERIFY(boxes.shown().isEmpty());
+
+    QStringList expected;
+    for (int i = 1; i <= 120; ++i)
+        expected << QStringLiteral("digits %1").arg(i) << QStringLiteral("colors %1 1 2 3").arg(i)
+                 << QStringLiteral("blank %1").arg(i);
+    expected << QStringLiteral("clock 0 1 2 3") << QStringLiteral("clock 1 1 2 3") << QStringLiteral("strip 16 32")
+             << QStringLiteral("SetOptionInfo") << QStringLiteral("SetCtrlDataInfo") << QStringLiteral("SetFormInfo")
+             << QStringLiteral("SetProp");
+    QCOMPARE(windows.calls, expected);
+    QCOMPARE(windows.pushed.dir.fareFolder, d.dir.fareFolder);
+    QCOMPARE(windows.pushed.custColors, d.custColors);
+    QCOMPARE(windows.pushed.ctrl.HScroll1, d.ctrl.HScroll1);
+    QCOMPARE(windows.pushed.form.left, d.form.left);
+    QCOMPARE(windows.pushed.cells[119].Shift, d.cells[119].Shift);
+    QCOMPARE(windows.pushed.cells[118].ZeroMode, d.cells[118].ZeroMode);
+}
+
+void MdlIniIoTest::loadReportsAFileItCannotRead()
+{
+    // A folder where the file should be: it is there, but cannot be read as a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(QDir().mkdir(path));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    QVERIFY(windows.calls.isEmpty());
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
+    QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
+}
+
+void MdlIniIoTest::loadStopsAtARefusedStep_data()
+{
+    QTest::addColumn<bool>("optionsFail");
+    QTest::addColumn<QString>("lastCall");
+    QTest::newRow("options refuse a list position") << true << QStringLiteral("SetOptionInfo");
+    QTest::newRow("console refuses a slider value") << false << QStringLiteral("SetCtrlDataInfo");
+}
+
+void MdlIniIoTest::loadStopsAtARefusedStep()
+{
+    QFETCH(bool, optionsFail);
+    QFETCH(QString, lastCall);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    const AppError refused{ErrorTable::InvalidPropertyValue, {}};
+    (optionsFail ? windows.failOptions : windows.failCtrl) = refused;
+    mdlIniIo::LoadIni(windows, path);
+    QCOMPARE(windows.calls.last(), lastCall);
+    QVERIFY(!windows.calls.contains(QStringLiteral("SetProp")));
+    QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text,
+             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail);
+}
+
+void MdlIniIoTest::truncatedFilePushesZeros()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(writeAll(path, IniCodec::encode(sampleData()).left(100)));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    // The load carries on with zeros; refusing them is the controls' business.
+    QCOMPARE(windows.calls.last(), QStringLiteral("SetProp"));
+    QCOMPARE(windows.pushed.ctrl.HScroll1[0], 0);
+    QCOMPARE(windows.pushed.dir.fareFolder, sampleData().dir.fareFolder);
+    QVERIFY(boxes.shown().isEmpty());
+}
+
+void MdlIniIoTest::saveWritesWhatTheWindowsHold()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows; // the defaults of a first start
+    mdlIniIo::SaveIni(windows, path);
+    QVERIFY(boxes.shown().isEmpty());
+    const QByteArray written = readAll(path);
+    QCOMPARE(written.size(), 958);
+    QCOMPARE(written, IniCodec::encode(IniData{}));
+}
+
+void MdlIniIoTest::saveThenLoadGivesTheSameRecords()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    RecordingWindows first;
+    first.held = sampleData();
+    mdlIniIo::SaveIni(first, path);
+    RecordingWindows second;
+    mdlIniIo::LoadIni(second, path);
+    QCOMPARE(IniCodec::encode(second.pushed), IniCodec::encode(first.held));
+}
+
+void MdlIniIoTest::shorterTextsLeaveNoOldBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    RecordingWindows windows;
+    windows.held.dir.fareFolder = QStringLiteral("/a/very/long/folder/name/運賃データ");
+    mdlIniIo::SaveIni(windows, path);
+    windows.held.dir.fareFolder = QStringLiteral("/x");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+    QCOMPARE(readAll(path).size(), 958 + 2);
+}
+
+void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
+{
+    // The folder's place is taken by a regular file: no one, root included, can write there.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(writeAll(blocker, "not a folder"));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QVERIFY(!boxes.shown()[0].text.contains(QStringLiteral("モジュール")));
+    QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
+    QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
+    QCOMPARE(readAll(blocker), QByteArray("not a folder"));
+}
+
+void MdlIniIoTest::failedWriteKeepsThePreviousFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    RecordingWindows windows;
+    windows.held = sampleData();
+    mdlIniIo::SaveIni(windows, path);
+    const QByteArray before = readAll(path);
+    QCOMPARE(before, IniCodec::encode(windows.held));
+
+    // Files of this process may grow to 100 bytes only: the write of the new file fails
+    // half-way, as on a full disk, for root too.
+    ScriptedMsgBox boxes;
+    windows.held.dir.fareFolder = QStringLiteral("/elsewhere");
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    mdlIniIo::SaveIni(windows, path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}));
+    QCOMPARE(readAll(path), before);
+    // No half-written file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
+}
+
+void MdlIniIoTest::saveMakesTheFallbackFolder()
+{
+    QTemporaryDir dir;
+    const QString path = SettingsPath::choose(QStringLiteral("/usr/bin"), false, QStringLiteral("LB-120"), dir.path());
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::SaveIni(windows, path);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+}
+
+QTEST_MAIN(MdlIniIoTest)
+#include "tst_mdliniio.moc"

@@ -1,0 +1,441 @@
+#include <QTest>
+
+#include "app/AppModules.h"
+#include "app/Form1.h"
+#include "app/ReversedScrollBar.h"
+#include "app/frmCtl.h"
+#include "settings/CheckBox.h"
+#include "settings/ColorButton.h"
+#include "settings/IniCodec.h"
+#include "settings/OptionButton.h"
+#include "settings/OptionPageData.h"
+#include "settings/OptionPageDigits.h"
+#include "settings/OptionPagePanel.h"
+#include "settings/OptionPagePreview.h"
+#include "settings/OptionPageSound.h"
+#include "settings/OptionPageStopName.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+#include "support/ScriptedMsgBox.h"
+#include "text/Clock.h"
+#include "widgets/ChimeiCtl_B.h"
+#include "widgets/M_Degit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// The program's modules with the settings file in a folder of the test's own, no speech
+// engine, and a process that outlives its quit.
+class TestModules : public AppModules
+{
+public:
+    explicit TestModules(QString path) : m_path(std::move(path)) {}
+    QString settingsFile() const override { return m_path; }
+    void TapeInit(frmCtl&) override {}
+    void endProgram() override { ++ended; }
+    int ended = 0;
+
+private:
+    QString m_path;
+};
+
+// One run of the program: its windows started up over the settings file at `path`.
+struct Run
+{
+    explicit Run(const QString& path) : modules(path), panel(modules) { panel.startUp(); }
+    frmCtl& console() { return *panel.console(); }
+    frmOption& options() { return modules.options(panel); }
+    TestModules modules;
+    Form1 panel;
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QString richPlugin()
+{
+    return qEnvironmentVariable("LUMI_SAMPLES") + QStringLiteral("/plugins/rich.4SP");
+}
+
+// The entry frame in front, by the stacking among its siblings.
+int frontEntryFrame(frmCtl& console)
+{
+    const QObjectList& order = console.Frame1[0]->parentWidget()->children();
+    return order.indexOf(console.Frame1[0]) > order.indexOf(console.Frame1[1]) ? 0 : 1;
+}
+
+// The console's late-night switch "深夜料金" and its ticket preview switch ">>".
+QAbstractButton* check2(frmCtl& console)
+{
+    return console.findChild<QAbstractButton*>(QStringLiteral("Check2"));
+}
+
+QAbstractButton* check4(frmCtl& console)
+{
+    return console.findChild<QAbstractButton*>(QStringLiteral("Check4"));
+}
+
+bool quitWithYes(Run& run, ScriptedMsgBox& boxes)
+{
+    boxes.queue(MsgBox::Yes);
+    return run.console().requestQuit();
+}
+
+} // namespace
+
+class SettingsWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstStartWithoutAFile();
+    void roundTripThroughTheWindows();
+    void refusedOptionStopsTheLoad_data();
+    void refusedOptionStopsTheLoad();
+    void refusedConsoleValueStopsTheLoad_data();
+    void refusedConsoleValueStopsTheLoad();
+    void truncatedFileStopsAtTheSliders();
+    void truncatedCellTableLoadsZeros();
+    void failedSaveStillQuits();
+
+private:
+    FixedClock m_clock{QDateTime(QDate(2026, 12, 20), QTime(9, 30))};
+};
+
+void SettingsWindowsTest::initTestCase()
+{
+    Clock::install(&m_clock);
+}
+
+void SettingsWindowsTest::cleanupTestCase()
+{
+    Clock::install(nullptr);
+}
+
+void SettingsWindowsTest::firstStartWithoutAFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    ScriptedMsgBox boxes;
+    Run run(path);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(run.panel.pos(), QPoint(0, 0));
+    QCOMPARE(run.console().HScroll1[0]->value(), 1);
+    QCOMPARE(run.console().HScroll1[1]->value(), 0);
+    QCOMPARE(frontEntryFrame(run.console()), 1);
+
+    QVERIFY(quitWithYes(run, boxes));
+    QCOMPARE(boxes.shown().size(), 1); // the quit question only
+    // Every field as the table has it without a file: the console at its corner, the fixed
+    // ticket date the day the dialog was loaded.
+    IniData expected;
+    expected.seiriken.Label10 = QStringLiteral("2026/12/20");
+    expected.ctrl.left = mdlIniIo::toTwips(run.console().pos().x());
+    expected.ctrl.top = mdlIniIo::toTwips(run.console().pos().y());
+    QCOMPARE(readAll(path), IniCodec::encode(expected));
+    QCOMPARE(run.modules.ended, 1);
+}
+
+void SettingsWindowsTest::roundTripThroughTheWindows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    ScriptedMsgBox boxes;
+    QPoint consoleAt(-200, 3000); // both places lie off the screen
+    {
+        Run first(path);
+        frmCtl& c = first.console();
+        c.HScroll1[0]->setValue(1500);
+        c.HScroll1[1]->setValue(1200);
+        c.Frame1_DblClick(1); // the list frame in front
+        check2(c)->click();
+        check4(c)->click();
+        c.Option4[2]->click(); // ON2: not kept
+        c.move(consoleAt);
+        first.panel.move(-300, 5000);
+        M_Degit* cell = first.panel.Degit[7];
+        cell->setShift(2);
+        cell->setZeroMode(1);
+        cell->setFillZero(1);
+
+        frmOption& o = first.options();
+        o.pageData().Text2[0]->setText(QStringLiteral("/home/運転士/運賃"));
+        o.pageData().Text2[1]->setText(QStringLiteral("/srv/tape"));
+        o.pagePanel().Command5[1]->setColor(0x00123456);
+        o.pagePanel().Combo2->setCurrentIndex(11);
+        o.pagePanel().Check2->click();
+        o.pagePanel().Option3[1]->click();
+        o.pagePanel().Option3[6]->click();
+        o.pagePanel().txtSelectPanel[0]->setText(QStringLiteral("/pics/off.bmp"));
+        o.pagePanel().Check1->click(); // off, last: it disables the settings above
+        o.pageDigits().Command8[2]->setColor(0x000000FF);
+        o.pageDigits().Check3[0]->click();
+        o.pageDigits().Combo4[0]->setCurrentIndex(119);
+        o.pageDigits().Check3[4]->click();
+        o.pageDigits().Check3[3]->click();
+        o.pageDigits().Combo4[4]->setCurrentIndex(149);
+        o.pageStopName().Command9[1]->setColor(0x0000FF00);
+        o.pageStopName().Check4->click();
+        o.pageSound().txtSelectSound[0]->setText(QStringLiteral("set.wav"));
+        o.pageSound().txtSelectSound[10]->setText(QStringLiteral("音3.mp3"));
+        o.pageSound().Option6[0]->click();
+        o.pageSound().Option2[1]->click();
+        o.pageSound().Combo1->setCurrentIndex(42);
+        o.pageSound().Option7[1]->click();
+        o.pageSound().Option2[3]->click();
+        o.pagePreview().chkUseSeiriPrev->click();
+        o.pagePreview().txtSeiriPlgDir->setText(richPlugin());
+        o.pagePreview().Option4[2]->click();
+        o.pagePreview().Label10->setText(QStringLiteral("2027/01/02"));
+        o.CustColors()[16] = 0x00ABCDEF;
+        QVERIFY(quitWithYes(first, boxes));
+    }
+    boxes.clear();
+
+    Run second(path);
+    QVERIFY(boxes.shown().isEmpty());
+    frmCtl& c = second.console();
+    QCOMPARE(c.HScroll1[0]->value(), 1500);
+    QCOMPARE(c.HScroll1[1]->value(), 1200);
+    // Restoring a value runs the sliders' change handling: labels and strip follow.
+    QCOMPARE(c.Label1[0]->text(), QStringLiteral("1500"));
+    QCOMPARE(c.Label1[1]->text(), QStringLiteral("1200"));
+    QCOMPARE(second.panel.ChimeiCtl->speed(), int16_t(1500));
+    QCOMPARE(second.panel.ChimeiCtl->scrollStartWait(), 1200);
+    QCOMPARE(frontEntryFrame(c), 0);
+    QVERIFY(check2(c)->isChecked());
+    QVERIFY(check4(c)->isChecked());
+    QVERIFY(c.Option4[0]->isChecked());
+    QCOMPARE(c.pos(), consoleAt);
+    QCOMPARE(second.panel.pos(), QPoint(-300, 5000));
+    const M_Degit* cell = second.panel.Degit[7];
+    QCOMPARE(cell->Shift(), int16_t(2));
+    QCOMPARE(cell->ZeroMode(), int16_t(1));
+    QCOMPARE(cell->FillZero(), int16_t(1));
+    QCOMPARE(second.panel.Degit[8]->Shift(), int16_t(0));
+
+    frmOption& o = second.options();
+    QCOMPARE(o.pageData().Text2[0]->text(), QStringLiteral("/home/運転士/運賃"));
+    QCOMPARE(o.pageData().Text2[1]->text(), QStringLiteral("/srv/tape"));
+    QVERIFY(!o.pagePanel().Check1->isChecked());
+    QVERIFY(!o.pagePanel().Frame3->isEnabled()); // its click handling ran
+    QCOMPARE(o.pagePanel().Command5[1]->color(), 0x00123456u);
+    QCOMPARE(o.pagePanel().Combo2->currentIndex(), 11);
+    QVERIFY(o.pagePanel().Check2->isChecked());
+    QVERIFY(o.pagePanel().Option3[1]->isChecked());
+    QVERIFY(!o.pagePanel().Option3[0]->isChecked());
+    QVERIFY(o.pagePanel().Option3[6]->isChecked());
+    QVERIFY(!o.pagePanel().Option3[7]->isChecked());
+    QVERIFY(o.pagePanel().Option3[3]->isChecked());
+    QVERIFY(o.pagePanel().Option3[4]->isChecked());
+    QVERIFY(!o.pagePanel().Frame6[0]->isHidden());
+    QCOMPARE(o.pagePanel().txtSelectPanel[0]->text(), QStringLiteral("/pics/off.bmp"));
+    QCOMPARE(o.pageDigits().Command8[2]->color(), 0x000000FFu);
+    QVERIFY(o.pageDigits().Check3[0]->isChecked());
+    QVERIFY(o.pageDigits().Combo4[0]->isEnabled());
+    QCOMPARE(o.pageDigits().Combo4[0]->currentIndex(), 119);
+    QVERIFY(o.pageDigits().Check3[4]->isChecked());
+    QVERIFY(!o.pageDigits().Check3[1]->isChecked());
+    QVERIFY(!o.pageDigits().Combo4[1]->isEnabled());
+    QVERIFY(o.pageDigits().Check3[3]->isChecked());
+    QCOMPARE(o.pageDigits().Combo4[4]->currentIndex(), 149);
+    QCOMPARE(o.pageStopName().Command9[1]->color(), 0x0000FF00u);
+    QCOMPARE(o.pageStopName().Combo3->currentIndex(), -1); // nothing chosen survives
+    QVERIFY(o.pageStopName().Check4->isChecked());
+    QCOMPARE(o.pageSound().txtSelectSound[0]->text(), QStringLiteral("set.wav"));
+    QCOMPARE(o.pageSound().txtSelectSound[10]->text(), QStringLiteral("音3.mp3"));
+    QVERIFY(o.pageSound().Option6[0]->isChecked());
+    QVERIFY(!o.pageSound().Option6[1]->isChecked());
+    QVERIFY(o.pageSound().Option2[1]->isChecked());
+    QVERIFY(!o.pageSound().Option2[0]->isChecked());
+    QCOMPARE(o.pageSound().Combo1->currentIndex(), 42);
+    QVERIFY(o.pageSound().Option7[1]->isChecked());
+    QVERIFY(o.pageSound().Option2[3]->isChecked());
+    QVERIFY(!o.pageSound().Option2[2]->isChecked());
+    QVERIFY(o.pagePreview().chkUseSeiriPrev->isChecked());
+    QCOMPARE(o.pagePreview().txtSeiriPlgDir->text(), richPlugin());
+    // The stored plug-in was loaded and described; ">>" ran its handling and widened the console.
+    QCOMPARE(o.pagePreview().List1->count(), 10);
+    QCOMPARE(c.width(), frmCtl::WideWidth - frmCtl::BorderWidth);
+    QVERIFY(o.pagePreview().Option4[2]->isChecked());
+    QVERIFY(!o.pagePreview().Option4[0]->isChecked());
+    QCOMPARE(o.pagePreview().Label10->text(), QStringLiteral("2027/01/02"));
+    QCOMPARE(o.CustColors()[16], 0x00ABCDEFu);
+    QCOMPARE(o.pageDigits().M_Degit1->DegitForeColor(), 0x000000FFu);
+
+    // The options were applied: labels hidden, cell and strip colours on the board.
+    QVERIFY(second.panel.lblSeiriNum[1]->isHidden());
+    QCOMPARE(second.panel.Degit[3]->DegitForeColor(), 0x000000FFu);
+    QCOMPARE(second.panel.ChimeiCtl->foreColor(), 0x0000FF00u);
+}
+
+void SettingsWindowsTest::refusedOptionStopsTheLoad_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::newRow("label style beyond its twelve") << QStringLiteral("Combo2") << 12;
+    QTest::newRow("strip font beyond its five") << QStringLiteral("Combo3") << 5;
+    QTest::newRow("stepping column beyond 150") << QStringLiteral("Combo1") << 150;
+    QTest::newRow("information cell beyond 120") << QStringLiteral("Combo4(3)") << 120;
+    QTest::newRow("list position below none") << QStringLiteral("Combo2") << -2;
+    QTest::newRow("check box state 2") << QStringLiteral("Check2") << 2;
+}
+
+void SettingsWindowsTest::refusedOptionStopsTheLoad()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    IniData d;
+    d.dir.fareFolder = QStringLiteral("/before/the/refused/value");
+    d.panel.Check1 = 0;
+    d.ctrl.HScroll1[0] = 1500;
+    d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
+    if (field == QStringLiteral("Combo2"))
+        d.panel.Combo2 = int16_t(value);
+    else if (field == QStringLiteral("Combo3"))
+        d.chimei.Combo3 = int16_t(value);
+    else if (field == QStringLiteral("Combo1"))
+        d.sound.Combo1 = int16_t(value);
+    else if (field == QStringLiteral("Combo4(3)"))
+        d.degit.Combo4[3] = int16_t(value);
+    else
+        d.panel.Check2 = int16_t(value);
+    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    ScriptedMsgBox boxes;
+    Run run(path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
+    QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
+    // Set before the refused value: kept. The console, the panel and applying: not reached.
+    QCOMPARE(run.options().pageData().Text2[0]->text(), QStringLiteral("/before/the/refused/value"));
+    QVERIFY(!run.options().pagePanel().Check1->isChecked());
+    QVERIFY(!run.panel.lblSeiriNum[1]->isHidden()); // SetProp would hide the labels
+    QCOMPARE(run.console().HScroll1[0]->value(), 1);
+    QCOMPARE(run.panel.pos(), QPoint(0, 0));
+}
+
+void SettingsWindowsTest::refusedConsoleValueStopsTheLoad_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("check2Set"); // "深夜料金" comes before the entry frame
+    QTest::newRow("speed above its left end") << QStringLiteral("HScroll1(0)") << 2001 << 380 << false;
+    QTest::newRow("speed below its right end") << QStringLiteral("HScroll1(0)") << 0 << 380 << false;
+    QTest::newRow("wait above its left end") << QStringLiteral("HScroll1(1)") << 3001 << 380 << false;
+    QTest::newRow("wait too large for 16 bits") << QStringLiteral("HScroll1(1)") << 70000 << 6 << false;
+    QTest::newRow(">> state 2") << QStringLiteral("Check4") << 2 << 380 << false;
+    QTest::newRow("entry frame 2") << QStringLiteral("frame") << 2 << 9 << true;
+    QTest::newRow("entry frame -1") << QStringLiteral("frame") << -1 << 9 << true;
+}
+
+void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(int, error);
+    QFETCH(bool, check2Set);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    IniData d;
+    if (field == QStringLiteral("HScroll1(0)"))
+        d.ctrl.HScroll1[0] = value;
+    else if (field == QStringLiteral("HScroll1(1)"))
+        d.ctrl.HScroll1[1] = value;
+    else if (field == QStringLiteral("Check4"))
+        d.ctrl.Check4 = int16_t(value);
+    else
+        d.ctrl.frameIndex = int16_t(value);
+    d.ctrl.Check2 = 1;
+    d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
+    d.cells[0].Shift = 3;
+    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    ScriptedMsgBox boxes;
+    Run run(path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()")
+                                        .arg(error)
+                                        .arg(ErrorTable::description(error)));
+    QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
+    // What came before the refused value stays; nothing after it is set.
+    QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(3));
+    QCOMPARE(check2(run.console())->isChecked(), check2Set);
+    QCOMPARE(frontEntryFrame(run.console()), 1);
+    QCOMPARE(run.panel.pos(), QPoint(0, 0));
+}
+
+void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
+{
+    // Cut inside the console's record: the speed slider reads 0, which it cannot take.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    IniData d;
+    d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
+    QVERIFY(writeAll(path, IniCodec::encode(d).left(141)));
+    ScriptedMsgBox boxes;
+    Run run(path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(run.panel.pos(), QPoint(0, 0));
+    QCOMPARE(run.console().HScroll1[0]->value(), 1);
+}
+
+void SettingsWindowsTest::truncatedCellTableLoadsZeros()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    IniData d;
+    d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
+    for (auto& cell : d.cells)
+        cell.Shift = 1;
+    QVERIFY(writeAll(path, IniCodec::encode(d).left(958 - 60)));
+    ScriptedMsgBox boxes;
+    Run run(path);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(1));
+    QCOMPARE(run.panel.Degit[120]->Shift(), int16_t(0));
+    QCOMPARE(run.panel.pos(), QPoint(40, 50));
+}
+
+void SettingsWindowsTest::failedSaveStillQuits()
+{
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("bin"));
+    QVERIFY(writeAll(blocker, "a file where the folder should be"));
+    ScriptedMsgBox boxes;
+    Run run(blocker + QStringLiteral("/LB-120.in4"));
+    QVERIFY(boxes.shown().isEmpty());
+    QVERIFY(quitWithYes(run, boxes));
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QCOMPARE(boxes.shown()[1].title, QStringLiteral("ルミボード"));
+    QCOMPARE(run.modules.ended, 1);
+}
+
+QTEST_MAIN(SettingsWindowsTest)
+#include "tst_settings_windows.moc"

@@ -7,14 +7,11 @@
 #include "data/FareFile.h"
 #include "preview/MsgBox.h"
 #include "preview/ResourceLibrary.h"
+#include "settings/SettingsPath.h"
 #include "sound/MediaCommand.h"
 #include "sound/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
-#include "text/AppInfo.h"
-#if __has_include("settings/SettingsPath.h")
-#include "settings/SettingsPath.h"
-#endif
 #include "text/UserWait.h"
 
 #include <QApplication>
@@ -110,11 +107,7 @@ E2eBoard::~E2eBoard()
 
 QString E2eBoard::settingsFile()
 {
-#if __has_include("settings/SettingsPath.h")
     return SettingsPath::current();
-#else
-    return AppInfo::exeFolder() + QLatin1Char('/') + AppInfo::exeBaseName() + QStringLiteral(".in4");
-#endif
 }
 
 void E2eBoard::writeRoutes()

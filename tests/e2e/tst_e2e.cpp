@@ -55,10 +55,6 @@ constexpr int ScrollWait = 1200;
 // The stop of the pictures in docs/images: the middle of the run, 緑町.
 constexpr int MidRunStop = 20;
 
-#if __has_include("settings/mdlIniIo.h")
-#define LUMI_E2E_SETTINGS 1
-#endif
-
 bool allWhite(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -414,9 +410,7 @@ void EndToEndTest::quitWithYes()
     QCOMPARE(m_board->boxes().at(0).text, QStringLiteral("ルミボードアプリを終了しますか？"));
     QCOMPARE(m_board->boxes().at(0).title, QStringLiteral("ルミボードアプリの終了確認"));
     QCOMPARE(m_board->endCount(), 1);
-#ifdef LUMI_E2E_SETTINGS
     QVERIFY(QFile::exists(E2eBoard::settingsFile()));
-#endif
 }
 
 void EndToEndTest::secondStart()
@@ -425,7 +419,6 @@ void EndToEndTest::secondStart()
     m_board->clearBoxes();
     m_board->start();
     QVERIFY2(m_board->boxes().isEmpty(), qPrintable(m_board->boxes().value(0).text));
-#ifdef LUMI_E2E_SETTINGS
     // What the settings file brought back: both windows' places, the console's sliders, entry
     // frame and late-night switch, and the options.
     QCOMPARE(panel().pos(), PanelPlace);
@@ -450,14 +443,12 @@ void EndToEndTest::secondStart()
         if (texts.text[size_t(i)])
             QCOMPARE(panel().lblSeiriNum[size_t(i)]->text(), *texts.text[size_t(i)]);
     }
-#endif
     // A new run: no route yet, the board blank.
     QVERIFY(!console().Command2[1]->isEnabled());
     for (int i = 1; i <= 120; ++i) {
         const DegitValue& value = panel().Degit[size_t(i)]->Value();
         QVERIFY(std::holds_alternative<QString>(value) && std::get<QString>(value).trimmed().isEmpty());
     }
-#ifdef LUMI_E2E_SETTINGS
     // The same route again from the lists now in front, at section 1.
     for (int i = 0; i < 5; ++i)
         console().List2[size_t(i)]->setCurrentRow(i == 3 ? 4 : 0);
@@ -467,7 +458,6 @@ void EndToEndTest::secondStart()
     QVERIFY2(m_board->boxes().isEmpty(), qPrintable(m_board->boxes().value(0).text));
     QCOMPARE(route().RouteText, QStringLiteral("00040"));
     checkBoard(0, true, PositionCell);
-#endif
 }
 
 void EndToEndTest::operatorRun()

@@ -102,7 +102,8 @@ private:
     QString check();
     QString checkCells();
     QString checkGrowth();
-    void restartAfterQuit();
+    // The next run of the program; the fault found in its start, or an empty text.
+    QString restartAfterQuit();
     void chooseSounds();
     void answerAtRandom(QWidget* window);
 
@@ -280,6 +281,9 @@ void FuzzTest::doubleClickCell()
 
 void FuzzTest::pressQuit()
 {
+    // The file of the previous quit was read at the start; without it, a file after this quit
+    // can only have been written by it.
+    QFile::remove(E2eBoard::settingsFile());
     const bool panel = chance(0.3);
     log(panel ? QStringLiteral("close request to the panel") : QStringLiteral("close the console"));
     if (panel)
@@ -506,17 +510,23 @@ void FuzzTest::runOne(int index)
     }
 }
 
-void FuzzTest::restartAfterQuit()
+QString FuzzTest::restartAfterQuit()
 {
     // The quit sequence ran to its end: this run of the program is over. The next one reads the
     // settings file this one wrote.
     log(QStringLiteral("-- the program ended; starting it again"));
     ++m_restarts;
+    const QString stepSound = m_board->modules().options(*m_board->panel()).soundFile(7);
     m_board->stop();
+    m_board->clearBoxes();
     m_board->start();
-    // Without a settings file that brought them back, the operator chooses the sounds again.
-    if (m_board->modules().options(*m_board->panel()).soundFile(7).isEmpty())
-        chooseSounds();
+    // Whatever state the quit came in, the settings file it wrote reads back without a word and
+    // brings back the options.
+    if (!m_board->boxes().isEmpty())
+        return QStringLiteral("the start reported \"%1\"").arg(m_board->boxes().at(0).text);
+    const QString restored = m_board->modules().options(*m_board->panel()).soundFile(7);
+    if (restored != stepSound)
+        return QStringLiteral("the stepping sound came back as \"%1\", not \"%2\"").arg(restored, stepSound);
     m_shown.reset();
     m_actionsSinceStart = 0;
     for (size_t i = 0; i < 2; ++i) {
@@ -525,6 +535,7 @@ void FuzzTest::restartAfterQuit()
         m_grownBefore[i] += m_grown[i];
         m_grown[i] = 0;
     }
+    return {};
 }
 
 QString FuzzTest::checkCells()
@@ -617,11 +628,10 @@ QString FuzzTest::checkGrowth()
 QString FuzzTest::check()
 {
     if (m_board->endCount() > 0) {
-#if __has_include("settings/mdlIniIo.h")
         if (!QFile::exists(E2eBoard::settingsFile()))
             return QStringLiteral("the quit wrote no settings file");
-#endif
-        restartAfterQuit();
+        if (QString fault = restartAfterQuit(); !fault.isEmpty())
+            return fault;
     }
     Form1* panel = m_board->panel();
     frmCtl* console = m_board->console();

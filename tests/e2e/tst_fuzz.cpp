@@ -22,6 +22,7 @@
 #include "sound/SpeechScripted.h"
 #include "sound/mdlM_Tape.h"
 #include "text/UserWait.h"
+#include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
@@ -133,6 +134,8 @@ private:
     int m_nested = 0;
     int m_restarts = 0;
     int m_refusedSets = 0;
+    // Actions taken while the strip scrolled a long stop name.
+    int m_whileScrolling = 0;
     int m_waitingPlays = 0;
     // Actions after which the cells showed fares that were checked against their stop.
     int m_boardsChecked = 0;
@@ -383,7 +386,8 @@ void FuzzTest::buildActions()
         {"route set", 6,
          [=, this] {
              const bool good = chance(0.75);
-             const QList<int> routes = good ? E2eBoard::goodRoutes() : E2eBoard::refusedRoutes();
+             // Route 40, whose long stop names scroll, as often as the two others together.
+             const QList<int> routes = good ? E2eBoard::goodRoutes() << 40 : E2eBoard::refusedRoutes();
              const int route = routes[random(0, int(routes.size()) - 1)];
              const int records = int(m_board->routeRecords(route).size());
              QString section;
@@ -495,6 +499,8 @@ void FuzzTest::buildActions()
 void FuzzTest::runOne(int index)
 {
     m_actionIndex = index;
+    if (m_board->panel()->ChimeiCtl->isScrolling())
+        ++m_whileScrolling;
     // A cleared display locks most of the console; an operator soon shows it again.
     if (m_board->console()->ui().Check1->isChecked() && chance(0.25)) {
         click(m_board->console()->ui().Check1, QStringLiteral("表示消去 (release)"));
@@ -708,11 +714,19 @@ void FuzzTest::randomConsole()
                 engine->calls.clear();
         }
     }
-    qInfo("%d actions in %lld ms: %d boards of fares checked, %d restarts, %d refused route sets, %d waiting "
-          "sounds",
-          actions, timer.elapsed(), m_boardsChecked, m_restarts, m_refusedSets, m_waitingPlays);
+    qInfo("%d actions in %lld ms: %d boards of fares checked, %d actions while a name scrolled, %d refused route "
+          "sets, %d waiting sounds, %d restarts",
+          actions, timer.elapsed(), m_boardsChecked, m_whileScrolling, m_refusedSets, m_waitingPlays, m_restarts);
     m_board.reset();
     QFile::remove(E2eBoard::settingsFile());
+    // A run long enough to count went through the situations it is meant to press in.
+    if (actions >= 1000) {
+        QVERIFY(m_boardsChecked > 0);
+        QVERIFY(m_whileScrolling > 0);
+        QVERIFY(m_refusedSets > 0);
+        QVERIFY(m_waitingPlays > 0);
+        QVERIFY(m_restarts > 0);
+    }
 }
 
 QTEST_MAIN(FuzzTest)

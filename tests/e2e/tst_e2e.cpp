@@ -131,6 +131,8 @@ void EndToEndTest::press(QWidget* widget)
 void EndToEndTest::runOptions(const std::function<void(frmOption&)>& change)
 {
     bool shown = false;
+    bool windowsWaited = false;
+    // Whatever happens in here, the dialog is closed, or the test would wait for ever.
     m_board->setModalAnswer([&](QWidget* window) {
         auto* dialog = qobject_cast<frmOption*>(window);
         if (!dialog) {
@@ -138,16 +140,18 @@ void EndToEndTest::runOptions(const std::function<void(frmOption&)>& change)
             return;
         }
         shown = true;
-        // Both windows wait while the options are open.
-        QVERIFY(!panel().isEnabled());
-        QVERIFY(!console().isEnabled());
+        windowsWaited = !panel().isEnabled() && !console().isEnabled();
         if (change)
             change(*dialog);
         QTest::mouseClick(dialog->Command4, Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->hide();
     });
     press(ui().Command4);
     m_board->setModalAnswer(nullptr);
     QVERIFY(shown);
+    // Both windows wait while the options are open.
+    QVERIFY(windowsWaited);
     QVERIFY(!options().isVisible());
     QVERIFY(panel().isEnabled());
     QVERIFY(console().isEnabled());

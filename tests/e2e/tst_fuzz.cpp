@@ -353,7 +353,10 @@ void FuzzTest::chooseSounds()
                                             "chime3", "step", "chime1", "chime2", "chime3"};
     m_board->setModalAnswer([&](QWidget* window) {
         auto* dialog = qobject_cast<frmOption*>(window);
-        QVERIFY(dialog);
+        if (!dialog) {
+            window->close();
+            return;
+        }
         OptionPageSound& page = dialog->pageSound();
         for (size_t k = 0; k < sounds.size(); ++k) {
             if (page.txtSelectSound[k] && !sounds[k].isEmpty())

@@ -156,6 +156,8 @@ private:
     std::array<int, 4> m_baseline{};
     // LUMI_FUZZ_TRACE=1 prints every action as it runs.
     bool m_trace = false;
+    // A modal window that did not close when answered.
+    QString m_stuckWindow;
     bool m_verbose = qEnvironmentVariableIntValue("LUMI_FUZZ_VERBOSE") != 0;
 };
 
@@ -333,13 +335,17 @@ void FuzzTest::answerAtRandom(QWidget* window)
     if (buttons.isEmpty()) {
         log(QStringLiteral("  close \"%1\"").arg(window->windowTitle()));
         window->close();
-        return;
+    } else {
+        QAbstractButton* b = buttons[random(0, int(buttons.size()) - 1)];
+        log(QStringLiteral("  \"%1\": %2").arg(window->windowTitle(), b->text()));
+        b->click();
     }
-    QAbstractButton* b = buttons[random(0, int(buttons.size()) - 1)];
-    log(QStringLiteral("  \"%1\": %2").arg(window->windowTitle(), b->text()));
-    b->click();
-    if (window->isVisible())
-        window->close();
+    // A window that its own button does not close is a fault; hidden here, so the run goes on to
+    // report it instead of waiting for ever.
+    if (window->isVisible()) {
+        m_stuckWindow = window->windowTitle();
+        window->hide();
+    }
 }
 
 void FuzzTest::chooseSounds()
@@ -636,6 +642,8 @@ QString FuzzTest::checkGrowth()
 
 QString FuzzTest::check()
 {
+    if (!m_stuckWindow.isEmpty())
+        return QStringLiteral("the window \"%1\" did not close when answered").arg(m_stuckWindow);
     if (m_board->endCount() > 0) {
         if (!QFile::exists(E2eBoard::settingsFile()))
             return QStringLiteral("the quit wrote no settings file");

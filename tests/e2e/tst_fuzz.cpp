@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <deque>
@@ -103,6 +104,7 @@ private:
     QString check();
     QString checkCells();
     QString checkGrowth();
+    QString checkConsole();
     // The next run of the program; the fault found in its start, or an empty text.
     QString restartAfterQuit();
     void chooseSounds();
@@ -606,6 +608,43 @@ QString FuzzTest::checkCells()
     return {};
 }
 
+QString FuzzTest::checkConsole()
+{
+    frmCtl* console = m_board->console();
+    Ui::frmCtl& u = console->ui();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    const QString routeLabel = console->Label2[0]->text();
+    const QString sectionLabel = console->Label2[2]->text();
+    if (routeLabel.size() > 5 || !digits.match(routeLabel).hasMatch())
+        return QStringLiteral("the route label shows \"%1\"").arg(routeLabel);
+    if (sectionLabel.size() > 3 || !digits.match(sectionLabel).hasMatch())
+        return QStringLiteral("the section label shows \"%1\"").arg(sectionLabel);
+    int lit = 0;
+    for (QPushButton* mode : console->Option4)
+        lit += mode->isChecked() ? 1 : 0;
+    if (lit != 1)
+        return QStringLiteral("%1 backlight buttons are down").arg(lit);
+    for (size_t i = 0; i < console->HScroll1.size(); ++i) {
+        if (console->Label1[i]->text() != QString::number(console->HScroll1[i]->value()))
+            return QStringLiteral("slider %1 is at %2, its label shows %3")
+                .arg(i)
+                .arg(console->HScroll1[i]->value())
+                .arg(console->Label1[i]->text());
+    }
+    const bool wide = console->width() + frmCtl::BorderWidth == 600;
+    if (wide != u.Check4->isChecked())
+        return QStringLiteral("the console is %1 pixels wide with \"%2\"").arg(console->width()).arg(u.Check4->text());
+    if (u.Check1->isChecked()) {
+        for (QWidget* locked :
+             std::initializer_list<QWidget*>{console->Frame1[0], console->Frame1[1], console->Command2[0],
+                                             console->Command2[1], u.grpM_Tape, u.Frame6}) {
+            if (locked->isEnabled())
+                return locked->objectName() + QStringLiteral(" can be used while the display is cleared");
+        }
+    }
+    return {};
+}
+
 QString FuzzTest::checkGrowth()
 {
     // The windows' objects are counted for the run of the program they belong to: a few may be
@@ -661,6 +700,8 @@ QString FuzzTest::check()
     if (!panel->isEnabled() || !console->isEnabled())
         return QStringLiteral("a window stays disabled");
     if (QString fault = checkCells(); !fault.isEmpty())
+        return fault;
+    if (QString fault = checkConsole(); !fault.isEmpty())
         return fault;
     return checkGrowth();
 }

@@ -28,6 +28,7 @@
 #include "sound/SpeechScripted.h"
 #include "sound/TapeCsv.h"
 #include "sound/mdlM_Tape.h"
+#include "text/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
@@ -108,17 +109,21 @@ private:
 
     std::unique_ptr<E2eBoard> m_board;
     QList<FareRec> m_route40;
+    // A morning run on a fixed day, so the tickets in the pictures stay the same.
+    FixedClock m_clock{QDateTime(QDate(2025, 4, 14), QTime(7, 42, 0))};
 };
 
 void EndToEndTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     Fonts::installSubstitutions();
+    Clock::install(&m_clock);
 }
 
 void EndToEndTest::cleanupTestCase()
 {
     m_board.reset();
+    Clock::install(nullptr);
     QFile::remove(E2eBoard::settingsFile());
 }
 

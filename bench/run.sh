@@ -14,7 +14,7 @@ if [ $# -gt 0 ]; then
     exec "$build/bench/$name" "$@"
 fi
 for program in "$build"/bench/bench_*; do
-    [ -x "$program" ] || continue
+    [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
     "$program" --benchmark_min_time=0.5
 done

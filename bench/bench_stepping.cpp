@@ -4,13 +4,11 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
 #include "preview/MsgBox.h"
 #include "text/UserWait.h"
 
 #include "ui_frmCtl.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 
@@ -70,14 +68,3 @@ void BM_StepLateNight(benchmark::State& state)
 BENCHMARK(BM_StepLateNight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,14 +1,12 @@
 // The stop-name strip: the cost of drawing a name, and the processor time a scroll takes.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <sys/resource.h>
 
-#include "preview/Fonts.h"
 #include "widgets/ChimeiCtl_B.h"
 
 namespace {
@@ -76,15 +74,3 @@ BENCHMARK(BM_Scroll10Seconds)
     ->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Fonts::installSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

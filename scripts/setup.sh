@@ -29,6 +29,12 @@ lumi_install_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# How many compile and test jobs run at once: LUMI_JOBS when set (several builds sharing one
+# machine), else one per core.
+lumi_jobs() {
+    echo "${LUMI_JOBS:-$(nproc)}"
+}
+
 # lumi_build BUILD_DIR [cmake options...]
 lumi_build() {
     local dir=$1
@@ -38,5 +44,5 @@ lumi_build() {
         werror=ON
     fi
     cmake -S "$LUMI_ROOT" -B "$dir" -G Ninja -DLUMI_WERROR=$werror "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(lumi_jobs)"
 }

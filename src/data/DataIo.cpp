@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -126,16 +127,20 @@ void OpenFareFile(QFile& file)
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
-    QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
+    // Records are decoded straight into a second table, which takes the place of the first only
+    // when the whole file has been read: a damaged file leaves the table as it was.
+    static std::array<FareRec, RowCount> incoming;
+    FareFile::readRecordsInto(file, count, fileLabel, [](int r) {
+        return r <= RowCount ? &incoming[static_cast<std::size_t>(r - 1)] : nullptr;
+    });
     file.close();
-    ClearData();
-    for (int r = 1; r <= records.size(); ++r) {
-        const FareRec& rec = records[r - 1];
-        SetData(r, 1, rec.Chimei);
-        SetData(r, 2, rec.SeiriNum);
-        for (int c = 3; c <= ColumnCount; ++c)
-            SetData(r, c, rec.Fares[static_cast<std::size_t>(c - 3)]);
-    }
+    const std::size_t filled = static_cast<std::size_t>(std::clamp(count, 0, RowCount));
+    std::fill(incoming.begin() + static_cast<std::ptrdiff_t>(filled), incoming.end(), FareRec{});
+    table().swap(incoming);
+    // The previous route's names are not kept for the next load.
+    incoming.fill(FareRec{});
+    if (count > RowCount)
+        outOfRange();
 }
 
 } // namespace DataIo

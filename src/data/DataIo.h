@@ -32,7 +32,8 @@ void SetData(int row, int column, const QVariant& value);
 void OpenFareFile(QFile& file);
 
 // Loads `count` records (the count already read from the file and checked by the caller):
-// reads all of them into a list, closes the file, clears the table and stores them row by row.
+// reads all of them, closes the file and puts them in place of the whole table (rows after the
+// last record empty).
 // A file that ends before record `count` throws error 62 and leaves the table as it was; more
 // than 301 records fill rows 1 to 301 and then throw error 9.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);

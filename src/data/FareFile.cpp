@@ -8,6 +8,8 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <limits>
 
 namespace FareFile {
@@ -17,29 +19,82 @@ QString fileName(const QString& routeNumber)
     return routeNumber + QStringLiteral(".hy3");
 }
 
+namespace {
+
+// What is left on a device, read in as few calls as it allows (at most `limit` bytes; -1 for
+// no limit), with the device's error if a read failed before the end.
+struct DeviceBytes
+{
+    QByteArray bytes;
+    std::optional<QString> error;
+};
+
+DeviceBytes readRest(QIODevice& device, qint64 limit)
+{
+    DeviceBytes got;
+    const qint64 chunk = std::max<qint64>(device.bytesAvailable(), 64 * 1024);
+    while (limit < 0 || got.bytes.size() < limit) {
+        const qint64 want = limit < 0 ? chunk : std::min(chunk, limit - got.bytes.size());
+        const qsizetype at = got.bytes.size();
+        got.bytes.resize(at + want);
+        const qint64 n = device.read(got.bytes.data() + at, want);
+        got.bytes.resize(at + std::max<qint64>(n, 0));
+        if (n < 0)
+            got.error = device.errorString();
+        if (n <= 0)
+            break;
+    }
+    return got;
+}
+
+} // namespace
+
 qint16 readCount(QIODevice& device, const QString& fileLabel)
 {
-    LittleEndianReader reader(device, fileLabel);
-    return reader.readInt16OrEnd(QStringLiteral("停留所データの件数")).value_or(0);
+    const DeviceBytes got = readRest(device, 2);
+    LittleEndianReader reader(got.bytes, fileLabel, got.error);
+    return reader.readInt16OrEnd().value_or(0);
+}
+
+void readRecordsInto(QIODevice& device, int count, const QString& fileLabel,
+                     const std::function<FareRec*(int)>& slot)
+{
+    if (count <= 0)
+        return;
+    const qint64 start = device.pos();
+    const DeviceBytes got = readRest(device, -1);
+    LittleEndianReader reader(got.bytes, fileLabel, got.error);
+    // One converter for every name of every load (fare files are read on the user-interface thread).
+    static Cp932::Decoder decoder;
+    for (int r = 1; r <= count; ++r) {
+        reader.setRecord(r);
+        const quint16 nameBytes = reader.readUInt16();
+        const QByteArrayView name = reader.readBytes(nameBytes);
+        FareRec* rec = slot(r);
+        if (!rec) {
+            // Checked for its length only.
+            reader.readBytes(2 + 2 * FareRec::FareCount);
+            continue;
+        }
+        // Fields are read before anything is stored, so a record cut short leaves its slot as it was.
+        qint16 ticket = reader.readInt16();
+        std::array<qint16, FareRec::FareCount> fares;
+        reader.readInt16s(fares.data(), FareRec::FareCount);
+        rec->Chimei = decoder.toUnicode(name);
+        rec->SeiriNum = ticket;
+        rec->Fares = fares;
+    }
+    if (!device.isSequential())
+        device.seek(start + reader.position());
 }
 
 QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel)
 {
-    LittleEndianReader reader(device, fileLabel);
     QList<FareRec> records;
     // The count comes from the file; the board never holds more than a few hundred stops,
     // so reserve no more than that and let a damaged count fail at the end of the file.
     records.reserve(std::clamp(count, 0, 302));
-    for (int r = 1; r <= count; ++r) {
-        const QString what = QStringLiteral("%1件目の停留所データ").arg(r);
-        FareRec rec;
-        const quint16 nameBytes = reader.readUInt16(what);
-        rec.Chimei = Cp932::toUnicode(reader.readBytes(nameBytes, what));
-        rec.SeiriNum = reader.readInt16(what);
-        for (qint16& fare : rec.Fares)
-            fare = reader.readInt16(what);
-        records.append(std::move(rec));
-    }
+    readRecordsInto(device, count, fileLabel, [&](int) { return &records.emplace_back(); });
     return records;
 }
 

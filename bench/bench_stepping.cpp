@@ -1,6 +1,6 @@
 // Steps of the bus on the real panel and console, shown: a click on "データ送り" or "データ戻し" and
-// the painting it causes, beside a click that does nothing in the same program: a click on an empty
-// spot of the console's surface. Two routes: the sample route 40 stepping between stops 1 and 2, and a route
+// the painting it causes, beside a click that does nothing in the same program: "データ戻し" at the
+// first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40 stepping between stops 1 and 2, and a route
 // of 130 stops, each with its own ticket number, stepping between stops 125 and 126, where every one
 // of the 120 fare cells changes. Each benchmark waits until both windows are exposed and checks that
 // the cells were painted (and, mid-route, that all 120 changed).
@@ -91,7 +91,8 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
         state.SkipWithError("the route was not set or the windows were not shown");
         return;
     }
-    while (console.routeState().CurIndex < from)
+    // CurIndex counts stops from 0.
+    while (console.routeState().CurIndex + 1 < from)
         console.Command2_Click(1);
     QApplication::processEvents();
     PaintCounter painted;
@@ -101,17 +102,14 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     for (int i = 1; i <= 120; ++i)
         before[size_t(i)] = panel.Degit[size_t(i)]->Value();
 
-    int next = 0; // the button of the next click: 1 forward, 0 back
+    // The button of the next click: 1 forward, 0 back.
+    int next = click == Click::Step ? 1 : 0;
     long rounds = 0;
     for (auto _ : state) {
-        if (click == Click::Step) {
-            QWidget* button = console.Command2[size_t(next)];
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QWidget* button = console.Command2[size_t(next)];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        if (click == Click::Step)
             next = 1 - next;
-        } else {
-            // Below the last row of controls, at the left edge.
-            QTest::mouseClick(&console, Qt::LeftButton, {}, QPoint(2, console.height() - 2));
-        }
         QApplication::processEvents();
         ++rounds;
     }
@@ -121,7 +119,7 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
             changed += panel.Degit[size_t(i)]->Value() != before[size_t(i)] ? 1 : 0;
     if (click == Click::Step && painted.count == 0)
         state.SkipWithError("the cells were never painted");
-    if (click == Click::Nothing && (console.routeState().CurIndex != from || painted.count != 0))
+    if (click == Click::Nothing && (console.routeState().CurIndex + 1 != from || painted.count != 0))
         state.SkipWithError("the click that should do nothing stepped");
     if (click == Click::Step && rounds % 2 == 1)
         state.counters["cells_changed"] = changed;

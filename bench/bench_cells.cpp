@@ -90,8 +90,7 @@ void degitRedisplay(benchmark::State& state, int (*value)(int, int))
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    measureRedisplay(state, panel, Degit, value,
-                     [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); });
+    measureRedisplay(state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); });
 }
 
 void BM_M_Degit_Redisplay(benchmark::State& state)

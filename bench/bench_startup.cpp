@@ -57,13 +57,13 @@ void startUp(benchmark::State& state, const QString& program)
 
 void BM_StartUp_BareLabel(benchmark::State& state)
 {
-    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/bench_startup_bare"));
+    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/startup_bare"));
 }
 BENCHMARK(BM_StartUp_BareLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_StartUp_Program(benchmark::State& state)
 {
-    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/bench_startup_app"));
+    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/startup_app"));
 }
 BENCHMARK(BM_StartUp_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

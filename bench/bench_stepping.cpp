@@ -1,9 +1,9 @@
 // Steps of the bus on the real panel and console, shown: a click on "データ送り" or "データ戻し" and
 // the painting it causes, beside a click that does nothing in the same program: "データ戻し" at the
-// first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40 stepping between stops 1 and 2, and a route
-// of 130 stops, each with its own ticket number, stepping between stops 125 and 126, where every one
-// of the 120 fare cells changes. Each benchmark waits until both windows are exposed and checks that
-// the cells were painted (and, mid-route, that all 120 changed).
+// first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40
+// stepping between stops 1 and 2, and a route of 130 stops, each with its own ticket number, stepping between stops 125
+// and 126, where every one of the 120 fare cells changes. Each benchmark waits until both windows are exposed and
+// checks that the cells were painted (and, mid-route, that all 120 changed).
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"

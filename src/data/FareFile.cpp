@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace FareFile {
 
@@ -56,8 +56,7 @@ qint16 readCount(QIODevice& device, const QString& fileLabel)
     return reader.readInt16OrEnd().value_or(0);
 }
 
-void readRecordsInto(QIODevice& device, int count, const QString& fileLabel,
-                     const std::function<FareRec*(int)>& slot)
+void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, const std::function<FareRec*(int)>& slot)
 {
     if (count <= 0)
         return;

@@ -36,8 +36,7 @@ QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabe
 // `slot` gives nullptr. The whole rest of the device is read at once and decoded from memory; a
 // device that can seek is left just after record `count`, as a record-by-record read would leave it.
 // On failure some slots may hold records already decoded.
-void readRecordsInto(QIODevice& device, int count, const QString& fileLabel,
-                     const std::function<FareRec*(int)>& slot);
+void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, const std::function<FareRec*(int)>& slot);
 
 // The whole file for these records. More than 32767 records, or a name longer than 65535
 // bytes in CP932, does not fit the format: error 6, and nothing is produced.

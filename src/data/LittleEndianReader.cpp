@@ -56,11 +56,11 @@ std::optional<qint16> LittleEndianReader::readInt16OrEnd()
 
 void LittleEndianReader::fail() const
 {
-    const QString what = m_record > 0 ? QStringLiteral("%1件目の停留所データ").arg(m_record)
-                                      : QStringLiteral("停留所データの件数");
+    const QString what =
+        m_record > 0 ? QStringLiteral("%1件目の停留所データ").arg(m_record) : QStringLiteral("停留所データの件数");
     if (m_deviceError)
-        throw AppError{ErrorTable::DeviceIoError,
-                       QStringLiteral("運賃データファイル「%1」を読み込めません（%2）。%3").arg(m_fileLabel, what, *m_deviceError)};
+        throw AppError{ErrorTable::DeviceIoError, QStringLiteral("運賃データファイル「%1」を読み込めません（%2）。%3")
+                                                      .arg(m_fileLabel, what, *m_deviceError)};
     throw AppError{ErrorTable::InputPastEnd,
                    QStringLiteral("運賃データファイル「%1」が壊れています。%2の途中でファイルが終わっています。")
                        .arg(m_fileLabel, what)};

@@ -5,13 +5,13 @@
 #include "app/frmCtl.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/SettingsPath.h"
 #include "sound/MediaCommand.h"
-#include "sound/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/SpeechScripted.h"
 #include "text/UserWait.h"
 
 #include <QApplication>

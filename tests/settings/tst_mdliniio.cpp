@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"

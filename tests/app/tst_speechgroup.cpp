@@ -8,6 +8,7 @@
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FixtureFiles.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedResourceLibrary.h"
@@ -59,11 +60,7 @@ public:
     double m_rate = 0, m_pitch = 0, m_volume = 1;
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::writeFile;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "console/RouteEntry.h"
 #include "console/RouteSetRules.h"
 #include "console/StepRules.h"
+#include "support/FareRoutes.h"
 #include "support/FixedClock.h"
 #include "text/Clock.h"
 #include "text/ErrorTable.h"
@@ -39,14 +40,8 @@ struct Stop
 QList<Stop> makeRoute(int count)
 {
     QList<Stop> stops;
-    for (int r = 1; r <= count; ++r) {
-        Stop stop;
-        stop.name = QStringLiteral("停留所%1").arg(r);
-        stop.seiriNum = int16_t(r);
-        for (int i = 1; i <= 150; ++i)
-            stop.fares[size_t(i - 1)] = int16_t(100 * r + i);
-        stops.append(stop);
-    }
+    for (const FareRec& rec : FareRoutes::made(count, QStringLiteral("停留所"), 100))
+        stops.append({rec.Chimei, rec.SeiriNum, rec.Fares});
     return stops;
 }
 

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FixtureFiles.h"
 #include "Hy3toolRun.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/GtfsTable.h"
+#include "support/FixtureFiles.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
 

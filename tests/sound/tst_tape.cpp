@@ -13,6 +13,7 @@
 #include "sound/SpeechSettings.h"
 #include "sound/TapeHost.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FixtureFiles.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/SpeechScripted.h"
 #include "text/Cp932.h"
@@ -79,11 +80,7 @@ QByteArray cp932Lines(const QStringList& lines)
     return bytes;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::writeFile;
 
 SpeechPcm tone(double seconds)
 {

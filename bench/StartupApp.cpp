@@ -4,7 +4,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // program. A message box during the load or save (a failure) stops the benchmark.
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "text/UserWait.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "data/FareFile.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "text/UserWait.h"
 #include "widgets/M_Degit.h"
 

@@ -113,15 +113,21 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
         QApplication::processEvents();
         ++rounds;
     }
+    // After an odd number of steps the cells show the other stop of the pair.
+    if (click == Click::Step && rounds % 2 == 0) {
+        QWidget* button = console.Command2[size_t(next)];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+    }
     int changed = 0;
-    if (click == Click::Step && rounds % 2 == 1)
+    if (click == Click::Step)
         for (int i = 1; i <= 120; ++i)
             changed += panel.Degit[size_t(i)]->Value() != before[size_t(i)] ? 1 : 0;
     if (click == Click::Step && painted.count == 0)
         state.SkipWithError("the cells were never painted");
     if (click == Click::Nothing && (console.routeState().CurIndex + 1 != from || painted.count != 0))
         state.SkipWithError("the click that should do nothing stepped");
-    if (click == Click::Step && rounds % 2 == 1)
+    if (click == Click::Step)
         state.counters["cells_changed"] = changed;
     state.counters["cell_paints_per_round"] = double(painted.count) / double(std::max<long>(1, rounds));
     UserWait::setWaitHook(nullptr);

@@ -6,6 +6,7 @@
 
 #include "preview/Fonts.h"
 #include "preview/OleColor.h"
+#include "support/DocImages.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/ChimeiLayout.h"
 #include "widgets/ChimeiScroll.h"
@@ -184,8 +185,6 @@ private slots:
     void scrollStartsBelowResizedViewport();
     void zeroSpeedPropertyBecomesOne();
     void timerDrivesScroll();
-
-    void renderings();
 };
 
 void ChimeiCtlTest::initTestCase()
@@ -852,45 +851,48 @@ void ChimeiCtlTest::timerDrivesScroll()
     QTRY_VERIFY(strip.scroll().passes() >= 1);
 }
 
-void ChimeiCtlTest::renderings()
+// The strips of the documentation, as the panel sets them up, at 1x and magnified 4x.
+class StripPictures : public QObject
 {
-    // Pictures for the documentation, written when LUMI_STRIP_IMAGES names a folder.
-    const QString folder = qEnvironmentVariable("LUMI_STRIP_IMAGES");
-    if (folder.isEmpty())
-        QSKIP("LUMI_STRIP_IMAGES not set");
-    QDir().mkpath(folder);
-    TestClock clock;
-    ChimeiCtl_B::StoredProperties panel;
-    panel.foreColor = 8438015;
-    panel.appearance = 0;
-    auto save = [&](ChimeiCtl_B& strip, const QString& name) {
-        const QImage shot = strip.grab().toImage();
-        QVERIFY(shot.save(folder + QStringLiteral("/strip-%1.png").arg(name)));
-        QVERIFY(shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                    .save(folder + QStringLiteral("/strip-%1-x4.png").arg(name)));
-    };
-    ChimeiCtl_B shortStrip(panel);
-    shortStrip.SetChimei(QStringLiteral("系統選別中"));
-    save(shortStrip, QStringLiteral("short"));
-    // A long name at 50 pixels per second: its top at the viewport's top, then half way out.
-    ChimeiCtl_B longStrip(panel);
-    longStrip.setTimeSource(clock.source());
-    longStrip.SetChimei(QStringLiteral("市役所前（東口）"));
-    clock.atMs(1500 + 3840);
-    longStrip.advanceScroll();
-    QCOMPARE(longStrip.pictureGeometry().top(), 0);
-    save(longStrip, QStringLiteral("long"));
-    clock.atMs(1500 + 6000);
-    longStrip.advanceScroll();
-    save(longStrip, QStringLiteral("long-midscroll"));
-    ChimeiCtl_B bold(panel);
-    bold.setFontBold(true);
-    bold.SetChimei(QStringLiteral("系統選別中"));
-    save(bold, QStringLiteral("short-bold"));
-    ChimeiCtl_B marks(panel);
-    marks.SetChimei(QStringLiteral("ー→。申"));
-    save(marks, QStringLiteral("marks"));
-}
+    Q_OBJECT
 
-QTEST_MAIN(ChimeiCtlTest)
+private slots:
+    void initTestCase() { Fonts::installSubstitutions(); }
+    void strips()
+    {
+        TestClock clock;
+        ChimeiCtl_B::StoredProperties panel;
+        panel.foreColor = 0x80C0FF;
+        panel.appearance = 0;
+        auto save = [&](ChimeiCtl_B& strip, const QString& name) {
+            const QImage shot = strip.grab().toImage();
+            QVERIFY(DocImages::keep(shot, QStringLiteral("strip-%1.png").arg(name)));
+            QVERIFY(DocImages::keep(shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                                    QStringLiteral("strip-%1-x4.png").arg(name)));
+        };
+        ChimeiCtl_B shortStrip(panel);
+        shortStrip.SetChimei(QStringLiteral("系統選別中"));
+        save(shortStrip, QStringLiteral("short"));
+        // A long name at 50 pixels per second: its top at the viewport's top, then half way out.
+        ChimeiCtl_B longStrip(panel);
+        longStrip.setTimeSource(clock.source());
+        longStrip.SetChimei(QStringLiteral("市役所前（東口）"));
+        clock.atMs(1500 + 3840);
+        longStrip.advanceScroll();
+        QCOMPARE(longStrip.pictureGeometry().top(), 0);
+        save(longStrip, QStringLiteral("long"));
+        clock.atMs(1500 + 6000);
+        longStrip.advanceScroll();
+        save(longStrip, QStringLiteral("long-midscroll"));
+        ChimeiCtl_B bold(panel);
+        bold.setFontBold(true);
+        bold.SetChimei(QStringLiteral("系統選別中"));
+        save(bold, QStringLiteral("short-bold"));
+        ChimeiCtl_B marks(panel);
+        marks.SetChimei(QStringLiteral("ー→。申"));
+        save(marks, QStringLiteral("marks"));
+    }
+};
+
+LUMI_TEST_MAIN_WITH_PICTURES(ChimeiCtlTest, StripPictures)
 #include "tst_chimeictl.moc"

@@ -1,4 +1,5 @@
 #include "preview/OleColor.h"
+#include "support/DocImages.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"
@@ -222,7 +223,6 @@ private slots:
     void showSetDlgCancelled();
     void doubleClickRaisesDblClick();
     void storedProperties();
-    void writeImages();
 };
 
 void tst_M_Degit::displayText_data()
@@ -766,16 +766,25 @@ void tst_M_Degit::storedProperties()
     COMPARE_LIT(cell, grabbed(cell), "  ");
 }
 
-// With LUMI_IMAGE_DIR set, writes the face sheet for the documentation.
-void tst_M_Degit::writeImages()
+// The face sheets of the documentation: every face in every size, at 1x and magnified 3x.
+class DegitPictures : public QObject
 {
-    const QString dir = qEnvironmentVariable("LUMI_IMAGE_DIR");
-    if (dir.isEmpty())
-        QSKIP("LUMI_IMAGE_DIR not set");
-    const int scale =
-        qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") > 0 ? qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") : 1;
-    const QStringList samples = {"1234", "5678", "90-7", "8888", " 230", "AbCd"};
-    for (int style = 0; style < 3; ++style) {
+    Q_OBJECT
+
+private slots:
+    void faceSheets_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("scale");
+        for (int style = 0; style < 3; ++style)
+            for (int scale : {1, 3})
+                QTest::addRow("style %d x%d", style, scale) << style << scale;
+    }
+    void faceSheets()
+    {
+        QFETCH(int, style);
+        QFETCH(int, scale);
+        const QStringList samples = {"1234", "5678", "90-7", "8888", " 230", "AbCd"};
         int width = 0, height = 0;
         for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
             const QSize p = SegmentFace::positionSize(int16_t(sizeClass));
@@ -802,12 +811,12 @@ void tst_M_Degit::writeImages()
             y += SegmentFace::positionSize(int16_t(sizeClass)).height() + 8;
         }
         p.end();
-        const QString name = QString("%1/cell-%2%3.png")
-                                 .arg(dir, SegmentFace::faceName(int16_t(style)).right(1).toLower(),
+        const QString name = QString("cell-%1%2.png")
+                                 .arg(SegmentFace::faceName(int16_t(style)).right(1).toLower(),
                                       scale > 1 ? QString("-x%1").arg(scale) : QString());
-        QVERIFY(sheet.save(name));
+        QVERIFY(DocImages::keep(sheet, name));
     }
-}
+};
 
-QTEST_MAIN(tst_M_Degit)
+LUMI_TEST_MAIN_WITH_PICTURES(tst_M_Degit, DegitPictures)
 #include "tst_m_degit.moc"

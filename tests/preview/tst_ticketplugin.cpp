@@ -16,6 +16,7 @@
 #include "preview/ResourceLibrary.h"
 #include "preview/TicketPlugin.h"
 #include "preview/TicketRenderer.h"
+#include "support/DocImages.h"
 
 namespace {
 
@@ -375,11 +376,9 @@ void TicketPluginTest::drawsWithinItsSize()
             for (int x = 0; x < plugin->width; ++x)
                 dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
         QVERIFY2(dark > 500, qPrintable(file));
-        const QString out = qEnvironmentVariable("LUMI_DOC_IMAGES");
-        if (!out.isEmpty())
-            image.copy(0, 0, plugin->width, plugin->height)
-                .scaled(plugin->width * 2, plugin->height * 2)
-                .save(out + QStringLiteral("/ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png"));
+        QVERIFY(DocImages::keep(
+            image.copy(0, 0, plugin->width, plugin->height).scaled(plugin->width * 2, plugin->height * 2),
+            QStringLiteral("ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png")));
     }
 }
 
@@ -446,5 +445,5 @@ void TicketPluginTest::hostRefusesLeaveThingsAlone()
     }
 }
 
-QTEST_MAIN(TicketPluginTest)
+LUMI_TEST_MAIN_WITH_PICTURES(TicketPluginTest)
 #include "tst_ticketplugin.moc"

@@ -48,8 +48,8 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         TimeDegit[i]->hide();
     }
     ChimeiCtl_B::StoredProperties strip;
-    strip.foreColor = 8438015;
-    strip.appearance = 0;
+    strip.ForeColor = 8438015;
+    strip.Appearance = 0;
     ChimeiCtl = new ChimeiCtl_B(strip, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setGeometry(2, -179, 35, 192);

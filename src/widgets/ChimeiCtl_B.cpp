@@ -53,14 +53,14 @@ ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent)
 
 ChimeiCtl_B::ChimeiCtl_B(const StoredProperties& stored, QWidget* parent) : QWidget(parent)
 {
-    build(stored.backColor);
-    m_foreColor = stored.foreColor;
-    m_speed = stored.speed;
-    m_scrollStartWait = stored.scrollStartWait;
-    m_mode = stored.mode;
-    m_appearance = stored.appearance;
-    m_fontMode = stored.fontMode;
-    m_fontBold = stored.fontBold;
+    build(stored.BackColor);
+    m_foreColor = stored.ForeColor;
+    m_speed = stored.Speed;
+    m_scrollStartWait = stored.ScrollStartWait;
+    m_mode = stored.Mode;
+    m_appearance = stored.Appearance;
+    m_fontMode = stored.FontMode;
+    m_fontBold = stored.FontBold;
 }
 
 ChimeiCtl_B::~ChimeiCtl_B() = default;
@@ -100,7 +100,7 @@ void ChimeiCtl_B::setBackColor(uint32_t color)
     setBackground(m_viewport, color);
 }
 
-void ChimeiCtl_B::refresh()
+void ChimeiCtl_B::Refresh()
 {
     m_picture->update();
 }

@@ -415,9 +415,9 @@ void ChimeiCtlTest::foreColorAffectsLaterDotsOnly()
     QSet<QRgb> first, second;
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 35; ++x) {
-            if (shot.pixel(x, y) != OleColor::toQColor(strip.backColor()).rgb())
+            if (shot.pixel(x, y) != OleColor::toQColor(strip.BackColor()).rgb())
                 first.insert(shot.pixel(x, y));
-            if (shot.pixel(x, y + 40) != OleColor::toQColor(strip.backColor()).rgb())
+            if (shot.pixel(x, y + 40) != OleColor::toQColor(strip.BackColor()).rgb())
                 second.insert(shot.pixel(x, y + 40));
         }
     QCOMPARE(first, QSet<QRgb>{qRgb(255, 0, 0)});
@@ -445,14 +445,14 @@ void ChimeiCtlTest::dotsOutsideThePictureAreDropped()
 void ChimeiCtlTest::newInstanceDefaults()
 {
     ChimeiCtl_B strip;
-    QCOMPARE(strip.backColor(), 0x404040u);
-    QCOMPARE(strip.foreColor(), 0x80C0FFu);
-    QCOMPARE(strip.speed(), int16_t(5));
-    QCOMPARE(strip.scrollStartWait(), 1500);
-    QCOMPARE(strip.mode(), int16_t(2));
-    QCOMPARE(strip.appearance(), int16_t(1));
-    QCOMPARE(strip.fontMode(), int16_t(0));
-    QCOMPARE(strip.fontBold(), false);
+    QCOMPARE(strip.BackColor(), 0x404040u);
+    QCOMPARE(strip.ForeColor(), 0x80C0FFu);
+    QCOMPARE(strip.Speed(), int16_t(5));
+    QCOMPARE(strip.ScrollStartWait(), 1500);
+    QCOMPARE(strip.Mode(), int16_t(2));
+    QCOMPARE(strip.Appearance(), int16_t(1));
+    QCOMPARE(strip.FontMode(), int16_t(0));
+    QCOMPARE(strip.FontBold(), false);
     QCOMPARE(strip.size(), QSize(35, 192));
     QCOMPARE(strip.viewportGeometry(), QRect(0, 0, 36, 192));
     QCOMPARE(strip.pictureGeometry(), QRect(0, 0, 37, 192));
@@ -466,12 +466,12 @@ void ChimeiCtlTest::storedPropertiesGoStraightIntoPlace()
 {
     // The panel's instance: only the dot colour and a flat look differ from the defaults.
     ChimeiCtl_B::StoredProperties stored;
-    stored.foreColor = 8438015;
-    stored.appearance = 0;
+    stored.ForeColor = 8438015;
+    stored.Appearance = 0;
     ChimeiCtl_B strip(stored);
-    QCOMPARE(strip.backColor(), 0x808080u);
-    QCOMPARE(strip.foreColor(), 8438015u);
-    QCOMPARE(strip.appearance(), int16_t(0));
+    QCOMPARE(strip.BackColor(), 0x808080u);
+    QCOMPARE(strip.ForeColor(), 8438015u);
+    QCOMPARE(strip.Appearance(), int16_t(0));
     // Put into place without the setter: the viewport keeps its designed size.
     QCOMPARE(strip.viewportGeometry(), QRect(0, 0, 36, 192));
     QCOMPARE(strip.grab().toImage().pixel(17, 100), qRgb(0x80, 0x80, 0x80));
@@ -481,9 +481,9 @@ void ChimeiCtlTest::backColorErasesDots()
 {
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("駅前"));
-    QVERIFY(!litRows(strip.grab().toImage(), strip.backColor()).isEmpty());
+    QVERIFY(!litRows(strip.grab().toImage(), strip.BackColor()).isEmpty());
     strip.setBackColor(0x112233);
-    QCOMPARE(strip.backColor(), 0x112233u);
+    QCOMPARE(strip.BackColor(), 0x112233u);
     const QImage shot = strip.grab().toImage();
     QCOMPARE(litRows(shot, 0x112233), QList<int>{});
     QCOMPARE(shot.pixel(17, 100), qRgb(0x33, 0x22, 0x11));
@@ -508,7 +508,7 @@ void ChimeiCtlTest::appearanceResizesAndErases()
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("駅"));
     strip.setAppearance(int16_t(appearance));
-    QCOMPARE(strip.appearance(), int16_t(appearance));
+    QCOMPARE(strip.Appearance(), int16_t(appearance));
     QCOMPARE(strip.viewportGeometry().size(), viewport);
     const QImage& image = strip.glyphImage();
     QCOMPARE(cellDots(image, 2, 80), Dots{});
@@ -595,7 +595,7 @@ void ChimeiCtlTest::setChimeiDrawsAtLayout()
     for (int y : ys)
         for (int j = 0; j < 31; ++j)
             expectedRows.insert(y + j);
-    for (int row : litRows(shot, strip.backColor()))
+    for (int row : litRows(shot, strip.BackColor()))
         QVERIFY2(expectedRows.contains(row), qPrintable(QStringLiteral("stray dot on row %1").arg(row)));
 }
 
@@ -741,7 +741,7 @@ void ChimeiCtlTest::longNameScrollsThroughViewport()
     strip.SetChimei(kSevenCells);
     QVERIFY(strip.isScrolling());
     QCOMPARE(strip.pictureGeometry(), QRect(0, 192, 37, 224));
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{}); // blank during the pause
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{}); // blank during the pause
     clock.atMs(999);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 192);
@@ -792,12 +792,12 @@ void ChimeiCtlTest::emptyTextDoesNotEndScroll()
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 92);
     strip.SetChimei(QString());
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     QVERIFY(strip.isScrolling());
     clock.atMs(60);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 72);
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     // A name ends it.
     strip.SetChimei(QStringLiteral("駅前"));
     QVERIFY(!strip.isScrolling());
@@ -808,9 +808,9 @@ void ChimeiCtlTest::emptyTextBlanksIdleStrip()
 {
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("系統選別中"));
-    QVERIFY(!litRows(strip.grab().toImage(), strip.backColor()).isEmpty());
+    QVERIFY(!litRows(strip.grab().toImage(), strip.BackColor()).isEmpty());
     strip.SetChimei(QString());
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     QCOMPARE(strip.pictureGeometry().top(), 0);
     QVERIFY(!strip.isScrolling());
 }
@@ -834,7 +834,7 @@ void ChimeiCtlTest::zeroSpeedPropertyBecomesOne()
     strip.SetChimei(kSevenCells);
     clock.atMs(1500 + 1000);
     strip.advanceScroll();
-    QCOMPARE(strip.speed(), int16_t(1));
+    QCOMPARE(strip.Speed(), int16_t(1));
     QCOMPARE(strip.pictureGeometry().top(), 182); // 2000 steps of 1/200 pixel
 }
 
@@ -862,8 +862,8 @@ private slots:
     {
         TestClock clock;
         ChimeiCtl_B::StoredProperties panel;
-        panel.foreColor = 0x80C0FF;
-        panel.appearance = 0;
+        panel.ForeColor = 0x80C0FF;
+        panel.Appearance = 0;
         auto save = [&](ChimeiCtl_B& strip, const QString& name) {
             const QImage shot = strip.grab().toImage();
             QVERIFY(DocImages::keep(shot, QStringLiteral("strip-%1.png").arg(name)));

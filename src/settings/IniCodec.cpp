@@ -9,7 +9,7 @@
 namespace {
 
 // The order in which the file keeps the indexed controls.
-constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
+constexpr std::array<int, 8> Option3Order{0, 1, 7, 6, 3, 2, 4, 5};
 
 class Writer
 {
@@ -24,7 +24,7 @@ public:
 
     void text(const QString& value)
     {
-        const QByteArray bytes = Cp932::fromUnicode(value).left(IniCodec::kMaxTextBytes);
+        const QByteArray bytes = Cp932::fromUnicode(value).left(IniCodec::MaxTextBytes);
         integer(static_cast<uint16_t>(bytes.size()));
         m_out.append(bytes);
     }
@@ -91,7 +91,7 @@ template <typename Io, typename Data> void walk(Io& io, Data& d)
         io.integer(c);
     io.integer(d.panel.Combo2);
     io.integer(d.panel.Check2);
-    for (int index : kOption3Order)
+    for (int index : Option3Order)
         io.integer(d.panel.Option3[index]);
     for (auto& t : d.panel.txtSelectPanel)
         io.text(t);

@@ -17,6 +17,6 @@ QByteArray encode(const IniData& data);
 IniData decode(const QByteArray& bytes, bool* truncated = nullptr);
 
 // Longest text a field can hold, in CP932 bytes; longer texts are cut there.
-inline constexpr int kMaxTextBytes = 0xFFFF;
+inline constexpr int MaxTextBytes = 0xFFFF;
 
 } // namespace IniCodec

@@ -299,10 +299,10 @@ int16_t frmOption::labelZeroPad() const
 bool frmOption::usesUserPanel(int mode) const
 {
     // The user picture buttons of OFF, ON1 and ON2.
-    static constexpr std::array<int, 3> user{6, 2, 5};
+    static constexpr std::array<int, 3> UserPicture{6, 2, 5};
     if (mode < 0 || mode > 2)
         return false;
-    return m_panel->Option3[1]->isChecked() && m_panel->Option3[user[mode]]->isChecked();
+    return m_panel->Option3[1]->isChecked() && m_panel->Option3[UserPicture[mode]]->isChecked();
 }
 
 QString frmOption::panelFile(int mode) const

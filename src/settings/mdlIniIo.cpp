@@ -47,7 +47,7 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::kMaxTextBytes);
+    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::MaxTextBytes);
     QByteArray bytes = file.read(longest);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
@@ -71,12 +71,12 @@ QString saveMessage(const AppError& error)
 
 int32_t toTwips(int pixels)
 {
-    return static_cast<int32_t>(std::lround(double(pixels) * kTwipsPerPixel));
+    return static_cast<int32_t>(std::lround(double(pixels) * TwipsPerPixel));
 }
 
 int fromTwips(int32_t twips)
 {
-    return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+    return static_cast<int>(std::lround(double(twips) / TwipsPerPixel));
 }
 
 std::optional<AppError> checkSliderValue(int32_t value, int low, int high)

@@ -34,10 +34,10 @@ public:
         bool FontBold = false;
     };
 
-    static constexpr int kDesignedWidth = 35;
-    static constexpr int kDesignedHeight = 192;
-    static constexpr uint32_t kDesignedBackColor = 0x404040;
-    static constexpr uint32_t kDesignedForeColor = 0x80C0FF;
+    static constexpr int DesignedWidth = 35;
+    static constexpr int DesignedHeight = 192;
+    static constexpr uint32_t DesignedBackColor = 0x404040;
+    static constexpr uint32_t DesignedForeColor = 0x80C0FF;
 
     // A new instance: the surfaces' designed colours and the default settings.
     explicit ChimeiCtl_B(QWidget* parent = nullptr);
@@ -106,8 +106,8 @@ private:
     QImage m_scratch;              // Picture3
     QFont m_scratchFont;
 
-    uint32_t m_backColor = kDesignedBackColor;
-    uint32_t m_foreColor = kDesignedForeColor;
+    uint32_t m_backColor = DesignedBackColor;
+    uint32_t m_foreColor = DesignedForeColor;
     int16_t m_speed = 5;
     int32_t m_scrollStartWait = 1500;
     int16_t m_mode = 2;

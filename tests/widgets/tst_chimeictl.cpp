@@ -119,8 +119,8 @@ struct TestClock
     void atMs(double ms) { us = int64_t(ms * 1000); }
 };
 
-const QString kLongName = QStringLiteral("市役所前中央通り東口"); // 10 cells
-const QString kSevenCells = QStringLiteral("一二三四五六七");
+const QString LongName = QStringLiteral("市役所前中央通り東口"); // 10 cells
+const QString SevenCells = QStringLiteral("一二三四五六七");
 
 } // namespace
 
@@ -612,9 +612,9 @@ void ChimeiCtlTest::scrollPauseThenFirstVisibleMove()
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), 192);
     // 1/40 pixel per step: the rounded top leaves 192 after about 20 steps (10 ms).
-    QVERIFY(!scroll.advance(1'500'000 + 19 * ChimeiScroll::kStepMicros, speed, 1500));
+    QVERIFY(!scroll.advance(1'500'000 + 19 * ChimeiScroll::StepMicros, speed, 1500));
     QCOMPARE(scroll.top(), 192);
-    QVERIFY(scroll.advance(1'500'000 + 21 * ChimeiScroll::kStepMicros, speed, 1500));
+    QVERIFY(scroll.advance(1'500'000 + 21 * ChimeiScroll::StepMicros, speed, 1500));
     QCOMPARE(scroll.top(), 191);
 }
 
@@ -625,17 +625,17 @@ void ChimeiCtlTest::scrollEndOfPass()
     ChimeiScroll scroll;
     int16_t speed = 2000;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(60 * ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(60 * ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), -408);
     QCOMPARE(scroll.passes(), 0);
-    scroll.advance(61 * ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(61 * ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
     QCOMPARE(scroll.passes(), 1);
     QCOMPARE(scroll.top(), 192);
-    QCOMPARE(scroll.pauseEndUs(), 61 * ChimeiScroll::kStepMicros + 700'000);
+    QCOMPARE(scroll.pauseEndUs(), 61 * ChimeiScroll::StepMicros + 700'000);
     // The next pass starts from just below the viewport again.
-    scroll.advance(61 * ChimeiScroll::kStepMicros + 700'000 + ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(61 * ChimeiScroll::StepMicros + 700'000 + ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), 182);
 }
@@ -645,13 +645,13 @@ void ChimeiCtlTest::scrollSpeedChangeTakesEffectAtNextStep()
     ChimeiScroll scroll;
     int16_t speed = 2000;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(10 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(10 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 92.0);
     speed = 1000;
-    scroll.advance(11 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(11 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 87.0);
     speed = 200;
-    scroll.advance(13 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(13 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 85.0);
 }
 
@@ -662,14 +662,14 @@ void ChimeiCtlTest::scrollWaitReadAtEveryPass()
     scroll.start(0, 192, 224, 1000);
     scroll.advance(999'999, speed, 5000); // a wait changed during the first pause does not lengthen it
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
-    const int64_t passEnd = 1'000'000 + 61 * ChimeiScroll::kStepMicros;
+    const int64_t passEnd = 1'000'000 + 61 * ChimeiScroll::StepMicros;
     scroll.advance(passEnd, speed, 250);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
     QCOMPARE(scroll.pauseEndUs(), passEnd + 250'000);
     // With no wait the next pass starts at once.
-    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.passes(), 2);
-    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
 }
 
@@ -680,7 +680,7 @@ void ChimeiCtlTest::scrollZeroSpeedBecomesOne()
     scroll.start(0, 192, 224, 100);
     scroll.advance(50'000, speed, 100);
     QCOMPARE(speed, int16_t(0)); // still in the pause
-    scroll.advance(100'000 + 200 * ChimeiScroll::kStepMicros, speed, 100);
+    scroll.advance(100'000 + 200 * ChimeiScroll::StepMicros, speed, 100);
     QCOMPARE(speed, int16_t(1));
     QCOMPARE(scroll.position(), 191.0);
 }
@@ -690,7 +690,7 @@ void ChimeiCtlTest::scrollSpeedOneMovesOneTwoHundredth()
     ChimeiScroll scroll;
     int16_t speed = 1;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 192.0 - 1.0 / 200.0);
     QCOMPARE(scroll.top(), 192);
 }
@@ -738,7 +738,7 @@ void ChimeiCtlTest::longNameScrollsThroughViewport()
     strip.setTimeSource(clock.source());
     strip.setSpeed(200); // one pixel per step
     strip.setScrollStartWait(1000);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     QVERIFY(strip.isScrolling());
     QCOMPARE(strip.pictureGeometry(), QRect(0, 192, 37, 224));
     QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{}); // blank during the pause
@@ -766,7 +766,7 @@ void ChimeiCtlTest::shortNameDuringScrollShowsAtTop()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setScrollStartWait(0);
-    strip.SetChimei(kLongName);
+    strip.SetChimei(LongName);
     clock.atMs(2000);
     strip.advanceScroll();
     QVERIFY(strip.pictureGeometry().top() < 192);
@@ -787,7 +787,7 @@ void ChimeiCtlTest::emptyTextDoesNotEndScroll()
     strip.setTimeSource(clock.source());
     strip.setScrollStartWait(0);
     strip.setSpeed(200);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     clock.atMs(50);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 92);
@@ -821,7 +821,7 @@ void ChimeiCtlTest::scrollStartsBelowResizedViewport()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setAppearance(0);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     QCOMPARE(strip.pictureGeometry().top(), 185);
 }
 
@@ -831,7 +831,7 @@ void ChimeiCtlTest::zeroSpeedPropertyBecomesOne()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setSpeed(0);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     clock.atMs(1500 + 1000);
     strip.advanceScroll();
     QCOMPARE(strip.Speed(), int16_t(1));
@@ -845,7 +845,7 @@ void ChimeiCtlTest::timerDrivesScroll()
     strip.setScrollStartWait(0);
     strip.setSpeed(200);
     strip.show();
-    strip.SetChimei(kLongName);
+    strip.SetChimei(LongName);
     QVERIFY(strip.isScrolling());
     QTRY_VERIFY(strip.pictureGeometry().top() < 100);
     QTRY_VERIFY(strip.scroll().passes() >= 1);

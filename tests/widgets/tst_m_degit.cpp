@@ -44,7 +44,7 @@ std::optional<QList<uint8_t>> litSegments(const M_Degit& cell, const QImage& ima
     QList<uint8_t> result;
     for (int position = 0; position < cell.Keta(); ++position) {
         uint8_t mask = 0;
-        for (int s = 0; s < segmentCount; ++s) {
+        for (int s = 0; s < SegmentCount; ++s) {
             // Character cells start one pixel above the cell's top edge.
             const QPoint p = face.probe(s) + QPoint(position * pitch, -1);
             const QRgb pixel = image.pixel(p) & RGB_MASK;
@@ -178,9 +178,9 @@ SegmentRow rowFor(int style, int sizeClass, int keta, const QString& text, bool 
     SegmentRow row;
     const QSize position = SegmentFace::positionSize(int16_t(sizeClass));
     row.size = QSize(position.width() * keta, position.height());
-    row.backColor = M_Degit::defaultBackColor;
-    row.baseColor = M_Degit::defaultBaseForeColor;
-    row.digitColor = M_Degit::defaultDegitForeColor;
+    row.backColor = M_Degit::DefaultBackColor;
+    row.baseColor = M_Degit::DefaultBaseForeColor;
+    row.digitColor = M_Degit::DefaultDegitForeColor;
     row.faceName = SegmentFace::faceName(int16_t(style));
     row.pointSize = SegmentFace::pointSize(int16_t(sizeClass));
     row.bold = bold;
@@ -330,7 +330,7 @@ void tst_M_Degit::faceGeometry()
     const QRectF fits(0, 1, face->advance(), face->height()); // one pixel above the top edge
     const QSize area(face->advance(), face->height() + 1);
     QList<QImage> cover;
-    for (int s = 0; s < segmentCount; ++s) {
+    for (int s = 0; s < SegmentCount; ++s) {
         const QRectF bounds = face->segment(s).boundingRect();
         QVERIFY2(fits.contains(bounds), qPrintable(QString("segment %1 leaves the cell").arg(s)));
         QImage image(area, QImage::Format_Alpha8);
@@ -364,7 +364,7 @@ void tst_M_Degit::facesLookDifferent()
                 for (int y = 0; y < eights[a].height(); ++y)
                     for (int x = 0; x < eights[a].width(); ++x) {
                         differing += eights[a].pixel(x, y) != eights[b].pixel(x, y);
-                        lit += eights[a].pixel(x, y) != rgbOf(M_Degit::defaultBackColor);
+                        lit += eights[a].pixel(x, y) != rgbOf(M_Degit::DefaultBackColor);
                     }
                 QVERIFY2(differing * 4 >= lit,
                          qPrintable(QString("faces %1 and %2 of size %3 look alike").arg(a).arg(b).arg(sizeClass)));
@@ -475,7 +475,7 @@ void tst_M_Degit::regularWeightWithExtraSpacingLinesUp()
         const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, false);
         for (int position = 0; position < 4; ++position) {
             const uint8_t expected = expectedMask(QString(" -12")[position]);
-            for (int s = 0; s < segmentCount; ++s) {
+            for (int s = 0; s < SegmentCount; ++s) {
                 const QRgb want = (expected & (1 << s)) ? rgbOf(row.digitColor) : rgbOf(row.baseColor);
                 QCOMPARE(image.pixel(face->probe(s) + QPoint(position * 13, -1)), want);
             }
@@ -511,7 +511,7 @@ void tst_M_Degit::crispAtPixelRatio()
     const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, true);
     for (int position = 0; position < 4; ++position) {
         const uint8_t expected = expectedMask(QString(" -47")[position]);
-        for (int s = 0; s < segmentCount; ++s) {
+        for (int s = 0; s < SegmentCount; ++s) {
             const QPointF centre = QPointF(face->probe(s) + QPoint(position * 13, -1)) + QPointF(0.5, 0.5);
             const QRgb want = (expected & (1 << s)) ? pure[2] : pure[1];
             QCOMPARE(image.pixel((centre * ratio).toPoint()), want);
@@ -531,7 +531,7 @@ void tst_M_Degit::newCellShowsOnlyBackground()
     const QImage image = grabbed(cell);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::defaultBackColor));
+            QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::DefaultBackColor));
 }
 
 void tst_M_Degit::propertyRules_data()

@@ -1,5 +1,6 @@
 #include "settings/IniCodec.h"
 
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 #include <QtEndian>
@@ -162,7 +163,7 @@ QByteArray encode(const IniData& data)
 {
     Writer w;
     walk(w, data);
-    w.integer(static_cast<int16_t>(kIniCellCount));
+    w.integer(static_cast<int16_t>(BoardSize::CellCount));
     for (const DegitSetInfo& cell : data.cells) {
         w.integer(cell.Shift);
         w.integer(cell.ZeroMode);

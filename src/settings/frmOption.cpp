@@ -1,5 +1,6 @@
 #include "settings/frmOption.h"
 
+#include "text/BoardSize.h"
 #include "ui_frmOption.h"
 
 #include "preview/FileFilter.h"
@@ -233,7 +234,7 @@ void frmOption::SetProp()
     OptionsBoard& board = *m_board;
 
     const bool labelsOn = ticketLabelsOn();
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumVisible(i, labelsOn);
     board.SeirikenNumSet(labelStyle(), labelZeroPad());
 
@@ -241,11 +242,11 @@ void frmOption::SetProp()
     for (int m = 0; m < 3; ++m)
         if (board.backlightSelected(m))
             color = labelColor(m);
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumForeColor(i, color);
 
     const CellColors cells = cellColors();
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
     for (int i = 0; i < 2; ++i)
         board.setTimeDegitColors(i, cells.back, cells.baseFore, cells.degitFore);

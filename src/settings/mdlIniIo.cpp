@@ -3,6 +3,7 @@
 #include "preview/MsgBox.h"
 #include "settings/IniCodec.h"
 #include "settings/SettingsWindows.h"
+#include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,7 @@ std::optional<AppError> checkCheckState(int16_t state)
 IniData collect(SettingsWindows& windows)
 {
     IniData data;
-    for (int i = 1; i <= kIniCellCount; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         data.cells[size_t(i - 1)] = windows.cellDigits(i);
     windows.GetOptionInfo(data);
     windows.GetCtrlDataInfo(data.ctrl);
@@ -159,7 +160,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     const IniData data = IniCodec::decode(*bytes);
 
     const auto& colors = data.degit.Command8;
-    for (int i = 1; i <= kIniCellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         windows.setCellDigits(i, data.cells[size_t(i - 1)]);
         windows.setCellColors(i, uint32_t(colors[0]), uint32_t(colors[1]), uint32_t(colors[2]));
         windows.blankCell(i);

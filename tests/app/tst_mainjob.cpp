@@ -76,7 +76,7 @@ QList<FareRec> route(int count)
         FareRec rec;
         rec.Chimei = QStringLiteral("駅%1").arg(r);
         rec.SeiriNum = int16_t(r);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             rec.Fares[size_t(i - 1)] = int16_t(10 * r + i);
         stops.append(rec);
     }

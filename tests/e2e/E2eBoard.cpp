@@ -44,7 +44,7 @@ QList<FareRec> madeRoute(int count)
         FareRec rec;
         rec.Chimei = QStringLiteral("停留所%1").arg(r);
         rec.SeiriNum = qint16(r);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             rec.Fares[size_t(i - 1)] = qint16(r * 10 + i);
         stops.append(rec);
     }

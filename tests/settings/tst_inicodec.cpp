@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "settings/IniCodec.h"
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 namespace {
@@ -111,7 +112,7 @@ IniData sampleData()
     d.form = {-30000, 99999};
     for (int i = 0; i < 17; ++i)
         d.custColors[i] = 0x10000 * i + i;
-    for (int i = 0; i < kIniCellCount; ++i)
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[i] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 5)};
     return d;
 }
@@ -150,7 +151,7 @@ void compareData(const IniData& a, const IniData& b)
     QCOMPARE(a.form.left, b.form.left);
     QCOMPARE(a.form.top, b.form.top);
     QCOMPARE(a.custColors, b.custColors);
-    for (int i = 0; i < kIniCellCount; ++i) {
+    for (int i = 0; i < BoardSize::CellCount; ++i) {
         QCOMPARE(a.cells[i].Shift, b.cells[i].Shift);
         QCOMPARE(a.cells[i].ZeroMode, b.cells[i].ZeroMode);
         QCOMPARE(a.cells[i].FillZero, b.cells[i].FillZero);

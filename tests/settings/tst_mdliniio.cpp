@@ -88,7 +88,7 @@ IniData sampleData()
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};
     d.custColors[16] = 0x123456;
-    for (int i = 0; i < kIniCellCount; ++i)
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
     return d;
 }
@@ -462,4 +462,5 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
 }
 
 QTEST_MAIN(MdlIniIoTest)
+#include "text/BoardSize.h"
 #include "tst_mdliniio.moc"

@@ -48,7 +48,7 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::MaxTextBytes);
+    constexpr qint64 longest = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
     QByteArray bytes = file.read(longest);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};

@@ -373,7 +373,7 @@ void MdlIniIoTest::saveWritesWhatTheWindowsHold()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     const QByteArray written = readAll(path);
-    QCOMPARE(written.size(), 958);
+    QCOMPARE(written.size(), IniCodec::EmptyTextsLength);
     QCOMPARE(written, IniCodec::encode(IniData{}));
 }
 
@@ -399,7 +399,7 @@ void MdlIniIoTest::shorterTextsLeaveNoOldBytes()
     windows.held.dir.fareFolder = QStringLiteral("/x");
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(readAll(path), IniCodec::encode(windows.held));
-    QCOMPARE(readAll(path).size(), 958 + 2);
+    QCOMPARE(readAll(path).size(), IniCodec::EmptyTextsLength + 2);
 }
 
 void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
@@ -458,7 +458,7 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), IniCodec::EmptyTextsLength);
 }
 
 QTEST_MAIN(MdlIniIoTest)

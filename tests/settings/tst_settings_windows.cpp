@@ -413,7 +413,7 @@ void SettingsWindowsTest::truncatedCellTableLoadsZeros()
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     for (auto& cell : d.cells)
         cell.Shift = 1;
-    QVERIFY(writeAll(path, IniCodec::encode(d).left(958 - 60)));
+    QVERIFY(writeAll(path, IniCodec::encode(d).left(IniCodec::EmptyTextsLength - 60)));
     ScriptedMsgBox boxes;
     Run run(path);
     QVERIFY(boxes.shown().isEmpty());

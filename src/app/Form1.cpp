@@ -48,7 +48,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         TimeDegit[i]->hide();
     }
     ChimeiCtl_B::StoredProperties strip;
-    strip.ForeColor = 8438015;
+    strip.ForeColor = 0x0080C0FF;
     strip.Appearance = 0;
     ChimeiCtl = new ChimeiCtl_B(strip, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));

@@ -24,8 +24,8 @@ public:
     // when the layout leaves them out.
     struct StoredProperties
     {
-        uint32_t BackColor = 0x808080;
-        uint32_t ForeColor = 0x00BEFF;
+        uint32_t BackColor = 0x00808080;
+        uint32_t ForeColor = 0x0000BEFF;
         int16_t Speed = 5;
         int32_t ScrollStartWait = 1500;
         int16_t Mode = 2;
@@ -36,8 +36,8 @@ public:
 
     static constexpr int DesignedWidth = 35;
     static constexpr int DesignedHeight = 192;
-    static constexpr uint32_t DesignedBackColor = 0x404040;
-    static constexpr uint32_t DesignedForeColor = 0x80C0FF;
+    static constexpr uint32_t DesignedBackColor = 0x00404040;
+    static constexpr uint32_t DesignedForeColor = 0x0080C0FF;
 
     // A new instance: the surfaces' designed colours and the default settings.
     explicit ChimeiCtl_B(QWidget* parent = nullptr);

@@ -37,9 +37,9 @@ public:
         std::optional<uint32_t> BackColor{};
     };
 
-    static constexpr uint32_t DefaultBaseForeColor = 9868950;  // 0x969696
-    static constexpr uint32_t DefaultDegitForeColor = 7525112; // 0x72D2F8
-    static constexpr uint32_t DefaultBackColor = 8421504;      // 0x808080
+    static constexpr uint32_t DefaultBaseForeColor = 0x00969696;
+    static constexpr uint32_t DefaultDegitForeColor = 0x0072D2F8;
+    static constexpr uint32_t DefaultBackColor = 0x00808080;
 
     explicit M_Degit(QWidget* parent = nullptr);
     M_Degit(const InstanceProperties& stored, QWidget* parent = nullptr);

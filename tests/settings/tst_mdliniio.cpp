@@ -83,11 +83,11 @@ IniData sampleData()
     IniData d;
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.panel.Combo2 = 4;
-    d.degit.Command8 = {0x000001, 0x000002, 0x000003};
-    d.chimei.Command9 = {0x000010, 0x000020};
+    d.degit.Command8 = {0x00000001, 0x00000002, 0x00000003};
+    d.chimei.Command9 = {0x00000010, 0x00000020};
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};
-    d.custColors[16] = 0x123456;
+    d.custColors[16] = 0x00123456;
     for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
     return d;

@@ -407,9 +407,9 @@ void ChimeiCtlTest::boldIsThicker()
 void ChimeiCtlTest::foreColorAffectsLaterDotsOnly()
 {
     ChimeiCtl_B strip;
-    strip.setForeColor(0x0000FF);
+    strip.setForeColor(0x000000FF);
     strip.DrawDot16(2, 0, QStringLiteral("ー"));
-    strip.setForeColor(0x00FF00);
+    strip.setForeColor(0x0000FF00);
     strip.DrawDot16(2, 40, QStringLiteral("ー"));
     const QImage shot = strip.grab().toImage();
     QSet<QRgb> first, second;
@@ -445,8 +445,8 @@ void ChimeiCtlTest::dotsOutsideThePictureAreDropped()
 void ChimeiCtlTest::newInstanceDefaults()
 {
     ChimeiCtl_B strip;
-    QCOMPARE(strip.BackColor(), 0x404040u);
-    QCOMPARE(strip.ForeColor(), 0x80C0FFu);
+    QCOMPARE(strip.BackColor(), 0x00404040u);
+    QCOMPARE(strip.ForeColor(), 0x0080C0FFu);
     QCOMPARE(strip.Speed(), int16_t(5));
     QCOMPARE(strip.ScrollStartWait(), 1500);
     QCOMPARE(strip.Mode(), int16_t(2));
@@ -459,18 +459,18 @@ void ChimeiCtlTest::newInstanceDefaults()
     QVERIFY(!strip.isScrolling());
     // The viewport has the glyph picture's background: the whole strip is one colour.
     const QImage shot = strip.grab().toImage();
-    QCOMPARE(litRows(shot, 0x404040), QList<int>{});
+    QCOMPARE(litRows(shot, 0x00404040), QList<int>{});
 }
 
 void ChimeiCtlTest::storedPropertiesGoStraightIntoPlace()
 {
     // The panel's instance: only the dot colour and a flat look differ from the defaults.
     ChimeiCtl_B::StoredProperties stored;
-    stored.ForeColor = 8438015;
+    stored.ForeColor = 0x0080C0FF;
     stored.Appearance = 0;
     ChimeiCtl_B strip(stored);
-    QCOMPARE(strip.BackColor(), 0x808080u);
-    QCOMPARE(strip.ForeColor(), 8438015u);
+    QCOMPARE(strip.BackColor(), 0x00808080u);
+    QCOMPARE(strip.ForeColor(), 0x0080C0FFu);
     QCOMPARE(strip.Appearance(), int16_t(0));
     // Put into place without the setter: the viewport keeps its designed size.
     QCOMPARE(strip.viewportGeometry(), QRect(0, 0, 36, 192));
@@ -482,14 +482,14 @@ void ChimeiCtlTest::backColorErasesDots()
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("駅前"));
     QVERIFY(!litRows(strip.grab().toImage(), strip.BackColor()).isEmpty());
-    strip.setBackColor(0x112233);
-    QCOMPARE(strip.BackColor(), 0x112233u);
+    strip.setBackColor(0x00112233);
+    QCOMPARE(strip.BackColor(), 0x00112233u);
     const QImage shot = strip.grab().toImage();
-    QCOMPARE(litRows(shot, 0x112233), QList<int>{});
+    QCOMPARE(litRows(shot, 0x00112233), QList<int>{});
     QCOMPARE(shot.pixel(17, 100), qRgb(0x33, 0x22, 0x11));
     // The next name is drawn on the new background.
     strip.SetChimei(QStringLiteral("駅前"));
-    QVERIFY(!litRows(strip.grab().toImage(), 0x112233).isEmpty());
+    QVERIFY(!litRows(strip.grab().toImage(), 0x00112233).isEmpty());
 }
 
 void ChimeiCtlTest::appearanceResizesAndErases_data()
@@ -862,7 +862,7 @@ private slots:
     {
         TestClock clock;
         ChimeiCtl_B::StoredProperties panel;
-        panel.ForeColor = 0x80C0FF;
+        panel.ForeColor = 0x0080C0FF;
         panel.Appearance = 0;
         auto save = [&](ChimeiCtl_B& strip, const QString& name) {
             const QImage shot = strip.grab().toImage();

@@ -61,7 +61,7 @@ void BM_M_Degit_Redisplay(benchmark::State& state)
     }
     measureRedisplay(state, *panel, [&](int i, int value) { Degit[size_t(i)]->setValue(int16_t(value)); });
 }
-BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::kMicrosecond);
 
 void BM_QLCDNumber_Redisplay(benchmark::State& state)
 {
@@ -75,6 +75,6 @@ void BM_QLCDNumber_Redisplay(benchmark::State& state)
     }
     measureRedisplay(state, *panel, [&](int i, int value) { lcd[size_t(i)]->display(value); });
 }
-BENCHMARK(BM_QLCDNumber_Redisplay)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_QLCDNumber_Redisplay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

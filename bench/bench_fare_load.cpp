@@ -34,7 +34,7 @@ void BM_LoadFromMemory(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
-BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_LoadFromMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFromFile(benchmark::State& state)
 {
@@ -49,7 +49,7 @@ void BM_LoadFromFile(benchmark::State& state)
         DataIo::LoadRecords(file, FareFile::readCount(file, QStringLiteral("301.hy3")), QStringLiteral("301.hy3"));
     }
 }
-BENCHMARK(BM_LoadFromFile)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMicrosecond);
 
 // The read alone, without filling the table cell by cell.
 void BM_ReadRecordsOnly(benchmark::State& state)
@@ -64,7 +64,7 @@ void BM_ReadRecordsOnly(benchmark::State& state)
         benchmark::DoNotOptimize(records);
     }
 }
-BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_ReadRecordsOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

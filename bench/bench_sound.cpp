@@ -17,7 +17,7 @@ namespace {
 
 QString g_wavPath;
 
-// One second of silence, mono 16-bit at 22.05 Hertz.
+// One second of silence, mono 16-bit at 22.05 kHz.
 bool writeSilentWav(const QString& path)
 {
     const quint32 dataBytes = 22050 * 2;
@@ -65,7 +65,7 @@ void BM_PlayCommandWithoutWait(benchmark::State& state)
     }
     send("close " + alias);
 }
-BENCHMARK(BM_PlayCommandWithoutWait)->UseRealTime()->Unit(benchmark::Microsecond);
+BENCHMARK(BM_PlayCommandWithoutWait)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_SndPlayWithoutWait(benchmark::State& state)
 {
@@ -73,7 +73,7 @@ void BM_SndPlayWithoutWait(benchmark::State& state)
         mdlSndAPI::SndPlay(g_wavPath, "S1", 0, 0);
     mdlSndAPI::SndCloseAll();
 }
-BENCHMARK(BM_SndPlayWithoutWait)->UseRealTime()->Unit(benchmark::Millisecond);
+BENCHMARK(BM_SndPlayWithoutWait)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

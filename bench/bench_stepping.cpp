@@ -59,12 +59,12 @@ void BM_Step(benchmark::State& state)
 {
     stepping(state, false);
 }
-BENCHMARK(BM_Step)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
 
 void BM_StepLateNight(benchmark::State& state)
 {
     stepping(state, true);
 }
-BENCHMARK(BM_StepLateNight)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_StepLateNight)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -36,7 +36,7 @@ void BM_SetChimei20Characters(benchmark::State& state)
     for (auto _ : state)
         strip.SetChimei(TwentyCharacters);
 }
-BENCHMARK(BM_SetChimei20Characters)->Arg(0)->Arg(2)->Unit(benchmark::Microsecond);
+BENCHMARK(BM_SetChimei20Characters)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A long name scrolling for 10 seconds on the strip's own timer; the counter is the
 // processor time of the whole process as a share of one core.
@@ -71,6 +71,6 @@ BENCHMARK(BM_Scroll10Seconds)
     ->Args({0, 0})
     ->Iterations(1)
     ->UseManualTime()
-    ->Unit(benchmark::Second);
+    ->Unit(benchmark::kSecond);
 
 } // namespace

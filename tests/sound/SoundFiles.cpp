@@ -71,7 +71,7 @@ bool writeToneWav(const QString& path, int ms, int frequency)
 
 bool writeSilentMp3(const QString& path, int ms)
 {
-    // 128 kbit/s, 44.1 Hertz, mono, no CRC: 417-byte frames of 1152 samples. All-zero side information
+    // 128 kbit/s, 44.1 kHz, mono, no CRC: 417-byte frames of 1152 samples. All-zero side information
     // and main data decode as silence.
     QByteArray frame("\xFF\xFB\x90\xC0", 4);
     frame.append(417 - 4, '\0');

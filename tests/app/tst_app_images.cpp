@@ -4,8 +4,9 @@
 #include "app/Form1.h"
 #include "app/WrappingButton.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "support/DocImages.h"
+#include "support/QuietModules.h"
 #include "widgets/M_Degit.h"
 
 #include <QPainter>
@@ -24,18 +25,6 @@ private slots:
 };
 
 namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void endProgram() override {}
-    // No settings file: it would be read from and written beside the test program.
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-    // No speech engine for the pictures: it would read the user's voice settings and might start
-    // the system's speech service.
-    void TapeInit(frmCtl&) override {}
-};
 
 // Whether `image` of `window` shows `widget` where it lies: drawing the widget again over its
 // place changes nothing.
@@ -76,7 +65,8 @@ bool drawnInPlace(QWidget& window, QWidget& widget)
 // stepping buttons. Both windows as they start are kept for the documentation.
 void AppImagesTest::renderPanelAndConsole()
 {
-    QuietModules modules;
+    // No speech engine for the pictures.
+    QuietModules modules(QuietModules::NoSpeech);
     Form1 panel(modules);
     panel.startUp();
     for (int i = 1; i <= 120; ++i)

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "settings/CheckBox.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginInfoText.h"
@@ -9,6 +9,7 @@
 #include "settings/TicketPreviewBoard.h"
 #include "settings/frmOption.h"
 #include "support/DocImages.h"
+#include "support/FixedClock.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"

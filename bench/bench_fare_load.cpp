@@ -65,7 +65,7 @@ bool plainLoad(const QString& path, PlainTable& table, iconv_t cd)
             return false;
         const quint16 nameBytes = qFromLittleEndian<quint16>(p);
         p += 2;
-        if (end - p < nameBytes + 2 + 2 * FareRec::FareCount)
+        if (end - p < nameBytes + 2 + 2 * BoardSize::FareCount)
             return false;
         utf8.resize(nameBytes * 3 / 2 + 4);
         char* in = const_cast<char*>(p);
@@ -79,8 +79,8 @@ bool plainLoad(const QString& path, PlainTable& table, iconv_t cd)
         p += nameBytes;
         rec.SeiriNum = qFromLittleEndian<qint16>(p);
         p += 2;
-        qFromLittleEndian<qint16>(p, FareRec::FareCount, rec.Fares.data());
-        p += 2 * FareRec::FareCount;
+        qFromLittleEndian<qint16>(p, BoardSize::FareCount, rec.Fares.data());
+        p += 2 * BoardSize::FareCount;
     }
     for (int r = count; r < DataIo::RowCount; ++r)
         table[size_t(r)] = FareRec{};

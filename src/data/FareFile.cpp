@@ -72,13 +72,13 @@ void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, con
         FareRec* rec = slot(r);
         if (!rec) {
             // Checked for its length only.
-            reader.readBytes(2 + 2 * FareRec::FareCount);
+            reader.readBytes(2 + 2 * BoardSize::FareCount);
             continue;
         }
         // Fields are read before anything is stored, so a record cut short leaves its slot as it was.
         qint16 ticket = reader.readInt16();
-        std::array<qint16, FareRec::FareCount> fares;
-        reader.readInt16s(fares.data(), FareRec::FareCount);
+        std::array<qint16, BoardSize::FareCount> fares;
+        reader.readInt16s(fares.data(), BoardSize::FareCount);
         rec->Chimei = decoder.toUnicode(name);
         rec->SeiriNum = ticket;
         rec->Fares = fares;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const iconv_t noHandle = reinterpret_cast<iconv_t>(-1);
+const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
 
 // One conversion through an open iconv handle, with a replacement for every input unit it refuses.
 // `unitOf` tells how many input bytes to skip at a refused position. `out` is emptied first.
@@ -17,7 +17,7 @@ void convertWith(iconv_t cd, QByteArrayView input, const QByteArray& replacement
     if (lossless)
         *lossless = true;
     out.clear();
-    if (input.isEmpty() || cd == noHandle)
+    if (input.isEmpty() || cd == NoHandle)
         return;
     // Back to the initial state, in case an earlier text left the converter inside a sequence.
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -55,7 +55,7 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, co
     if (input.isEmpty())
         return out;
     iconv_t cd = iconv_open(to, from);
-    if (cd == noHandle)
+    if (cd == NoHandle)
         return out;
     convertWith(cd, input, replacement, unitOf, lossless, out);
     iconv_close(cd);
@@ -109,7 +109,7 @@ Decoder::Decoder() : m_cd(iconv_open("UTF-8", "CP932")) {}
 
 Decoder::~Decoder()
 {
-    if (m_cd != noHandle)
+    if (m_cd != NoHandle)
         iconv_close(static_cast<iconv_t>(m_cd));
 }
 

@@ -73,7 +73,7 @@ namespace SegmentPainter {
 QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
 {
     // About 1,000 pictures of the board's cells; a change of colours or faces that fills it starts afresh.
-    constexpr qsizetype budgetBytes = 4 * 1024 * 1024;
+    constexpr qsizetype BudgetBytes = 4 * 1024 * 1024;
     static QHash<PictureKey, QImage> cache;
     static qsizetype usedBytes = 0;
     const PictureKey key{row, devicePixelRatio};
@@ -81,7 +81,7 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
     if (it != cache.constEnd())
         return *it;
     QImage picture = render(row, devicePixelRatio);
-    if (usedBytes + picture.sizeInBytes() > budgetBytes) {
+    if (usedBytes + picture.sizeInBytes() > BudgetBytes) {
         cache.clear();
         usedBytes = 0;
     }

@@ -9,6 +9,8 @@
 #include <QLCDNumber>
 #include <QTest>
 
+#include "PaintCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -36,21 +38,6 @@ int newValue(int i, int round)
 {
     return 1000 + (i * 37 + round * 211) % 9000;
 }
-
-// Counts the paint events its widgets receive.
-class PaintCounter : public QObject
-{
-public:
-    long count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 
 // The measured work: each round gives every cell a value through setCell(i, value) and paints the board.
 template <typename Cells, typename SetCell>

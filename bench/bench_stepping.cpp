@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "PaintCounter.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,21 +35,6 @@ public:
     void LoadIni(Form1&) override {}
     void SaveIni(Form1&) override {}
     void endProgram() override {}
-};
-
-// Counts the paint events its widgets receive.
-class PaintCounter : public QObject
-{
-public:
-    long count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
 };
 
 // Route 99 in `folder`: 130 stops, stop r issues ticket r (up to 120) and ticket i pays

@@ -10,7 +10,9 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace mdlIniIo {
 
@@ -18,9 +20,17 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void reportLoad(const AppError& error)
+// The settings file whose load failed in this run: the first save keeps it before replacing it.
+QString& failedLoad()
 {
-    MsgBox::show(loadMessage(error), MsgBox::OkOnly);
+    static QString path;
+    return path;
+}
+
+void reportLoad(const AppError& error, const QString& path)
+{
+    failedLoad() = path;
+    MsgBox::show(loadFailedMessage(error, path), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
@@ -56,11 +66,53 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
     return bytes;
 }
 
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Keeps the settings file as it is under the .bak name, replacing an older .bak only once the
+// new one is whole. A file this user may not read is moved there instead, which needs no read.
+std::optional<AppError> keepFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QString kept = keptPath(path);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return writeFile(kept, bytes);
+        file.close();
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(path), fsPath(kept), error);
+    if (error)
+        return AppError{ErrorTable::PathFileAccessError, {}};
+    return std::nullopt;
+}
+
 } // namespace
+
+QString keptPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+QString keptNote(const QString& path)
+{
+    return QStringLiteral("この設定ファイルは、上書きする前に %1 として残します。")
+        .arg(QDir::toNativeSeparators(keptPath(path)));
+}
 
 QString loadMessage(const AppError& error)
 {
     return saveMessage(error) + CrLf + QStringLiteral("モジュール:mdlIniIo.LoadIni()");
+}
+
+QString loadFailedMessage(const AppError& error, const QString& path)
+{
+    return loadMessage(error) + CrLf + keptNote(path);
 }
 
 QString saveMessage(const AppError& error)
@@ -138,12 +190,21 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 void SaveIni(SettingsWindows& windows, const QString& path)
 {
     const IniData data = collect(windows);
+    if (failedLoad() == path) {
+        // Without its copy the file that failed to load is not overwritten.
+        if (const auto error = keepFile(path)) {
+            MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+            return;
+        }
+        failedLoad().clear();
+    }
     if (const auto error = writeFile(path, IniCodec::encode(data)))
         MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
+    failedLoad().clear();
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
     if (!isValidFileName(path) || !QFileInfo::exists(path))
         return;
@@ -151,7 +212,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     AppError error;
     const std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes) {
-        reportLoad(error);
+        reportLoad(error, path);
         return;
     }
     // A file that ends early reads its missing fields as 0 and empty texts; the controls still
@@ -169,11 +230,11 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     windows.setStripColors(uint32_t(data.chimei.Command9[0]), uint32_t(data.chimei.Command9[1]));
 
     if (const auto failed = windows.SetOptionInfo(data)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     if (const auto failed = windows.SetCtrlDataInfo(data.ctrl)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     windows.SetFormInfo(data.form);

@@ -257,6 +257,12 @@ void MdlIniIoTest::messages()
     const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
     QCOMPARE(mdlIniIo::saveMessage(error), body);
     QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
+    // A failed load names the copy it will keep, beside the file.
+    QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
+    QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
+             QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
+    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
+             body + LoadTail + QStringLiteral("\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -316,7 +322,7 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
@@ -345,8 +351,8 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QVERIFY(!windows.calls.contains(QStringLiteral("SetProp")));
     QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text,
-             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail);
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) +
+                                        LoadTail + QStringLiteral("\r\n") + mdlIniIo::keptNote(path));
 }
 
 void MdlIniIoTest::truncatedFilePushesZeros()

@@ -328,7 +328,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
     // Set before the refused value: kept. The console, the panel and applying: not reached.
@@ -378,9 +378,10 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()")
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\n"
+                                                   "この設定ファイルは、上書きする前に %3.bak として残します。")
                                         .arg(error)
-                                        .arg(ErrorTable::description(error)));
+                                        .arg(ErrorTable::description(error), path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     // What came before the refused value stays; nothing after it is set.
     QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(3));
@@ -400,7 +401,7 @@ void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
     QCOMPARE(run.console().HScroll1[0]->value(), 1);
 }

@@ -41,7 +41,9 @@ bool isValidFileName(const QString& path)
 
 AppError openError(const QFileDevice& file, const QString& path)
 {
-    if (file.error() == QFileDevice::PermissionsError)
+    // Qt reports a refused open as a plain open error: a file that is there and still cannot be
+    // opened is one this user may not use.
+    if (file.error() == QFileDevice::PermissionsError || QFileInfo(path).isFile())
         return {ErrorTable::PermissionDenied, {}};
     const QFileInfo parent(QFileInfo(path).absolutePath());
     if (!parent.isDir())

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "settings/IniCodec.h"
@@ -141,6 +142,10 @@ private slots:
     void saveIntoAFolderThatCannotBeWritten();
     void failedWriteKeepsThePreviousFile();
     void saveMakesTheFallbackFolder();
+
+    void failedLoadIsKeptOnceBeforeTheFirstSave();
+    void goodLoadKeepsNothing();
+    void fileIsNotOverwrittenWhenItsCopyFails();
 };
 
 void MdlIniIoTest::pathBesideTheProgram_data()
@@ -465,6 +470,88 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+}
+
+void MdlIniIoTest::failedLoadIsKeptOnceBeforeTheFirstSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    // Bytes of an older program's file, past what the records hold: the copy keeps them all.
+    const QByteArray original = IniCodec::encode(sampleData()) + QByteArray("trailing bytes");
+    QVERIFY(writeAll(path, original));
+    QVERIFY(writeAll(kept, "an older copy"));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown()[0].text.endsWith(mdlIniIo::keptNote(path)));
+    // Loading alone changes no file.
+    QCOMPARE(readAll(kept), QByteArray("an older copy"));
+
+    windows.held.dir.fareFolder = QStringLiteral("/first/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+
+    // A later save replaces the file, never the copy with the program's own file.
+    windows.held.dir.fareFolder = QStringLiteral("/second/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+}
+
+void MdlIniIoTest::goodLoadKeepsNothing()
+{
+    // A failed load of another run's file is forgotten when this one loads well; a copy kept by
+    // an earlier run stays, as it is the user's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    ScriptedMsgBox boxes;
+    RecordingWindows failing;
+    failing.failCtrl = AppError{ErrorTable::Overflow, {}};
+    mdlIniIo::LoadIni(failing, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    QVERIFY(writeAll(kept, "kept by an earlier run"));
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), QByteArray("kept by an earlier run"));
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
+void MdlIniIoTest::fileIsNotOverwrittenWhenItsCopyFails()
+{
+    // A folder has the copy's name: the copy cannot be written, so the file stays as it is.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QByteArray original = IniCodec::encode(sampleData());
+    QVERIFY(writeAll(path, original));
+    QVERIFY(QDir().mkdir(mdlIniIo::keptPath(path)));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(readAll(path), original);
+
+    // Once the copy can be made, the next save makes it and writes the file.
+    QVERIFY(QDir().rmdir(mdlIniIo::keptPath(path)));
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(readAll(mdlIniIo::keptPath(path)), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
 }
 
 QTEST_MAIN(MdlIniIoTest)

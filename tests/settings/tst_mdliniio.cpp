@@ -170,23 +170,31 @@ void MdlIniIoTest::pathFallsBackToTheConfigFolder_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::addColumn<QString>("configRoot");
+    QTest::addColumn<QString>("baseName");
     QTest::addColumn<QString>("expected");
+    const QString lb120 = QStringLiteral("LB-120");
     QTest::newRow("writable folder keeps the file beside the program")
-        << true << QStringLiteral("/root/.config") << QStringLiteral("/usr/bin/LB-120.in4");
+        << true << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
     QTest::newRow("read-only folder: the user's configuration folder")
-        << false << QStringLiteral("/root/.config") << QStringLiteral("/root/.config/LB-120/LB-120.in4");
+        << false << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/root/.config/LB-120/LB-120.in4");
     QTest::newRow("configuration root ending in a separator")
-        << false << QStringLiteral("/cfg/") << QStringLiteral("/cfg/LB-120/LB-120.in4");
-    QTest::newRow("no configuration folder known") << false << QString() << QStringLiteral("/usr/bin/LB-120.in4");
+        << false << QStringLiteral("/cfg/") << lb120 << QStringLiteral("/cfg/LB-120/LB-120.in4");
+    QTest::newRow("configuration root /") << false << QStringLiteral("/") << lb120 << QStringLiteral("/LB-120/LB-120.in4");
+    // The program's one folder for its user keeps its name; the file follows the executable.
+    QTest::newRow("renamed executable: same folder")
+        << false << QStringLiteral("/root/.config") << QStringLiteral("LB-200")
+        << QStringLiteral("/root/.config/LB-120/LB-200.in4");
+    QTest::newRow("no configuration folder known")
+        << false << QString() << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
 }
 
 void MdlIniIoTest::pathFallsBackToTheConfigFolder()
 {
     QFETCH(bool, writable);
     QFETCH(QString, configRoot);
+    QFETCH(QString, baseName);
     QFETCH(QString, expected);
-    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, QStringLiteral("LB-120"), configRoot),
-             expected);
+    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, baseName, configRoot), expected);
 }
 
 void MdlIniIoTest::pathOfThisProgram()

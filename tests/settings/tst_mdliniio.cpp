@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
+#include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
 
 #include <csignal>
@@ -94,17 +95,8 @@ IniData sampleData()
     return d;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 const QString LoadTail = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
 
@@ -302,7 +294,7 @@ void MdlIniIoTest::loadPushesInOrder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const IniData d = sampleData();
-    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    QVERIFY(writeFile(path, IniCodec::encode(d)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -354,7 +346,7 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QFETCH(QString, lastCall);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     const AppError refused{ErrorTable::InvalidPropertyValue, {}};
@@ -372,7 +364,7 @@ void MdlIniIoTest::truncatedFilePushesZeros()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData()).left(100)));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData()).left(100)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -426,7 +418,7 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     // The folder's place is taken by a regular file: no one, root included, can write there.
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("bin"));
-    QVERIFY(writeAll(blocker, "not a folder"));
+    QVERIFY(writeFile(blocker, "not a folder"));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
@@ -487,8 +479,8 @@ void MdlIniIoTest::failedLoadIsKeptOnceBeforeTheFirstSave()
     const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
     // Bytes of an older program's file, past what the records hold: the copy keeps them all.
     const QByteArray original = IniCodec::encode(sampleData()) + QByteArray("trailing bytes");
-    QVERIFY(writeAll(path, original));
-    QVERIFY(writeAll(kept, "an older copy"));
+    QVERIFY(writeFile(path, original));
+    QVERIFY(writeFile(kept, "an older copy"));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
@@ -518,7 +510,7 @@ void MdlIniIoTest::goodLoadKeepsNothing()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
     ScriptedMsgBox boxes;
     RecordingWindows failing;
     failing.failCtrl = AppError{ErrorTable::Overflow, {}};
@@ -530,7 +522,7 @@ void MdlIniIoTest::goodLoadKeepsNothing()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(!QFileInfo::exists(kept));
 
-    QVERIFY(writeAll(kept, "kept by an earlier run"));
+    QVERIFY(writeFile(kept, "kept by an earlier run"));
     mdlIniIo::LoadIni(windows, path);
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(readAll(kept), QByteArray("kept by an earlier run"));
@@ -543,7 +535,7 @@ void MdlIniIoTest::fileIsNotOverwrittenWhenItsCopyFails()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const QByteArray original = IniCodec::encode(sampleData());
-    QVERIFY(writeAll(path, original));
+    QVERIFY(writeFile(path, original));
     QVERIFY(QDir().mkdir(mdlIniIo::keptPath(path)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;

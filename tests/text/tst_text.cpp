@@ -1,8 +1,13 @@
 #include <QTest>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/FileSizeLimit.h"
+#include "text/AtomicFile.h"
 #include "text/ByteText.h"
 #include "text/Clock.h"
 #include "text/Cp932.h"
@@ -18,6 +23,11 @@ private slots:
     void roundTrip();
     void unmappableBecomesQuestionMark();
     void invalidBytesBecomeQuestionMark();
+    void wholeFileWrite();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
+    void failedSecondFileKeepsBoth();
+    void writeIntoAMissingFolder();
     void lenB_data();
     void lenB();
     void midB_data();
@@ -64,6 +74,118 @@ void TextTest::invalidBytesBecomeQuestionMark()
     QCOMPARE(Cp932::toUnicode(QByteArray("\x93")), QStringLiteral("?"));
     QCOMPARE(Cp932::toUnicode(QByteArray("A\x93")), QStringLiteral("A?"));
     QCOMPARE(Cp932::toUnicode(QByteArray()), QString());
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// What a write in a child process with a file-size limit reports: "ok", or the step, the
+// file's name and the reason.
+QString limitedWrite(qint64 limit, const QList<AtomicFile::Contents>& files)
+{
+    return FileSizeLimit::run(limit, [&] {
+        const auto failed = AtomicFile::write(files);
+        if (!failed)
+            return QStringLiteral("ok");
+        return QStringLiteral("step %1, error %2: %3")
+            .arg(int(failed->step))
+            .arg(int(failed->error))
+            .arg(failed->message());
+    });
+}
+
+// A pattern that tells a cut file from a whole one.
+QByteArray contentsOf(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 61);
+    return bytes;
+}
+
+} // namespace
+
+void TextTest::wholeFileWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray big = contentsOf(100000, 'a');
+    QVERIFY(!AtomicFile::write(path, big));
+    QCOMPARE(fileBytes(path), big);
+    // A shorter file replaces a longer one whole, with nothing of the old one left.
+    QVERIFY(!AtomicFile::write(path, "short"));
+    QCOMPARE(fileBytes(path), QByteArray("short"));
+    QVERIFY(!AtomicFile::write(path, QByteArray()));
+    QCOMPARE(fileBytes(path), QByteArray());
+    // Under a limit it does not reach, a write succeeds in the child too.
+    QFile::remove(path);
+    QCOMPARE(limitedWrite(8192, {{path, contentsOf(8000, 'b')}}), QStringLiteral("ok"));
+    QCOMPARE(fileBytes(path), contentsOf(8000, 'b'));
+}
+
+void TextTest::failedWriteKeepsTheFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("size");
+    // QFileDevice's buffer holds 16 KiB: results smaller and larger than one buffer.
+    QTest::newRow("12 KiB past an 8 KiB limit") << qint64(8192) << qint64(12288);
+    QTest::newRow("100 bytes past a 10-byte limit") << qint64(10) << qint64(100);
+    QTest::newRow("40 KiB past a 20 KiB limit") << qint64(20480) << qint64(40960);
+    QTest::newRow("one byte past the limit") << qint64(16384) << qint64(16385);
+}
+
+void TextTest::failedWriteKeepsTheFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("12.hy3"));
+    QVERIFY(!AtomicFile::write(path, "the good file"));
+
+    const QString result = limitedWrite(limit, {{path, contentsOf(size, 'c')}});
+    QVERIFY2(result.startsWith(QStringLiteral("step %1, error %2: %3: ")
+                                   .arg(int(AtomicFile::Failure::Step::Write))
+                                   .arg(int(QFileDevice::WriteError))
+                                   .arg(path)),
+             qPrintable(result));
+    QVERIFY2(result.endsWith(QStringLiteral("File too large")), qPrintable(result));
+    QCOMPARE(fileBytes(path), QByteArray("the good file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("12.hy3")});
+
+    // A new file that cannot be written whole is not made at all.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.hy3"));
+    QVERIFY(limitedWrite(limit, {{fresh, contentsOf(size, 'd')}}).contains(QStringLiteral("File too large")));
+    QVERIFY(!QFile::exists(fresh));
+}
+
+void TextTest::failedSecondFileKeepsBoth()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("7.hy3"));
+    const QString second = dir.filePath(QStringLiteral("7tp.csv"));
+    QVERIFY(!AtomicFile::write({{first, "old fares"}, {second, "old announcements"}}));
+    const QString result = limitedWrite(4096, {{first, contentsOf(1000, 'e')}, {second, contentsOf(5000, 'f')}});
+    QVERIFY2(result.contains(second + QStringLiteral(": File too large")), qPrintable(result));
+    QCOMPARE(fileBytes(first), QByteArray("old fares"));
+    QCOMPARE(fileBytes(second), QByteArray("old announcements"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+}
+
+void TextTest::writeIntoAMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none/a.bin"));
+    const auto failed = AtomicFile::write(path, "x");
+    QVERIFY(failed);
+    QCOMPARE(failed->step, AtomicFile::Failure::Step::Open);
+    QCOMPARE(failed->path, path);
+    QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")) && !failed->reason.isEmpty(),
+             qPrintable(failed->message()));
 }
 
 void TextTest::lenB_data()

@@ -46,6 +46,8 @@ private slots:
     void refusals();
     void formatQuotesOnlyWhereNeeded();
     void cp932RoundTrip();
+    void cp932FormsWindowsWrites_data();
+    void cp932FormsWindowsWrites();
     void samplesRoundTrip_data();
     void samplesRoundTrip();
     void toolRefusesWithLineAndColumn();
@@ -171,6 +173,45 @@ void Hy3ToolTest::cp932RoundTrip()
     QCOMPARE(FareCsv::parse(cp932, FareCsv::Encoding::Cp932), stops);
     // A spreadsheet's UTF-8 byte order mark is skipped.
     QCOMPARE(FareCsv::parse("\xEF\xBB\xBF" + utf8, FareCsv::Encoding::Utf8), stops);
+}
+
+void Hy3ToolTest::cp932FormsWindowsWrites_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as a CP932 CSV holds it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // the name's bytes in the fare file
+    QTest::newRow("髙 as EE E0 (NEC-selected row)") << QByteArray("\xEE\xE0\x8B\xB4") << QStringLiteral("髙橋")
+                                                  << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("髙 as FB FC (IBM row)") << QByteArray("\xFB\xFC\x8B\xB4") << QStringLiteral("髙橋")
+                                         << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("﨑 as ED 95") << QByteArray("\x90\xEC\xED\x95") << QStringLiteral("川﨑") << QByteArray("\x90\xEC\xFA\xB1");
+    QTest::newRow("纊 as ED 40") << QByteArray("\xED\x40") << QStringLiteral("纊") << QByteArray("\xFA\x5C");
+    QTest::newRow("￢ as EE F9") << QByteArray("\xEE\xF9") << QStringLiteral("\uFFE2") << QByteArray("\x81\xCA");
+}
+
+void Hy3ToolTest::cp932FormsWindowsWrites()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    const QByteArray csv = Cp932::fromUnicode(header()) + name + ",1,210\r\n";
+    QList<FareRec> stops;
+    try {
+        stops = FareCsv::parse(csv + "\x93\x8C,2\r\n", FareCsv::Encoding::Cp932);
+    } catch (const FareCsv::Error& e) {
+        QFAIL(qPrintable(QStringLiteral("refused at %1:%2: %3").arg(e.line).arg(e.column).arg(e.message)));
+    }
+    QCOMPARE(stops.value(0).Chimei, text);
+    const QByteArray hy3 = FareFile::encode(stops);
+    QCOMPARE(hy3.mid(4, written.size()), written);
+    // A lone lead byte is still refused.
+    try {
+        FareCsv::parse(csv + "\x93,2\r\n", FareCsv::Encoding::Cp932);
+        QFAIL("a lone lead byte must be refused");
+    } catch (const FareCsv::Error& e) {
+        QCOMPARE(e.line, 3);
+        QVERIFY2(e.message.contains(QStringLiteral("not valid CP932")), qPrintable(e.message));
+    }
 }
 
 void Hy3ToolTest::samplesRoundTrip_data()

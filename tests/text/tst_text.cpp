@@ -23,6 +23,8 @@ private slots:
     void roundTrip();
     void unmappableBecomesQuestionMark();
     void invalidBytesBecomeQuestionMark();
+    void formsWindowsReads_data();
+    void formsWindowsReads();
     void wholeFileWrite();
     void failedWriteKeepsTheFile_data();
     void failedWriteKeepsTheFile();
@@ -74,6 +76,61 @@ void TextTest::invalidBytesBecomeQuestionMark()
     QCOMPARE(Cp932::toUnicode(QByteArray("\x93")), QStringLiteral("?"));
     QCOMPARE(Cp932::toUnicode(QByteArray("A\x93")), QStringLiteral("A?"));
     QCOMPARE(Cp932::toUnicode(QByteArray()), QString());
+}
+
+void TextTest::formsWindowsReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("forms"); // every form Windows reads as the text
+    QTest::addColumn<QByteArray>("written");   // the one it writes
+
+    // The IBM extension kanji: NEC-selected rows ED/EE and IBM rows FA-FC.
+    QTest::newRow("髙 (EE E0, FB FC)") << QStringLiteral("髙") << QByteArrayList{"\xEE\xE0", "\xFB\xFC"}
+                                      << QByteArray("\xFB\xFC");
+    QTest::newRow("﨑 (ED 95, FA B1)") << QStringLiteral("﨑") << QByteArrayList{"\xED\x95", "\xFA\xB1"}
+                                      << QByteArray("\xFA\xB1");
+    QTest::newRow("纊 (ED 40, FA 5C)") << QStringLiteral("纊") << QByteArrayList{"\xED\x40", "\xFA\x5C"}
+                                      << QByteArray("\xFA\x5C");
+    QTest::newRow("黑 (EE EC, FC 4B)") << QStringLiteral("黑") << QByteArrayList{"\xEE\xEC", "\xFC\x4B"}
+                                      << QByteArray("\xFC\x4B");
+    // Non-kanji of the same rows.
+    QTest::newRow("small roman one (EE EF, FA 40)")
+        << QStringLiteral("\u2170") << QByteArrayList{"\xEE\xEF", "\xFA\x40"} << QByteArray("\xFA\x40");
+    QTest::newRow("full-width apostrophe (EE FB, FA 56)")
+        << QStringLiteral("\uFF07") << QByteArrayList{"\xEE\xFB", "\xFA\x56"} << QByteArray("\xFA\x56");
+    // Characters JIS or NEC's row 87 also has: written in that older form.
+    QTest::newRow("full-width not sign (EE F9, FA 54, 81 CA)")
+        << QStringLiteral("\uFFE2") << QByteArrayList{"\xEE\xF9", "\xFA\x54", "\x81\xCA"} << QByteArray("\x81\xCA");
+    QTest::newRow("because (87 9A, FA 5B, 81 E6)")
+        << QStringLiteral("∵") << QByteArrayList{"\x87\x9A", "\xFA\x5B", "\x81\xE6"} << QByteArray("\x81\xE6");
+    QTest::newRow("roman one (87 54, FA 4A)") << QStringLiteral("\u2160") << QByteArrayList{"\x87\x54", "\xFA\x4A"}
+                                            << QByteArray("\x87\x54");
+    QTest::newRow("㈱ (87 8A, FA 58)") << QStringLiteral("㈱") << QByteArrayList{"\x87\x8A", "\xFA\x58"}
+                                      << QByteArray("\x87\x8A");
+    QTest::newRow("numero sign (87 82, FA 59)") << QStringLiteral("№") << QByteArrayList{"\x87\x82", "\xFA\x59"}
+                                              << QByteArray("\x87\x82");
+}
+
+void TextTest::formsWindowsReads()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, forms);
+    QFETCH(QByteArray, written);
+    for (const QByteArray& form : forms) {
+        bool valid = false;
+        QCOMPARE(Cp932::toUnicode("A" + form + "B", &valid), u'A' + text + u'B');
+        QVERIFY2(valid, form.toHex(' ').constData());
+    }
+    QCOMPARE(Cp932::fromUnicode(text), written);
+    QVERIFY(Cp932::canEncode(text));
+
+    // What is not CP932 stays invalid.
+    bool valid = true;
+    QCOMPARE(Cp932::toUnicode(QByteArray("\xEE"), &valid), QStringLiteral("?"));
+    QVERIFY(!valid);
+    valid = true;
+    Cp932::toUnicode(QByteArray("\x80"), &valid);
+    QVERIFY(!valid);
 }
 
 namespace {

@@ -38,8 +38,9 @@ QStringList decodeLines(QByteArray bytes, Encoding encoding)
             text = decoder.decode(line);
             ok = !decoder.hasError();
         } else {
-            text = Cp932::toUnicode(line);
-            ok = Cp932::fromUnicode(text) == line;
+            // Judged by the decode alone: Windows writes some characters in a form other than
+            // the one encoding gives back (髙 as EE E0 or FB FC), and both are valid.
+            text = Cp932::toUnicode(line, &ok);
         }
         if (!ok)
             refuse(int(i + 1), 0,

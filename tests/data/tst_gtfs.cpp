@@ -100,6 +100,8 @@ private slots:
     void refusals_data();
     void refusals();
     void writesBothFilesThatLoadOnTheBoard();
+    void fullDiskKeepsBothFiles_data();
+    void fullDiskKeepsBothFiles();
     void routeNumber_data();
     void routeNumber();
     void listsRoutes();
@@ -378,6 +380,39 @@ void GtfsTest::writesBothFilesThatLoadOnTheBoard()
     QVERIFY(tape.endsWith("\r\n"));
     QCOMPARE(tape.count('\n'), 5);
     QCOMPARE(tape.count("\r\n"), 5);
+}
+
+void GtfsTest::fullDiskKeepsBothFiles_data()
+{
+    QTest::addColumn<int>("extraStops"); // added to R1's trip T1 of 5 stops
+    QTest::addColumn<qint64>("limit");
+    // A stop record is about 310 bytes; QFileDevice's buffer holds 16 KiB.
+    QTest::newRow("5 stops (1.5 KiB) past 1 KiB") << 0 << qint64(1024);
+    QTest::newRow("65 stops (20 KiB, more than a buffer) past 16 KiB") << 60 << qint64(16384);
+}
+
+void GtfsTest::fullDiskKeepsBothFiles()
+{
+    QFETCH(int, extraStops);
+    QFETCH(qint64, limit);
+    QByteArray more;
+    for (int k = 0; k < extraStops; ++k)
+        more += QStringLiteral("T1,08:00:00,08:00:00,S%1,%2\n").arg(k % 5 + 1).arg(100 + k).toUtf8();
+    QTemporaryDir feed;
+    QTemporaryDir out;
+    QVERIFY(copyFeed(feed.path(), {{"stop_times.txt", {}, more}}));
+    QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
+    QVERIFY(writeFile(out.filePath("7tp.csv"), "old announcements"));
+
+    const Hy3toolRun run = runHy3tool({"gtfs", feed.path(), "R1", "7", out.path()}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write %1: File too large (nothing written)")
+                                  .arg(QDir(out.path()).filePath("7.hy3"))),
+             qPrintable(run.err));
+    QVERIFY(!QString::fromUtf8(run.out).contains(QStringLiteral("written")));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+    QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
+    QCOMPARE(readAll(out.filePath("7tp.csv")), QByteArray("old announcements"));
 }
 
 void GtfsTest::routeNumber_data()

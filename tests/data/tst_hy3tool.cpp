@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -52,6 +53,8 @@ private slots:
     void samplesRoundTrip();
     void toolRefusesWithLineAndColumn();
     void toolReportsDamagedFile();
+    void makeOnAFullDisk_data();
+    void makeOnAFullDisk();
     void toolUsage_data();
     void toolUsage();
 };
@@ -278,6 +281,51 @@ void Hy3ToolTest::toolReportsDamagedFile()
     run = runHy3tool({"dump", dir.filePath("missing.hy3")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("cannot open"), qPrintable(run.err));
+}
+
+void Hy3ToolTest::makeOnAFullDisk_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<qint64>("limit");
+    // A stop record is about 310 bytes; QFileDevice's buffer holds 16 KiB.
+    QTest::newRow("5 stops (1.5 KiB) past 1 KiB") << 5 << qint64(1024);
+    QTest::newRow("40 stops (12 KiB) past 8 KiB") << 40 << qint64(8192);
+    QTest::newRow("100 stops (30 KiB, more than a buffer) past 20 KiB") << 100 << qint64(20480);
+}
+
+void Hy3ToolTest::makeOnAFullDisk()
+{
+    QFETCH(int, stops);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString csv = header();
+    for (int r = 1; r <= stops; ++r)
+        csv += QStringLiteral("停留所%1,%1,%2\n").arg(r).arg(100 + r);
+    const QString csvPath = dir.filePath("route.csv");
+    QVERIFY(writeFile(csvPath, csv.toUtf8()));
+
+    // The good file already there stays whole.
+    const QString out = dir.filePath("25.hy3");
+    const QByteArray good = readAll(samplePath("12.hy3"));
+    QVERIFY(writeFile(out, good));
+    Hy3toolRun run = runHy3tool({"make", csvPath, out}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write %1: File too large; nothing written").arg(out)),
+             qPrintable(run.err));
+    QCOMPARE(readAll(out), good);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"25.hy3", "route.csv"}));
+
+    // A new file that cannot be written whole is not made.
+    const QString fresh = dir.filePath("26.hy3");
+    run = runHy3tool({"make", csvPath, fresh}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(fresh));
+
+    // With room for it, the same command writes the whole file.
+    run = runHy3tool({"make", csvPath, out}, 1 << 20);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(out), FareFile::encode(FareCsv::parse(csv.toUtf8(), FareCsv::Encoding::Utf8)));
 }
 
 void Hy3ToolTest::toolUsage_data()

@@ -3,12 +3,12 @@
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/ToolConsole.h"
+#include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -122,9 +122,8 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
         complain(QStringLiteral("%1: %2; %3 not written").arg(csvPath, e.description(), outPath));
         return ExitFailed;
     }
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(hy3) != hy3.size() || !out.commit()) {
-        complain(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+    if (const auto failed = AtomicFile::write(outPath, hy3)) {
+        complain(QStringLiteral("cannot write %1; nothing written").arg(failed->message()));
         return ExitFailed;
     }
     return ExitOk;

@@ -28,10 +28,23 @@ QString samplePath(const QString& name)
     return qEnvironmentVariable("LUMI_SAMPLES") + u'/' + name;
 }
 
+// The first stop of a CSV of `line` and a second stop (a route has at least two).
 FareRec parseOne(const QString& line)
 {
-    const QList<FareRec> stops = FareCsv::parse((header() + line).toUtf8(), FareCsv::Encoding::Utf8);
+    QString csv = header() + line;
+    if (!csv.endsWith(u'\n'))
+        csv += u'\n';
+    const QList<FareRec> stops = FareCsv::parse((csv + QStringLiteral("終点,9\n")).toUtf8(), FareCsv::Encoding::Utf8);
     return stops.value(0);
+}
+
+// A CSV of `stops` numbered stops.
+QByteArray numberedStops(int stops)
+{
+    QString csv = header();
+    for (int r = 1; r <= stops; ++r)
+        csv += QStringLiteral("停留所%1,%1,%2\n").arg(r).arg(100 + r);
+    return csv.toUtf8();
 }
 
 } // namespace
@@ -45,7 +58,13 @@ private slots:
     void acceptedForms();
     void refusals_data();
     void refusals();
+    void stopCountsTheBoardTakes_data();
+    void stopCountsTheBoardTakes();
     void formatQuotesOnlyWhereNeeded();
+    void toolRefusesRoutesTheBoardCannotUse_data();
+    void toolRefusesRoutesTheBoardCannotUse();
+    void dumpNotesRoutesTheBoardCannotUse_data();
+    void dumpNotesRoutesTheBoardCannotUse();
     void cp932RoundTrip();
     void cp932FormsWindowsWrites_data();
     void cp932FormsWindowsWrites();
@@ -132,6 +151,9 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("no header line") << QByteArray("駅,1,210\n") << 1 << 0 << "header";
     QTest::newRow("a first line of a name only is no header") << QByteArray("駅\n本町,2\n") << 1 << 0 << "header";
     QTest::newRow("empty file") << QByteArray() << 1 << 0 << "header";
+    QTest::newRow("302 stops: the line of stop 302") << numberedStops(302) << 303 << 0 << "at most 301 stops";
+    QTest::newRow("one stop") << head + "駅,1,210\n" << 2 << 0 << "at least 2";
+    QTest::newRow("header only") << head << 1 << 0 << "holds 0 stop(s)";
     QTest::newRow("bytes that are not UTF-8") << head + "駅,1\n" + Cp932::fromUnicode("東京駅") + ",2\n"
                                               << 3 << 0 << "cp932";
 }
@@ -150,6 +172,19 @@ void Hy3ToolTest::refusals()
         QCOMPARE(e.column, column);
         QVERIFY2(e.message.contains(says), qPrintable(e.message));
     }
+}
+
+void Hy3ToolTest::stopCountsTheBoardTakes_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::newRow("2 stops") << 2;
+    QTest::newRow("301 stops") << 301;
+}
+
+void Hy3ToolTest::stopCountsTheBoardTakes()
+{
+    QFETCH(int, stops);
+    QCOMPARE(FareCsv::parse(numberedStops(stops), FareCsv::Encoding::Utf8).size(), stops);
 }
 
 void Hy3ToolTest::formatQuotesOnlyWhereNeeded()
@@ -267,6 +302,57 @@ void Hy3ToolTest::toolRefusesWithLineAndColumn()
     QCOMPARE(readAll(kept), before);
 }
 
+void Hy3ToolTest::toolRefusesRoutesTheBoardCannotUse_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("302 stops") << 302 << "line 303: this is stop 302; the board's fare table holds at most 301 stops";
+    QTest::newRow("1 stop") << 1 << "line 2: the file holds 1 stop(s); a route needs at least 2";
+}
+
+void Hy3ToolTest::toolRefusesRoutesTheBoardCannotUse()
+{
+    QFETCH(int, stops);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath("route.csv");
+    QVERIFY(writeFile(csv, numberedStops(stops)));
+    const QString out = dir.filePath("25.hy3");
+    const QByteArray before = readAll(samplePath("12.hy3"));
+    QVERIFY(writeFile(out, before));
+    const Hy3toolRun run = runHy3tool({"make", csv, out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(says) && run.err.contains("not written"), qPrintable(run.err));
+    QCOMPARE(readAll(out), before);
+}
+
+void Hy3ToolTest::dumpNotesRoutesTheBoardCannotUse_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no stops") << 0 << "holds no stops";
+    QTest::newRow("1 stop") << 1 << "holds 1 stop; a route needs at least 2";
+    QTest::newRow("302 stops") << 302 << "holds 302 stops; the board loads at most 301";
+}
+
+void Hy3ToolTest::dumpNotesRoutesTheBoardCannotUse()
+{
+    QFETCH(int, stops);
+    QFETCH(QString, note);
+    // Such files are made elsewhere; dump still shows them, with a note.
+    QList<FareRec> records;
+    for (int r = 1; r <= stops; ++r)
+        records.append(FareRec{QStringLiteral("停留所%1").arg(r), qint16(r), {}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("odd.hy3");
+    QVERIFY(writeFile(path, FareFile::encode(records)));
+    const Hy3toolRun run = runHy3tool({"dump", path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("note: ") && run.err.contains(note), qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), stops + 1);
+}
+
 void Hy3ToolTest::toolReportsDamagedFile()
 {
     QTemporaryDir dir;
@@ -299,11 +385,9 @@ void Hy3ToolTest::makeOnAFullDisk()
     QFETCH(qint64, limit);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString csv = header();
-    for (int r = 1; r <= stops; ++r)
-        csv += QStringLiteral("停留所%1,%1,%2\n").arg(r).arg(100 + r);
+    const QByteArray csv = numberedStops(stops);
     const QString csvPath = dir.filePath("route.csv");
-    QVERIFY(writeFile(csvPath, csv.toUtf8()));
+    QVERIFY(writeFile(csvPath, csv));
 
     // The good file already there stays whole.
     const QString out = dir.filePath("25.hy3");
@@ -325,7 +409,7 @@ void Hy3ToolTest::makeOnAFullDisk()
     // With room for it, the same command writes the whole file.
     run = runHy3tool({"make", csvPath, out}, 1 << 20);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(readAll(out), FareFile::encode(FareCsv::parse(csv.toUtf8(), FareCsv::Encoding::Utf8)));
+    QCOMPARE(readAll(out), FareFile::encode(FareCsv::parse(csv, FareCsv::Encoding::Utf8)));
 }
 
 void Hy3ToolTest::toolUsage_data()

@@ -117,6 +117,8 @@ private slots:
     void pathFallsBackToTheConfigFolder_data();
     void pathFallsBackToTheConfigFolder();
     void pathOfThisProgram();
+    void systemFolders_data();
+    void systemFolders();
     void twips_data();
     void twips();
     void sliderValues_data();
@@ -188,6 +190,30 @@ void MdlIniIoTest::pathOfThisProgram()
 {
     // The test program's folder can be written: the file lies beside it.
     QCOMPARE(SettingsPath::current(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_mdliniio.in4"));
+}
+
+void MdlIniIoTest::systemFolders_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("/usr/bin, where the package puts the program") << "/usr/bin" << true;
+    QTest::newRow("/usr/local/bin, where cmake --install puts it") << "/usr/local/bin" << true;
+    QTest::newRow("/usr itself") << "/usr" << true;
+    QTest::newRow("/opt") << "/opt/lb-120/bin" << true;
+    QTest::newRow("/bin") << "/bin" << true;
+    QTest::newRow("with a trailing separator") << "/usr/bin/" << true;
+    QTest::newRow("a path that leads into /usr") << "/home/../usr/bin" << true;
+    QTest::newRow("a build folder") << "/home/u/lumi/build/src/app" << false;
+    QTest::newRow("a name that only begins like /usr") << "/usrdata/bin" << false;
+    QTest::newRow("/root, the administrator's home") << "/root/lumi" << false;
+    QTest::newRow("a temporary folder") << "/tmp/x" << false;
+}
+
+void MdlIniIoTest::systemFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, system);
+    QCOMPARE(SettingsPath::isSystemFolder(folder), system);
 }
 
 void MdlIniIoTest::twips_data()

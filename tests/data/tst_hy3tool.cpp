@@ -76,6 +76,7 @@ private slots:
     void makeOnAFullDisk();
     void toolUsage_data();
     void toolUsage();
+    void readmeShowsTheWholeHelp();
 };
 
 void Hy3ToolTest::acceptedForms_data()
@@ -434,6 +435,16 @@ void Hy3ToolTest::toolUsage()
     QCOMPARE(run.exitCode, exitCode);
     const QString text = exitCode == 0 ? QString::fromUtf8(run.out) : run.err;
     QVERIFY2(text.contains(says), qPrintable(text));
+}
+
+void Hy3ToolTest::readmeShowsTheWholeHelp()
+{
+    // An installed user reads the tool's manual in the README (or with --help): they must agree.
+    const Hy3toolRun run = runHy3tool({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray readme = readAll(samplePath("../README.md"));
+    QVERIFY(!readme.isEmpty());
+    QVERIFY2(readme.contains("```\n" + run.out + "```\n"), "README.md does not show hy3tool --help as it is");
 }
 
 QTEST_GUILESS_MAIN(Hy3ToolTest)

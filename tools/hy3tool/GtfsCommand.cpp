@@ -22,6 +22,8 @@ const char* const HelpText =
     "         and the announcement file NUMBERtp.csv into OUT_DIR, for trip TRIP_ID of route\n"
     "         ROUTE_ID, or the route's first trip in trips.txt. Stop r of the trip gets ticket\n"
     "         number r; fares come from the fare rules of the route and those naming no route.\n"
+    "         Where one pair of zones has several fares (a loop route), the rides between them\n"
+    "         get them by length in stops, the shortest the cheapest, with a note.\n"
     "         NUMBER is the route number keyed on the board: 1 to 5 digits. Nothing is written\n"
     "         unless the whole route can go on the board.\n"
     "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops.\n";

@@ -37,6 +37,8 @@ const char* const HelpText = "Usage:\n"
                              "\n"
                              "%2"
                              "\n"
+                             "Files are written whole or not at all: when writing fails (a full disk), the file\n"
+                             "that was there is kept and the file's name and the reason are shown.\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
 // Opens `file` for reading; a folder or a file that cannot be opened is complained about.

@@ -1,6 +1,6 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>

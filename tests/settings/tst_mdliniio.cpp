@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
 #include "support/FileSizeLimit.h"
+#include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
 
 namespace {
@@ -91,17 +92,8 @@ IniData sampleData()
     return d;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 const QString LoadTail = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
 
@@ -309,7 +301,7 @@ void MdlIniIoTest::loadPushesInOrder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const IniData d = sampleData();
-    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    QVERIFY(writeFile(path, IniCodec::encode(d)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -361,7 +353,7 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QFETCH(QString, lastCall);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     const AppError refused{ErrorTable::InvalidPropertyValue, {}};
@@ -379,7 +371,7 @@ void MdlIniIoTest::truncatedFilePushesZeros()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData()).left(100)));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData()).left(100)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -433,7 +425,7 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     // The folder's place is taken by a regular file: no one, root included, can write there.
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("bin"));
-    QVERIFY(writeAll(blocker, "not a folder"));
+    QVERIFY(writeFile(blocker, "not a folder"));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
@@ -488,7 +480,7 @@ void MdlIniIoTest::fullDiskKeepsThePreviousFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const QByteArray before = IniCodec::encode(sampleData());
-    QVERIFY(writeAll(path, before));
+    QVERIFY(writeFile(path, before));
     const QString error = FileSizeLimit::run(limit, [&] {
         const auto failed = mdlIniIo::writeFile(path, QByteArray(size, 'x'));
         return failed ? QString::number(failed->number) : QStringLiteral("written");

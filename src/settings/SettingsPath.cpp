@@ -2,6 +2,7 @@
 
 #include "text/AppInfo.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -28,11 +29,24 @@ QString choose(const QString& exeFolder, bool exeFolderWritable, const QString& 
     return beside(fallbackFolder(configRoot), baseName);
 }
 
+bool isSystemFolder(const QString& folder)
+{
+    static const QStringList systemRoots{QStringLiteral("/usr"),   QStringLiteral("/bin"),   QStringLiteral("/sbin"),
+                                         QStringLiteral("/lib"),   QStringLiteral("/lib32"), QStringLiteral("/lib64"),
+                                         QStringLiteral("/libx32"), QStringLiteral("/opt"),  QStringLiteral("/etc")};
+    const QString path = QDir::cleanPath(folder);
+    for (const QString& root : systemRoots) {
+        if (path == root || path.startsWith(root + u'/'))
+            return true;
+    }
+    return false;
+}
+
 QString current()
 {
     const QString folder = AppInfo::exeFolder();
     const QFileInfo info(folder);
-    const bool writable = info.isDir() && info.isWritable();
+    const bool writable = !isSystemFolder(folder) && info.isDir() && info.isWritable();
     return choose(folder, writable, AppInfo::exeBaseName(),
                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }

@@ -3,12 +3,12 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/AtomicFile.h"
 #include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 #include <filesystem>
@@ -173,21 +173,22 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return AppError{ErrorTable::PathNotFound, {}};
-    QSaveFile file(path);
-    // Unbuffered, so a write cut short (a full disk) shows in the count written: through the
-    // buffer, a short write is not reported and the commit would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return openError(file, path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return AppError{ErrorTable::DeviceIoError, {}};
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            return AppError{ErrorTable::DeviceIoError, {}};
+    const std::optional<AtomicFile::Failure> failed = AtomicFile::write(path, bytes);
+    if (!failed)
+        return std::nullopt;
+    switch (failed->step) {
+    case AtomicFile::Failure::Step::Open:
+        if (failed->error == QFileDevice::PermissionsError)
+            return AppError{ErrorTable::PermissionDenied, {}};
         return AppError{ErrorTable::PathFileAccessError, {}};
+    case AtomicFile::Failure::Step::Write:
+        return AppError{ErrorTable::DeviceIoError, {}};
+    case AtomicFile::Failure::Step::Commit:
+        break;
     }
-    return std::nullopt;
+    if (failed->error == QFileDevice::WriteError)
+        return AppError{ErrorTable::DeviceIoError, {}};
+    return AppError{ErrorTable::PathFileAccessError, {}};
 }
 
 void SaveIni(SettingsWindows& windows, const QString& path)

@@ -9,11 +9,9 @@
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -112,6 +110,8 @@ private slots:
     void pathFallsBackToTheConfigFolder_data();
     void pathFallsBackToTheConfigFolder();
     void pathOfThisProgram();
+    void systemFolders_data();
+    void systemFolders();
     void twips_data();
     void twips();
     void sliderValues_data();
@@ -133,6 +133,8 @@ private slots:
     void shorterTextsLeaveNoOldBytes();
     void saveIntoAFolderThatCannotBeWritten();
     void failedWriteKeepsThePreviousFile();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
     void saveMakesTheFallbackFolder();
 
     void failedLoadIsKeptOnceBeforeTheFirstSave();
@@ -193,6 +195,30 @@ void MdlIniIoTest::pathOfThisProgram()
 {
     // The test program's folder can be written: the file lies beside it.
     QCOMPARE(SettingsPath::current(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_mdliniio.in4"));
+}
+
+void MdlIniIoTest::systemFolders_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("/usr/bin, where the package puts the program") << "/usr/bin" << true;
+    QTest::newRow("/usr/local/bin, where cmake --install puts it") << "/usr/local/bin" << true;
+    QTest::newRow("/usr itself") << "/usr" << true;
+    QTest::newRow("/opt") << "/opt/lb-120/bin" << true;
+    QTest::newRow("/bin") << "/bin" << true;
+    QTest::newRow("with a trailing separator") << "/usr/bin/" << true;
+    QTest::newRow("a path that leads into /usr") << "/home/../usr/bin" << true;
+    QTest::newRow("a build folder") << "/home/u/lumi/build/src/app" << false;
+    QTest::newRow("a name that only begins like /usr") << "/usrdata/bin" << false;
+    QTest::newRow("/root, the administrator's home") << "/root/lumi" << false;
+    QTest::newRow("a temporary folder") << "/tmp/x" << false;
+}
+
+void MdlIniIoTest::systemFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, system);
+    QCOMPARE(SettingsPath::isSystemFolder(folder), system);
 }
 
 void MdlIniIoTest::twips_data()
@@ -440,24 +466,46 @@ void MdlIniIoTest::failedWriteKeepsThePreviousFile()
     const QByteArray before = readAll(path);
     QCOMPARE(before, IniCodec::encode(windows.held));
 
-    // Files of this process may grow to 100 bytes only: the write of the new file fails
-    // half-way, as on a full disk, for root too.
-    ScriptedMsgBox boxes;
+    // Files may grow to 100 bytes only: the write of the new file fails half-way, as on a full
+    // disk, for root too. The save runs in a child process that has the limit.
     windows.held.dir.fareFolder = QStringLiteral("/elsewhere");
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mdlIniIo::SaveIni(windows, path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}));
+    const QString shown = FileSizeLimit::run(100, [&] {
+        ScriptedMsgBox boxes;
+        mdlIniIo::SaveIni(windows, path);
+        QStringList texts;
+        for (const auto& box : boxes.shown())
+            texts << box.text;
+        return texts.join(QStringLiteral("\n--\n"));
+    });
+    QCOMPARE(shown, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}));
     QCOMPARE(readAll(path), before);
     // No half-written file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
+}
+
+void MdlIniIoTest::fullDiskKeepsThePreviousFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("size");
+    // Settings files with long texts can pass QFileDevice's 16 KiB buffer.
+    QTest::newRow("12 KiB past an 8 KiB limit") << qint64(8192) << qint64(12288);
+    QTest::newRow("40 KiB past a 20 KiB limit") << qint64(20480) << qint64(40960);
+}
+
+void MdlIniIoTest::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QByteArray before = IniCodec::encode(sampleData());
+    QVERIFY(writeFile(path, before));
+    const QString error = FileSizeLimit::run(limit, [&] {
+        const auto failed = mdlIniIo::writeFile(path, QByteArray(size, 'x'));
+        return failed ? QString::number(failed->number) : QStringLiteral("written");
+    });
+    QCOMPARE(error, QString::number(ErrorTable::DeviceIoError));
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
 }
 

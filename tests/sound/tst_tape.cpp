@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "data/FareFile.h"
+#include "formats/TapeCsv.h"
 #include "sound/SpeechAudio.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechOpenJTalk.h"
@@ -122,6 +124,8 @@ private slots:
     void oldVoiceFileMovesOver_data();
     void oldVoiceFileMovesOver();
     void sampleFilesLoad();
+    void sampleFaresAgreeWithFareFiles_data();
+    void sampleFaresAgreeWithFareFiles();
 
     void openJTalkRunsTheProgramWithItsArguments();
     void openJTalkFailureEndsSilently();
@@ -591,10 +595,69 @@ void TapeTest::sampleFilesLoad()
     }
     QVERIFY(withComma > 0);
     QCOMPARE(mdlM_Tape::TapeEntryAt(withComma).text,
-             QStringLiteral("次は、終点、市役所前です。整理券番号1,2の方の運賃は、300円です。"));
+             QStringLiteral("次は、終点、市役所前です。整理券番号1の方の運賃は、300円、整理券番号2,3,4の方は、270円です。"));
     for (int i = 0; i < withComma; ++i)
         mdlM_Tape::TapeNext();
     QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(withComma).text);
+}
+
+void TapeTest::sampleFaresAgreeWithFareFiles_data()
+{
+    QTest::addColumn<QString>("route");
+    const QDir samples(qEnvironmentVariable("LUMI_SAMPLES"));
+    const QStringList tapes = samples.entryList({QStringLiteral("*tp.csv")}, QDir::Files, QDir::Name);
+    QVERIFY(tapes.size() >= 3);
+    for (const QString& tape : tapes) {
+        const QString route = tape.chopped(6);
+        QTest::newRow(qPrintable(QStringLiteral("route ") + route)) << route;
+    }
+}
+
+void TapeTest::sampleFaresAgreeWithFareFiles()
+{
+    // Every fare an announcement names ("整理券番号1の方の運賃は、300円") is the fare the board
+    // shows for those tickets at the stop the announcement steps to.
+    QFETCH(QString, route);
+    const QString samples = qEnvironmentVariable("LUMI_SAMPLES") + QLatin1Char('/');
+    QFile hy3(samples + route + QStringLiteral(".hy3"));
+    QVERIFY2(hy3.open(QIODevice::ReadOnly), qPrintable(hy3.fileName()));
+    const QList<FareRec> stops = FareFile::readRecords(hy3, FareFile::readCount(hy3, route), route);
+    QFile tapeFile(samples + route + QStringLiteral("tp.csv"));
+    QVERIFY(tapeFile.open(QIODevice::ReadOnly));
+    const TapeCsv::Result tape = TapeCsv::parse(tapeFile.readAll());
+    QVERIFY(tape.ok);
+
+    static const QRegularExpression anyFare(QStringLiteral("[0-9][0-9,]*円"));
+    static const QRegularExpression named(QStringLiteral("整理券番号([0-9,、]+)の方[^0-9]*([0-9][0-9,]*)円"));
+    int stop = 1; // the route is set at section 1
+    int checked = 0;
+    for (const TapeEntry& entry : tape.entries) {
+        if (entry.stepFlag == 1)
+            ++stop;
+        QVERIFY2(stop <= stops.size(), qPrintable(entry.text));
+        const FareRec& at = stops[stop - 1];
+        int fares = 0;
+        for (auto it = anyFare.globalMatch(entry.text); it.hasNext(); it.next())
+            ++fares;
+        int matched = 0;
+        for (auto it = named.globalMatch(entry.text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int fare = m.captured(2).remove(u',').toInt();
+            for (const QString& ticket : m.captured(1).split(QRegularExpression(QStringLiteral("[,、]")),
+                                                             Qt::SkipEmptyParts)) {
+                QVERIFY2(int(at.Fare(ticket.toInt())) == fare,
+                         qPrintable(QStringLiteral("%1 at stop %2 (%3): ticket %4 pays %5")
+                                        .arg(entry.text, QString::number(stop), at.Chimei, ticket,
+                                             QString::number(at.Fare(ticket.toInt())))));
+                ++checked;
+            }
+            ++matched;
+        }
+        // A fare named without its ticket numbers could not be checked.
+        QVERIFY2(matched == fares, qPrintable(entry.text));
+    }
+    if (route != QStringLiteral("7")) // the route made from a feed announces no fares
+        QVERIFY(checked > 0);
 }
 
 void TapeTest::openJTalkRunsTheProgramWithItsArguments()

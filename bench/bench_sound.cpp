@@ -11,7 +11,6 @@
 #include "sound/QtMediaCommand.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "text/Cp932.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ bool writeSilentWav(const QString& path)
 
 int send(const QString& command)
 {
-    return MediaCommand::instance().sendString(Cp932::fromUnicode(command));
+    return MediaCommand::instance().sendString(command);
 }
 
 void BM_PlayCommandWithoutWait(benchmark::State& state)

@@ -1,0 +1,230 @@
+#include "sound/SlotPlayer.h"
+
+#include "sound/MediaCommand.h"
+
+#include <QAudioBuffer>
+#include <QAudioDecoder>
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMediaDevices>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Every sound is decoded to one format, so a slot's stream serves every file it is given.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kFrameBytes = kChannels * 2;
+constexpr qint64 kBytesPerSecond = qint64(kRate) * kFrameBytes;
+// The stream's buffer: a replay is heard this much after the call at the latest.
+constexpr qint64 kBufferBytes = kBytesPerSecond / 10;
+
+QAudioFormat streamFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(kRate);
+    format.setChannelCount(kChannels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+qint64 bytesToMs(qint64 bytes)
+{
+    return bytes * 1000 / kBytesPerSecond;
+}
+
+} // namespace
+
+// What the stream reads: the sound from the play position, then silence for as long as the stream
+// runs, so the stream never runs dry and never has to start again for the next play.
+class SlotPlayer::Feed : public QIODevice
+{
+public:
+    explicit Feed(std::function<void()> onEnd) : m_onEnd(std::move(onEnd)) { open(QIODevice::ReadOnly); }
+
+    const QByteArray* pcm = nullptr;
+    qint64 pos = 0;
+    bool playing = false;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return kBufferBytes + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        qint64 n = 0;
+        if (playing && pcm) {
+            n = std::clamp<qint64>(pcm->size() - pos, 0, max);
+            std::memcpy(data, pcm->constData() + pos, size_t(n));
+            pos += n;
+            if (pos >= pcm->size()) {
+                playing = false;
+                m_onEnd();
+            }
+        }
+        std::memset(data + n, 0, size_t(max - n));
+        return max;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+SlotPlayer::SlotPlayer(QObject* parent) : QObject(parent)
+{
+    // The stream reads from a timer of its own: the end is taken up once that read has returned.
+    m_feed = std::make_unique<Feed>([this] { QMetaObject::invokeMethod(this, &SlotPlayer::servedEnd, Qt::QueuedConnection); });
+    m_feed->pcm = &m_pcm;
+    for (QTimer* timer : {&m_endTimer, &m_guardTimer, &m_idleTimer})
+        timer->setSingleShot(true);
+    connect(&m_endTimer, &QTimer::timeout, this, &SlotPlayer::finish);
+    connect(&m_guardTimer, &QTimer::timeout, this, &SlotPlayer::finish);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        if (!m_playing && m_sink)
+            m_sink->stop();
+    });
+}
+
+SlotPlayer::~SlotPlayer()
+{
+    if (m_sink)
+        m_sink->stop();
+}
+
+int SlotPlayer::load(const QString& path, int timeoutMs)
+{
+    const int generation = ++m_loadGeneration;
+    stop();
+    m_pcm.clear();
+    m_path.clear();
+
+    const QFileInfo info(path);
+    QAudioDecoder decoder;
+    decoder.setAudioFormat(streamFormat());
+    decoder.setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    QByteArray pcm;
+    bool failed = false;
+    bool done = false;
+    QEventLoop loop;
+    connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        const QAudioBuffer buffer = decoder.read();
+        if (buffer.format() != streamFormat())
+            failed = true;
+        else
+            pcm.append(buffer.constData<char>(), buffer.byteCount());
+    });
+    const auto end = [&] {
+        done = true;
+        loop.quit();
+    };
+    connect(&decoder, &QAudioDecoder::finished, &loop, end);
+    connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop, [&] {
+        failed = true;
+        end();
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    bool timedOut = false;
+    connect(&timeout, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        end();
+    });
+    timeout.start(timeoutMs);
+    decoder.start();
+    while (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    decoder.stop();
+
+    if (generation != m_loadGeneration || timedOut)
+        return MediaError::DeviceNotReady;
+    if (failed || pcm.size() < kFrameBytes)
+        return MediaError::InvalidFile;
+    pcm.truncate(pcm.size() - pcm.size() % kFrameBytes);
+    m_pcm = std::move(pcm);
+    m_path = info.absoluteFilePath();
+    m_size = info.size();
+    m_modified = info.lastModified();
+    return MediaError::None;
+}
+
+bool SlotPlayer::holds(const QString& path) const
+{
+    if (m_path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.absoluteFilePath() == m_path && info.size() == m_size && info.lastModified() == m_modified;
+}
+
+qint64 SlotPlayer::lengthMs() const
+{
+    return bytesToMs(m_pcm.size());
+}
+
+bool SlotPlayer::startStream()
+{
+    if (m_sink && m_sink->state() != QAudio::StoppedState)
+        return true;
+    if (!m_sink) {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull())
+            return false;
+        m_sink = std::make_unique<QAudioSink>(device, streamFormat());
+        m_sink->setBufferSize(kBufferBytes);
+    }
+    m_sink->start(m_feed.get());
+    return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
+}
+
+void SlotPlayer::play(qint64 fromMs)
+{
+    m_idleTimer.stop();
+    m_endTimer.stop();
+    m_guardTimer.stop();
+    const qint64 from = std::clamp<qint64>(fromMs * kBytesPerSecond / 1000, 0, m_pcm.size());
+    m_feed->pos = from - from % kFrameBytes;
+    m_playing = true;
+    const qint64 remainingMs = bytesToMs(m_pcm.size() - m_feed->pos);
+    if (startStream()) {
+        m_feed->playing = true;
+        m_guardTimer.start(int(remainingMs + bytesToMs(kBufferBytes) + kGuardMs));
+    } else {
+        // No device to hear it on: the sound takes its time all the same.
+        m_feed->playing = false;
+        m_endTimer.start(int(remainingMs));
+    }
+}
+
+void SlotPlayer::servedEnd()
+{
+    // The last samples are in the stream's buffer now; they are heard within the buffer's length.
+    if (m_playing && !m_feed->playing && !m_endTimer.isActive())
+        m_endTimer.start(int(bytesToMs(m_sink ? m_sink->bufferSize() : 0) + kDrainMarginMs));
+}
+
+void SlotPlayer::stop()
+{
+    if (m_playing)
+        finish();
+}
+
+void SlotPlayer::finish()
+{
+    m_endTimer.stop();
+    m_guardTimer.stop();
+    m_feed->playing = false;
+    if (!m_playing)
+        return;
+    m_playing = false;
+    ++m_endings;
+    m_idleTimer.start(kIdleCloseMs);
+    emit ended();
+}

@@ -26,6 +26,8 @@ constexpr int kFrameBytes = kChannels * 2;
 constexpr qint64 kBytesPerSecond = qint64(kRate) * kFrameBytes;
 // The stream's buffer: a replay is heard this much after the call at the latest.
 constexpr qint64 kBufferBytes = kBytesPerSecond / 10;
+// Silence a newly started stream plays first (60 ms): the start of a stream is not heard whole.
+constexpr qint64 kLeadInBytes = kBytesPerSecond * 6 / 100;
 
 QAudioFormat streamFormat()
 {
@@ -53,6 +55,11 @@ public:
     const QByteArray* pcm = nullptr;
     qint64 pos = 0;
     bool playing = false;
+    // Bytes handed to the stream since it started, and that count when the sound's last byte went.
+    qint64 served = 0;
+    qint64 servedAtEnd = 0;
+    // Silence to serve before the sound: a stream that has just started drops its first samples.
+    qint64 leadIn = 0;
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return kBufferBytes + QIODevice::bytesAvailable(); }
@@ -60,17 +67,22 @@ public:
 protected:
     qint64 readData(char* data, qint64 max) override
     {
-        qint64 n = 0;
-        if (playing && pcm) {
-            n = std::clamp<qint64>(pcm->size() - pos, 0, max);
-            std::memcpy(data, pcm->constData() + pos, size_t(n));
-            pos += n;
+        qint64 n = std::min(leadIn, max);
+        std::memset(data, 0, size_t(n));
+        leadIn -= n;
+        if (playing && pcm && n < max) {
+            const qint64 lead = n;
+            n = lead + std::clamp<qint64>(pcm->size() - pos, 0, max - lead);
+            std::memcpy(data + lead, pcm->constData() + pos, size_t(n - lead));
+            pos += n - lead;
             if (pos >= pcm->size()) {
                 playing = false;
+                servedAtEnd = served + n;
                 m_onEnd();
             }
         }
         std::memset(data + n, 0, size_t(max - n));
+        served += max;
         return max;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
@@ -86,7 +98,7 @@ SlotPlayer::SlotPlayer(QObject* parent) : QObject(parent)
     m_feed->pcm = &m_pcm;
     for (QTimer* timer : {&m_endTimer, &m_guardTimer, &m_idleTimer})
         timer->setSingleShot(true);
-    connect(&m_endTimer, &QTimer::timeout, this, &SlotPlayer::finish);
+    connect(&m_endTimer, &QTimer::timeout, this, &SlotPlayer::checkHeard);
     connect(&m_guardTimer, &QTimer::timeout, this, &SlotPlayer::finish);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
         if (!m_playing && m_sink)
@@ -180,6 +192,8 @@ bool SlotPlayer::startStream()
         m_sink = std::make_unique<QAudioSink>(device, streamFormat());
         m_sink->setBufferSize(kBufferBytes);
     }
+    m_feed->served = 0;
+    m_feed->leadIn = kLeadInBytes;
     m_sink->start(m_feed.get());
     return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
 }
@@ -205,9 +219,24 @@ void SlotPlayer::play(qint64 fromMs)
 
 void SlotPlayer::servedEnd()
 {
-    // The last samples are in the stream's buffer now; they are heard within the buffer's length.
     if (m_playing && !m_feed->playing && !m_endTimer.isActive())
-        m_endTimer.start(int(bytesToMs(m_sink ? m_sink->bufferSize() : 0) + kDrainMarginMs));
+        checkHeard();
+}
+
+void SlotPlayer::checkHeard()
+{
+    if (!m_playing)
+        return;
+    if (!m_sink || m_feed->playing) {
+        finish();
+        return;
+    }
+    // The last samples are in the stream's buffers; the stream says how much it has played so far.
+    const qint64 remainingUs = m_feed->servedAtEnd * 1000000 / kBytesPerSecond - m_sink->processedUSecs();
+    if (remainingUs <= 0)
+        finish();
+    else
+        m_endTimer.start(int(remainingUs / 1000) + kDrainMarginMs);
 }
 
 void SlotPlayer::stop()

@@ -41,7 +41,7 @@ public:
     int endings() const { return m_endings; }
 
     // How long after the last sample was handed to the stream the sound is taken as heard.
-    static constexpr int kDrainMarginMs = 40;
+    static constexpr int kDrainMarginMs = 10;
     // A stream idle this long is closed (it opens again at the next play).
     static constexpr int kIdleCloseMs = 5000;
     // A play that the stream does not finish within its length and this long is ended anyway.
@@ -55,6 +55,7 @@ private:
 
     bool startStream();
     void servedEnd();
+    void checkHeard();
     void finish();
 
     std::unique_ptr<Feed> m_feed;

@@ -24,10 +24,12 @@ constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 constexpr int kFrameBytes = kChannels * 2;
 constexpr qint64 kBytesPerSecond = qint64(kRate) * kFrameBytes;
-// The stream's buffer: a replay is heard this much after the call at the latest.
-constexpr qint64 kBufferBytes = kBytesPerSecond / 10;
-// Silence a newly started stream plays first (60 ms): the start of a stream is not heard whole.
-constexpr qint64 kLeadInBytes = kBytesPerSecond * 6 / 100;
+// The stream's buffer (150 ms): a replay is heard this much after the call at the latest, and the
+// user-interface thread may be held up this long before the stream runs dry.
+constexpr qint64 kBufferBytes = kBytesPerSecond * 15 / 100;
+// Silence a newly started stream plays first (100 ms): a stream is not steady at once, and its
+// start would cut the first sound.
+constexpr qint64 kLeadInBytes = kBytesPerSecond / 10;
 
 QAudioFormat streamFormat()
 {
@@ -118,6 +120,10 @@ int SlotPlayer::load(const QString& path, int timeoutMs)
     stop();
     m_pcm.clear();
     m_path.clear();
+
+    // The stream starts now, so it is steady by the time the decoded sound plays.
+    if (startStream())
+        m_idleTimer.start(kIdleCloseMs);
 
     const QFileInfo info(path);
     QAudioDecoder decoder;

@@ -1,6 +1,6 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
 #include "text/AppInfo.h"

@@ -2,10 +2,10 @@
 
 #include "ui_frmOption.h"
 
-#include "preview/FileFilter.h"
-#include "preview/MsgBox.h"
-#include "preview/Fonts.h"
-#include "preview/OleColor.h"
+#include "gui/FileFilter.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
+#include "gui/OleColor.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
 #include "settings/GraphicalOptionButton.h"

@@ -106,7 +106,7 @@ void SetData(int row, int column, const QVariant& value)
         return;
     }
     const int fare = column - 2;
-    if (fare < 1 || fare > FareRec::FareCount)
+    if (fare < 1 || fare > BoardSize::FareCount)
         outOfRange();
     rec.Fares[static_cast<std::size_t>(fare - 1)] = toInt16(value);
 }
@@ -126,8 +126,18 @@ void OpenFareFile(QFile& file)
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
+    StoreRecords(ReadRecords(file, count, fileLabel));
+}
+
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
+{
     QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
     file.close();
+    return records;
+}
+
+void StoreRecords(const QList<FareRec>& records)
+{
     ClearData();
     for (int r = 1; r <= records.size(); ++r) {
         const FareRec& rec = records[r - 1];

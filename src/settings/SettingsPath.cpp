@@ -16,16 +16,16 @@ QString beside(const QString& folder, const QString& baseName)
     return path + baseName + QStringLiteral(".in4");
 }
 
-QString fallbackFolder(const QString& configRoot, const QString& baseName)
+QString fallbackFolder(const QString& configRoot)
 {
-    return beside(configRoot, baseName).chopped(4);
+    return AppInfo::userFolderIn(configRoot);
 }
 
 QString choose(const QString& exeFolder, bool exeFolderWritable, const QString& baseName, const QString& configRoot)
 {
     if (exeFolderWritable || configRoot.isEmpty())
         return beside(exeFolder, baseName);
-    return beside(fallbackFolder(configRoot, baseName), baseName);
+    return beside(fallbackFolder(configRoot), baseName);
 }
 
 QString current()

@@ -12,9 +12,9 @@ namespace SettingsPath {
 // name and ".in4".
 QString beside(const QString& folder, const QString& baseName);
 
-// The folder in the user's configuration area that stands in for the executable's folder:
-// `configRoot` with a folder named after the program.
-QString fallbackFolder(const QString& configRoot, const QString& baseName);
+// The folder in the user's configuration area that stands in for the executable's folder: the
+// program's one folder for its user (AppInfo::userFolderIn) under `configRoot`.
+QString fallbackFolder(const QString& configRoot);
 
 // The file beside the executable while its folder can be written, else the same name in the
 // fallback folder.

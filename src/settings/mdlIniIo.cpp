@@ -3,6 +3,7 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,9 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace mdlIniIo {
 
@@ -18,9 +21,17 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void reportLoad(const AppError& error)
+// The settings file whose load failed in this run: the first save keeps it before replacing it.
+QString& failedLoad()
 {
-    MsgBox::show(loadMessage(error), MsgBox::OkOnly);
+    static QString path;
+    return path;
+}
+
+void reportLoad(const AppError& error, const QString& path)
+{
+    failedLoad() = path;
+    MsgBox::show(loadFailedMessage(error, path), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
@@ -31,7 +42,9 @@ bool isValidFileName(const QString& path)
 
 AppError openError(const QFileDevice& file, const QString& path)
 {
-    if (file.error() == QFileDevice::PermissionsError)
+    // Qt reports a refused open as a plain open error: a file that is there and still cannot be
+    // opened is one this user may not use.
+    if (file.error() == QFileDevice::PermissionsError || QFileInfo(path).isFile())
         return {ErrorTable::PermissionDenied, {}};
     const QFileInfo parent(QFileInfo(path).absolutePath());
     if (!parent.isDir())
@@ -47,7 +60,7 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::kMaxTextBytes);
+    constexpr qint64 longest = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
     QByteArray bytes = file.read(longest);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
@@ -56,11 +69,53 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
     return bytes;
 }
 
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Keeps the settings file as it is under the .bak name, replacing an older .bak only once the
+// new one is whole. A file this user may not read is moved there instead, which needs no read.
+std::optional<AppError> keepFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QString kept = keptPath(path);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return writeFile(kept, bytes);
+        file.close();
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(path), fsPath(kept), error);
+    if (error)
+        return AppError{ErrorTable::PathFileAccessError, {}};
+    return std::nullopt;
+}
+
 } // namespace
+
+QString keptPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+QString keptNote(const QString& path)
+{
+    return QStringLiteral("この設定ファイルは、上書きする前に %1 として残します。")
+        .arg(QDir::toNativeSeparators(keptPath(path)));
+}
 
 QString loadMessage(const AppError& error)
 {
     return saveMessage(error) + CrLf + QStringLiteral("モジュール:mdlIniIo.LoadIni()");
+}
+
+QString loadFailedMessage(const AppError& error, const QString& path)
+{
+    return loadMessage(error) + CrLf + keptNote(path);
 }
 
 QString saveMessage(const AppError& error)
@@ -71,12 +126,12 @@ QString saveMessage(const AppError& error)
 
 int32_t toTwips(int pixels)
 {
-    return static_cast<int32_t>(std::lround(double(pixels) * kTwipsPerPixel));
+    return static_cast<int32_t>(std::lround(double(pixels) * TwipsPerPixel));
 }
 
 int fromTwips(int32_t twips)
 {
-    return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+    return static_cast<int>(std::lround(double(twips) / TwipsPerPixel));
 }
 
 std::optional<AppError> checkSliderValue(int32_t value, int low, int high)
@@ -105,7 +160,7 @@ std::optional<AppError> checkCheckState(int16_t state)
 IniData collect(SettingsWindows& windows)
 {
     IniData data;
-    for (int i = 1; i <= kIniCellCount; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         data.cells[size_t(i - 1)] = windows.cellDigits(i);
     windows.GetOptionInfo(data);
     windows.GetCtrlDataInfo(data.ctrl);
@@ -138,12 +193,21 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 void SaveIni(SettingsWindows& windows, const QString& path)
 {
     const IniData data = collect(windows);
+    if (failedLoad() == path) {
+        // Without its copy the file that failed to load is not overwritten.
+        if (const auto error = keepFile(path)) {
+            MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+            return;
+        }
+        failedLoad().clear();
+    }
     if (const auto error = writeFile(path, IniCodec::encode(data)))
         MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
+    failedLoad().clear();
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
     if (!isValidFileName(path) || !QFileInfo::exists(path))
         return;
@@ -151,7 +215,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     AppError error;
     const std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes) {
-        reportLoad(error);
+        reportLoad(error, path);
         return;
     }
     // A file that ends early reads its missing fields as 0 and empty texts; the controls still
@@ -159,7 +223,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     const IniData data = IniCodec::decode(*bytes);
 
     const auto& colors = data.degit.Command8;
-    for (int i = 1; i <= kIniCellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         windows.setCellDigits(i, data.cells[size_t(i - 1)]);
         windows.setCellColors(i, uint32_t(colors[0]), uint32_t(colors[1]), uint32_t(colors[2]));
         windows.blankCell(i);
@@ -169,11 +233,11 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     windows.setStripColors(uint32_t(data.chimei.Command9[0]), uint32_t(data.chimei.Command9[1]));
 
     if (const auto failed = windows.SetOptionInfo(data)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     if (const auto failed = windows.SetCtrlDataInfo(data.ctrl)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     windows.SetFormInfo(data.form);

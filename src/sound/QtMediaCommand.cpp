@@ -143,7 +143,7 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
     device.open = false;
     ++m_decodes;
     const int load = device.player->loads() + 1;
-    const int result = device.player->load(path, loadTimeoutMs);
+    const int result = device.player->load(path, LoadTimeoutMs);
     // An open of the alias made by a nested event while this one decoded has the last word.
     if (device.player->loads() == load)
         device.open = result == MediaError::None;

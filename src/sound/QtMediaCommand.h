@@ -50,7 +50,7 @@ public:
     static void selectBackend();
 
     // How long an open may take to decode the file before it fails (milliseconds).
-    static constexpr int loadTimeoutMs = 10000;
+    static constexpr int LoadTimeoutMs = 10000;
 
 private:
     struct Device;

@@ -20,29 +20,29 @@
 namespace {
 
 // Every sound is decoded to one format, so a slot's stream serves every file it is given.
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
-constexpr int kFrameBytes = kChannels * 2;
-constexpr qint64 kBytesPerSecond = qint64(kRate) * kFrameBytes;
+constexpr int Rate = 44100;
+constexpr int Channels = 2;
+constexpr int FrameBytes = Channels * 2;
+constexpr qint64 BytesPerSecond = qint64(Rate) * FrameBytes;
 // The stream's buffer (150 ms): a replay is heard this much after the call at the latest, and the
 // user-interface thread may be held up this long before the stream runs dry.
-constexpr qint64 kBufferBytes = kBytesPerSecond * 15 / 100;
+constexpr qint64 BufferBytes = BytesPerSecond * 15 / 100;
 // Silence a newly started stream plays first (100 ms): a stream is not steady at once, and its
 // start would cut the first sound.
-constexpr qint64 kLeadInBytes = kBytesPerSecond / 10;
+constexpr qint64 LeadInBytes = BytesPerSecond / 10;
 
 QAudioFormat streamFormat()
 {
     QAudioFormat format;
-    format.setSampleRate(kRate);
-    format.setChannelCount(kChannels);
+    format.setSampleRate(Rate);
+    format.setChannelCount(Channels);
     format.setSampleFormat(QAudioFormat::Int16);
     return format;
 }
 
 qint64 bytesToMs(qint64 bytes)
 {
-    return bytes * 1000 / kBytesPerSecond;
+    return bytes * 1000 / BytesPerSecond;
 }
 
 } // namespace
@@ -64,7 +64,7 @@ public:
     qint64 leadIn = 0;
 
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return kBufferBytes + QIODevice::bytesAvailable(); }
+    qint64 bytesAvailable() const override { return BufferBytes + QIODevice::bytesAvailable(); }
 
 protected:
     qint64 readData(char* data, qint64 max) override
@@ -123,7 +123,7 @@ int SlotPlayer::load(const QString& path, int timeoutMs)
 
     // The stream starts now, so it is steady by the time the decoded sound plays.
     if (startStream())
-        m_idleTimer.start(kIdleCloseMs);
+        m_idleTimer.start(IdleCloseMs);
 
     const QFileInfo info(path);
     QAudioDecoder decoder;
@@ -164,9 +164,9 @@ int SlotPlayer::load(const QString& path, int timeoutMs)
 
     if (generation != m_loadGeneration || timedOut)
         return MediaError::DeviceNotReady;
-    if (failed || pcm.size() < kFrameBytes)
+    if (failed || pcm.size() < FrameBytes)
         return MediaError::InvalidFile;
-    pcm.truncate(pcm.size() - pcm.size() % kFrameBytes);
+    pcm.truncate(pcm.size() - pcm.size() % FrameBytes);
     m_pcm = std::move(pcm);
     m_path = info.absoluteFilePath();
     m_size = info.size();
@@ -196,10 +196,10 @@ bool SlotPlayer::startStream()
         if (device.isNull())
             return false;
         m_sink = std::make_unique<QAudioSink>(device, streamFormat());
-        m_sink->setBufferSize(kBufferBytes);
+        m_sink->setBufferSize(BufferBytes);
     }
     m_feed->served = 0;
-    m_feed->leadIn = kLeadInBytes;
+    m_feed->leadIn = LeadInBytes;
     m_sink->start(m_feed.get());
     return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
 }
@@ -209,13 +209,13 @@ void SlotPlayer::play(qint64 fromMs)
     m_idleTimer.stop();
     m_endTimer.stop();
     m_guardTimer.stop();
-    const qint64 from = std::clamp<qint64>(fromMs * kBytesPerSecond / 1000, 0, m_pcm.size());
-    m_feed->pos = from - from % kFrameBytes;
+    const qint64 from = std::clamp<qint64>(fromMs * BytesPerSecond / 1000, 0, m_pcm.size());
+    m_feed->pos = from - from % FrameBytes;
     m_playing = true;
     const qint64 remainingMs = bytesToMs(m_pcm.size() - m_feed->pos);
     if (startStream()) {
         m_feed->playing = true;
-        m_guardTimer.start(int(remainingMs + bytesToMs(kBufferBytes) + kGuardMs));
+        m_guardTimer.start(int(remainingMs + bytesToMs(BufferBytes) + GuardMs));
     } else {
         // No device to hear it on: the sound takes its time all the same.
         m_feed->playing = false;
@@ -238,11 +238,11 @@ void SlotPlayer::checkHeard()
         return;
     }
     // The last samples are in the stream's buffers; the stream says how much it has played so far.
-    const qint64 remainingUs = m_feed->servedAtEnd * 1000000 / kBytesPerSecond - m_sink->processedUSecs();
+    const qint64 remainingUs = m_feed->servedAtEnd * 1000000 / BytesPerSecond - m_sink->processedUSecs();
     if (remainingUs <= 0)
         finish();
     else
-        m_endTimer.start(int(remainingUs / 1000) + kDrainMarginMs);
+        m_endTimer.start(int(remainingUs / 1000) + DrainMarginMs);
 }
 
 void SlotPlayer::stop()
@@ -260,6 +260,6 @@ void SlotPlayer::finish()
         return;
     m_playing = false;
     ++m_endings;
-    m_idleTimer.start(kIdleCloseMs);
+    m_idleTimer.start(IdleCloseMs);
     emit ended();
 }

@@ -41,11 +41,11 @@ public:
     int endings() const { return m_endings; }
 
     // How long after the last sample was handed to the stream the sound is taken as heard.
-    static constexpr int kDrainMarginMs = 10;
+    static constexpr int DrainMarginMs = 10;
     // A stream idle this long is closed (it opens again at the next play).
-    static constexpr int kIdleCloseMs = 5000;
+    static constexpr int IdleCloseMs = 5000;
     // A play that the stream does not finish within its length and this long is ended anyway.
-    static constexpr int kGuardMs = 3000;
+    static constexpr int GuardMs = 3000;
 
 signals:
     void ended();

@@ -13,7 +13,7 @@ namespace mdlM_Tape {
 
 namespace {
 
-const QString kNoSpeechSystem = QStringLiteral("Windows Vista");
+const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 
 struct Tape
 {
@@ -68,7 +68,7 @@ void playChime(const QString& path, const QString& slot)
 void TapeInit()
 {
     Tape& t = tape();
-    if (systemName() != kNoSpeechSystem) {
+    if (systemName() != NoSpeechSystem) {
         t.engine = t.factory ? t.factory() : SpeechEngines::createPreferred();
         if (t.engine) {
             setGroupEnabled(true);
@@ -88,7 +88,7 @@ void TapeInit()
 void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
-    if (systemName() == kNoSpeechSystem)
+    if (systemName() == NoSpeechSystem)
         return;
 
     // The program's readings, then the user's own beside the announcement files, which win.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "formats/IniCodec.h"
@@ -84,12 +85,12 @@ IniData sampleData()
     IniData d;
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.panel.Combo2 = 4;
-    d.degit.Command8 = {0x000001, 0x000002, 0x000003};
-    d.chimei.Command9 = {0x000010, 0x000020};
+    d.degit.Command8 = {0x00000001, 0x00000002, 0x00000003};
+    d.chimei.Command9 = {0x00000010, 0x00000020};
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};
-    d.custColors[16] = 0x123456;
-    for (int i = 0; i < kIniCellCount; ++i)
+    d.custColors[16] = 0x00123456;
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
     return d;
 }
@@ -133,6 +134,10 @@ private slots:
     void saveIntoAFolderThatCannotBeWritten();
     void failedWriteKeepsThePreviousFile();
     void saveMakesTheFallbackFolder();
+
+    void failedLoadIsKeptOnceBeforeTheFirstSave();
+    void goodLoadKeepsNothing();
+    void fileIsNotOverwrittenWhenItsCopyFails();
 };
 
 void MdlIniIoTest::pathBesideTheProgram_data()
@@ -157,23 +162,31 @@ void MdlIniIoTest::pathFallsBackToTheConfigFolder_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::addColumn<QString>("configRoot");
+    QTest::addColumn<QString>("baseName");
     QTest::addColumn<QString>("expected");
+    const QString lb120 = QStringLiteral("LB-120");
     QTest::newRow("writable folder keeps the file beside the program")
-        << true << QStringLiteral("/root/.config") << QStringLiteral("/usr/bin/LB-120.in4");
+        << true << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
     QTest::newRow("read-only folder: the user's configuration folder")
-        << false << QStringLiteral("/root/.config") << QStringLiteral("/root/.config/LB-120/LB-120.in4");
+        << false << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/root/.config/LB-120/LB-120.in4");
     QTest::newRow("configuration root ending in a separator")
-        << false << QStringLiteral("/cfg/") << QStringLiteral("/cfg/LB-120/LB-120.in4");
-    QTest::newRow("no configuration folder known") << false << QString() << QStringLiteral("/usr/bin/LB-120.in4");
+        << false << QStringLiteral("/cfg/") << lb120 << QStringLiteral("/cfg/LB-120/LB-120.in4");
+    QTest::newRow("configuration root /") << false << QStringLiteral("/") << lb120 << QStringLiteral("/LB-120/LB-120.in4");
+    // The program's one folder for its user keeps its name; the file follows the executable.
+    QTest::newRow("renamed executable: same folder")
+        << false << QStringLiteral("/root/.config") << QStringLiteral("LB-200")
+        << QStringLiteral("/root/.config/LB-120/LB-200.in4");
+    QTest::newRow("no configuration folder known")
+        << false << QString() << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
 }
 
 void MdlIniIoTest::pathFallsBackToTheConfigFolder()
 {
     QFETCH(bool, writable);
     QFETCH(QString, configRoot);
+    QFETCH(QString, baseName);
     QFETCH(QString, expected);
-    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, QStringLiteral("LB-120"), configRoot),
-             expected);
+    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, baseName, configRoot), expected);
 }
 
 void MdlIniIoTest::pathOfThisProgram()
@@ -249,6 +262,12 @@ void MdlIniIoTest::messages()
     const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
     QCOMPARE(mdlIniIo::saveMessage(error), body);
     QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
+    // A failed load names the copy it will keep, beside the file.
+    QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
+    QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
+             QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
+    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
+             body + LoadTail + QStringLiteral("\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -308,7 +327,7 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
@@ -337,8 +356,8 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QVERIFY(!windows.calls.contains(QStringLiteral("SetProp")));
     QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text,
-             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail);
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) +
+                                        LoadTail + QStringLiteral("\r\n") + mdlIniIo::keptNote(path));
 }
 
 void MdlIniIoTest::truncatedFilePushesZeros()
@@ -365,7 +384,7 @@ void MdlIniIoTest::saveWritesWhatTheWindowsHold()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     const QByteArray written = readAll(path);
-    QCOMPARE(written.size(), 958);
+    QCOMPARE(written.size(), IniCodec::EmptyTextsLength);
     QCOMPARE(written, IniCodec::encode(IniData{}));
 }
 
@@ -391,7 +410,7 @@ void MdlIniIoTest::shorterTextsLeaveNoOldBytes()
     windows.held.dir.fareFolder = QStringLiteral("/x");
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(readAll(path), IniCodec::encode(windows.held));
-    QCOMPARE(readAll(path).size(), 958 + 2);
+    QCOMPARE(readAll(path).size(), IniCodec::EmptyTextsLength + 2);
 }
 
 void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
@@ -450,8 +469,91 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), IniCodec::EmptyTextsLength);
+}
+
+void MdlIniIoTest::failedLoadIsKeptOnceBeforeTheFirstSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    // Bytes of an older program's file, past what the records hold: the copy keeps them all.
+    const QByteArray original = IniCodec::encode(sampleData()) + QByteArray("trailing bytes");
+    QVERIFY(writeFile(path, original));
+    QVERIFY(writeFile(kept, "an older copy"));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown()[0].text.endsWith(mdlIniIo::keptNote(path)));
+    // Loading alone changes no file.
+    QCOMPARE(readAll(kept), QByteArray("an older copy"));
+
+    windows.held.dir.fareFolder = QStringLiteral("/first/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+
+    // A later save replaces the file, never the copy with the program's own file.
+    windows.held.dir.fareFolder = QStringLiteral("/second/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+}
+
+void MdlIniIoTest::goodLoadKeepsNothing()
+{
+    // A failed load of another run's file is forgotten when this one loads well; a copy kept by
+    // an earlier run stays, as it is the user's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
+    ScriptedMsgBox boxes;
+    RecordingWindows failing;
+    failing.failCtrl = AppError{ErrorTable::Overflow, {}};
+    mdlIniIo::LoadIni(failing, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    QVERIFY(writeFile(kept, "kept by an earlier run"));
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), QByteArray("kept by an earlier run"));
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
+void MdlIniIoTest::fileIsNotOverwrittenWhenItsCopyFails()
+{
+    // A folder has the copy's name: the copy cannot be written, so the file stays as it is.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QByteArray original = IniCodec::encode(sampleData());
+    QVERIFY(writeFile(path, original));
+    QVERIFY(QDir().mkdir(mdlIniIo::keptPath(path)));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(readAll(path), original);
+
+    // Once the copy can be made, the next save makes it and writes the file.
+    QVERIFY(QDir().rmdir(mdlIniIo::keptPath(path)));
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(readAll(mdlIniIo::keptPath(path)), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
 }
 
 QTEST_MAIN(MdlIniIoTest)
+#include "text/BoardSize.h"
 #include "tst_mdliniio.moc"

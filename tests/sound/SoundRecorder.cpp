@@ -78,7 +78,7 @@ bool SoundRecorder::start(QString* error)
                      [this] { m_pcm += m_parec.readAllStandardOutput(); });
     m_parec.start(QStringLiteral("parec"),
                   {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), QStringLiteral("cap.monitor"),
-                   QStringLiteral("--rate=%1").arg(kRate), QStringLiteral("--channels=1"),
+                   QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--channels=1"),
                    QStringLiteral("--format=s16le"), QStringLiteral("--raw")});
     QEventLoop loop;
     QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
@@ -97,7 +97,7 @@ bool SoundRecorder::start(QString* error)
 
 QList<Burst> SoundRecorder::bursts() const
 {
-    return findBursts(reinterpret_cast<const int16_t*>(m_pcm.constData()), m_pcm.size() / 2, kRate);
+    return findBursts(reinterpret_cast<const int16_t*>(m_pcm.constData()), m_pcm.size() / 2, Rate);
 }
 
 QList<Burst> SoundRecorder::waitForBursts(int count, int timeoutMs, int quietMs)

@@ -28,7 +28,7 @@ bool readWav(const QString& path, QList<int16_t>& samples, int& rate);
 class SoundRecorder
 {
 public:
-    static constexpr int kRate = 16000;
+    static constexpr int Rate = 16000;
 
     ~SoundRecorder();
 
@@ -38,7 +38,7 @@ public:
     // or `timeoutMs` has passed; returns the bursts found.
     QList<Burst> waitForBursts(int count, int timeoutMs = 10000, int quietMs = 150);
     QList<Burst> bursts() const;
-    int recordedMs() const { return int(m_pcm.size() / 2 * 1000 / kRate); }
+    int recordedMs() const { return int(m_pcm.size() / 2 * 1000 / Rate); }
 
 private:
     QProcess m_parec;

@@ -1,7 +1,9 @@
 #include <QTest>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -118,6 +120,8 @@ private slots:
     void adjustOpensTheConsoleDialog();
     void flagsOutsideTheList();
     void settingsAreKeptPerEngine();
+    void oldVoiceFileMovesOver_data();
+    void oldVoiceFileMovesOver();
     void sampleFilesLoad();
 
     void readingsParse_data();
@@ -495,6 +499,80 @@ void TapeTest::settingsAreKeptPerEngine()
     QCOMPARE(b.volume(), 0.75);
     QCOMPARE(SpeechSettings::chosenEngine(), QStringLiteral("scripted"));
     QVERIFY(QFileInfo(SpeechSettings::filePath()).isFile());
+}
+
+void TapeTest::oldVoiceFileMovesOver_data()
+{
+    QTest::addColumn<bool>("oldThere");
+    QTest::addColumn<bool>("newThere");
+    QTest::addColumn<QString>("engine"); // the engine the voice choices then name
+    QTest::newRow("old file only: moved into LB-120") << true << false << "mecab-espeak";
+    QTest::newRow("both: the new file wins, the old stays") << true << true << "open-jtalk";
+    QTest::newRow("neither: nothing made") << false << false << "";
+}
+
+void TapeTest::oldVoiceFileMovesOver()
+{
+    QFETCH(bool, oldThere);
+    QFETCH(bool, newThere);
+    QFETCH(QString, engine);
+
+    // The user's configuration folder of this test, never the real one.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QStandardPaths::setTestModeEnabled(false);
+    SpeechSettings::setFilePath(QString());
+    const auto restore = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(true);
+        if (oldConfigHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    });
+
+    const QString oldPath = config.filePath(QStringLiteral("LumiBoard/speech.ini"));
+    const QString newPath = config.filePath(QStringLiteral("LB-120/speech.ini"));
+    const QByteArray oldBytes = "engine=mecab-espeak\n[mecab-espeak]\nvoice=ja+f2\nrate=0.2\n";
+    if (oldThere) {
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("LumiBoard"))));
+        QVERIFY(writeFile(oldPath, oldBytes));
+    }
+    if (newThere) {
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("LB-120"))));
+        QVERIFY(writeFile(newPath, "engine=open-jtalk\n"));
+    }
+
+    QCOMPARE(SpeechSettings::filePath(), newPath);
+    QCOMPARE(SpeechSettings::chosenEngine(), engine);
+    QCOMPARE(QFileInfo::exists(newPath), oldThere || newThere);
+    QCOMPARE(QFileInfo::exists(oldPath), oldThere && newThere);
+    if (oldThere && !newThere) {
+        // Moved whole, and its folder, now empty, is gone.
+        QFile moved(newPath);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), oldBytes);
+        QVERIFY(!QFileInfo::exists(config.filePath(QStringLiteral("LumiBoard"))));
+        class Voiced : public SpeechScripted
+        {
+        public:
+            QString id() const override { return QStringLiteral("mecab-espeak"); }
+            Features features() const override { return {true, true, false, false}; }
+            QString voice() const override { return m_voice; }
+            void setVoice(const QString& voice) override { m_voice = voice; }
+            double rate() const override { return m_rate; }
+            void setRate(double rate) override { m_rate = rate; }
+            QString m_voice;
+            double m_rate = 0;
+        };
+        Voiced voiced;
+        SpeechSettings::apply(voiced);
+        QCOMPARE(voiced.m_voice, QStringLiteral("ja+f2"));
+        QCOMPARE(voiced.m_rate, 0.2);
+    }
+    if (!oldThere && !newThere)
+        QVERIFY(!QFileInfo::exists(config.filePath(QStringLiteral("LB-120"))));
 }
 
 void TapeTest::sampleFilesLoad()

@@ -127,19 +127,25 @@ void OpenFareFile(QFile& file)
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
-    // Records are decoded straight into a second table, which takes the place of the first only
-    // when the whole file has been read: a damaged file leaves the table as it was.
-    static std::array<FareRec, RowCount> incoming;
-    FareFile::readRecordsInto(file, count, fileLabel, [](int r) {
-        return r <= RowCount ? &incoming[static_cast<std::size_t>(r - 1)] : nullptr;
-    });
+    StoreRecords(ReadRecords(file, count, fileLabel));
+}
+
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
+{
+    QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
     file.close();
-    const std::size_t filled = static_cast<std::size_t>(std::clamp(count, 0, RowCount));
-    std::fill(incoming.begin() + static_cast<std::ptrdiff_t>(filled), incoming.end(), FareRec{});
-    table().swap(incoming);
-    // The previous route's names are not kept for the next load.
-    incoming.fill(FareRec{});
-    if (count > RowCount)
+    return records;
+}
+
+void StoreRecords(const QList<FareRec>& records)
+{
+    // Each record goes into its row whole, as SetData would store its fields one by one; the rows
+    // after the last record are emptied.
+    std::array<FareRec, RowCount>& rows = table();
+    const std::size_t kept = static_cast<std::size_t>(std::min<qsizetype>(records.size(), RowCount));
+    std::copy_n(records.cbegin(), kept, rows.begin());
+    std::fill(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end(), FareRec{});
+    if (records.size() > RowCount)
         outOfRange();
 }
 

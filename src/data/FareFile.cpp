@@ -56,10 +56,14 @@ qint16 readCount(QIODevice& device, const QString& fileLabel)
     return reader.readInt16OrEnd().value_or(0);
 }
 
-void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, const std::function<FareRec*(int)>& slot)
+QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel)
 {
+    QList<FareRec> records;
     if (count <= 0)
-        return;
+        return records;
+    // The count comes from the file; the board never holds more than a few hundred stops,
+    // so reserve no more than that and let a damaged count fail at the end of the file.
+    records.reserve(std::clamp(count, 0, 302));
     const qint64 start = device.pos();
     const DeviceBytes got = readRest(device, -1);
     LittleEndianReader reader(got.bytes, fileLabel, got.error);
@@ -69,31 +73,13 @@ void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, con
         reader.setRecord(r);
         const quint16 nameBytes = reader.readUInt16();
         const QByteArrayView name = reader.readBytes(nameBytes);
-        FareRec* rec = slot(r);
-        if (!rec) {
-            // Checked for its length only.
-            reader.readBytes(2 + 2 * BoardSize::FareCount);
-            continue;
-        }
-        // Fields are read before anything is stored, so a record cut short leaves its slot as it was.
-        qint16 ticket = reader.readInt16();
-        std::array<qint16, BoardSize::FareCount> fares;
-        reader.readInt16s(fares.data(), BoardSize::FareCount);
-        rec->Chimei = decoder.toUnicode(name);
-        rec->SeiriNum = ticket;
-        rec->Fares = fares;
+        FareRec& rec = records.emplace_back();
+        rec.SeiriNum = reader.readInt16();
+        reader.readInt16s(rec.Fares.data(), BoardSize::FareCount);
+        rec.Chimei = decoder.toUnicode(name);
     }
     if (!device.isSequential())
         device.seek(start + reader.position());
-}
-
-QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel)
-{
-    QList<FareRec> records;
-    // The count comes from the file; the board never holds more than a few hundred stops,
-    // so reserve no more than that and let a damaged count fail at the end of the file.
-    records.reserve(std::clamp(count, 0, 302));
-    readRecordsInto(device, count, fileLabel, [&](int) { return &records.emplace_back(); });
     return records;
 }
 

@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QIODevice;
 
 // The fare data file of one route ("<route number>.hy3"), little-endian throughout:
@@ -31,13 +29,9 @@ qint16 readCount(QIODevice& device, const QString& fileLabel);
 
 // Reads `count` stop records from the current position. A file that ends before the last of
 // them is damaged (error 62); a device error is error 57. A count of 0 or less reads nothing.
+// The whole rest of the device is read at once and decoded from memory; a device that can seek
+// is left just after record `count`, as a record-by-record read would leave it.
 QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel);
-
-// The same read, decoding record r (from 1) straight into `slot(r)`, or only checking it where
-// `slot` gives nullptr. The whole rest of the device is read at once and decoded from memory; a
-// device that can seek is left just after record `count`, as a record-by-record read would leave it.
-// On failure some slots may hold records already decoded.
-void readRecordsInto(QIODevice& device, int count, const QString& fileLabel, const std::function<FareRec*(int)>& slot);
 
 // The whole file for these records. More than 32767 records, or a name longer than 65535
 // bytes in CP932, does not fit the format: error 6, and nothing is produced.

@@ -1,9 +1,12 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/RemoteLink.h"
+#include "preview/MsgBox.h"
 #include "preview/Fonts.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>
+#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
@@ -15,8 +18,21 @@ int main(int argc, char* argv[])
     // The program ends only through the console's quit sequence.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const RemoteCommandLine remote = RemoteCommandLine::parse(QApplication::arguments());
+    if (!remote.error.isEmpty()) {
+        QTextStream(stderr) << remote.error << Qt::endl;
+        return 2;
+    }
+
     AppModules modules;
     Form1 panel(modules);
     panel.startUp();
+    RemoteLink link(panel);
+    QTextStream out(stdout);
+    QString error;
+    if (!link.setUp(remote, out, &error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + error, MsgBox::OkOnly | MsgBox::Exclamation);
+    }
     return QApplication::exec();
 }

@@ -13,13 +13,33 @@ MsgBox::Hook& hook()
     return h;
 }
 
+int& openBoxes()
+{
+    static int n = 0;
+    return n;
+}
+
+struct OpenBox
+{
+    OpenBox() { ++openBoxes(); }
+    ~OpenBox() { --openBoxes(); }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
+
 } // namespace
 
 namespace MsgBox {
 
+bool isOpen()
+{
+    return openBoxes() > 0;
+}
+
 int show(const QString& text, int style, const QString& title)
 {
     const QString caption = title.isEmpty() ? AppInfo::productName() : title;
+    const OpenBox open;
     if (hook())
         return hook()(text, style, caption);
 

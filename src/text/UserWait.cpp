@@ -15,14 +15,35 @@ std::function<void(int)>& waitHook()
     return hook;
 }
 
+int& depth()
+{
+    static int d = 0;
+    return d;
+}
+
+// Counts a wait for blocking() while it runs.
+struct Blocking
+{
+    Blocking() { ++depth(); }
+    ~Blocking() { --depth(); }
+    Blocking(const Blocking&) = delete;
+    Blocking& operator=(const Blocking&) = delete;
+};
+
 } // namespace
 
 namespace UserWait {
+
+bool blocking()
+{
+    return depth() > 0;
+}
 
 void waitFor(int ms)
 {
     if (ms <= 0)
         return;
+    const Blocking counted;
     if (waitHook()) {
         waitHook()(ms);
         return;
@@ -36,6 +57,7 @@ void waitUntil(const std::function<bool()>& done, int pollMs)
 {
     if (done())
         return;
+    const Blocking counted;
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(std::max(1, pollMs));

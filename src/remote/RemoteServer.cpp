@@ -1,0 +1,291 @@
+#include "remote/RemoteServer.h"
+
+#include "remote/RemoteToken.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+namespace {
+
+// The pages, by the only paths that serve them: nothing in a request names a file.
+struct Page
+{
+    const char* path;
+    const char* resource;
+};
+constexpr Page Pages[] = {
+    {"/", ":/remote/pages/index.html"},
+    {"/board", ":/remote/pages/board.html"},
+};
+
+QByteArray pageBytes(const char* resource)
+{
+    QFile file(QString::fromLatin1(resource));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject errorObject(const QString& error, const QString& message)
+{
+    return {{QStringLiteral("error"), error}, {QStringLiteral("message"), message}};
+}
+
+} // namespace
+
+// Accepts the connections of the server, at most RemoteServer::MaxConnections open at once, and
+// closes a connection that sends more than a request of this API can need.
+class RemoteListener : public QTcpServer
+{
+public:
+    explicit RemoteListener(QObject* parent) : QTcpServer(parent) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        if (openConnections() > RemoteServer::MaxConnections) {
+            socket->write("HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        connect(socket, &QIODevice::readyRead, socket, [socket] {
+            // Runs before the server reads, so what is available now has not been counted.
+            const qint64 seen = socket->property("lumiBytesIn").toLongLong() + socket->bytesAvailable();
+            socket->setProperty("lumiBytesIn", seen);
+            if (seen > RemoteServer::MaxBytesPerConnection)
+                QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+        });
+        addPendingConnection(socket);
+    }
+
+private:
+    int openConnections() const
+    {
+        int open = 0;
+        for (const QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return open;
+    }
+};
+
+RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject* parent)
+    : QAbstractHttpServer(parent), m_console(console), m_token(token)
+{
+    m_clock.start();
+    m_pushTimer.setInterval(PushIntervalMs);
+    connect(&m_pushTimer, &QTimer::timeout, this, &RemoteServer::pushIfChanged);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &RemoteServer::acceptWebSockets);
+}
+
+RemoteServer::~RemoteServer()
+{
+    m_pushTimer.stop();
+    for (auto& socket : m_sockets)
+        socket->disconnect(this);
+    m_sockets.clear();
+}
+
+bool RemoteServer::start(const RemoteAddress& where, QString* error)
+{
+    m_where = where;
+    auto* listener = new RemoteListener(this);
+    if (!listener->listen(where.address, where.port)) {
+        *error = QStringLiteral("%1:%2 で待ち受けられません: %3")
+                     .arg(where.address.toString())
+                     .arg(where.port)
+                     .arg(listener->errorString());
+        delete listener;
+        return false;
+    }
+    m_listener = listener;
+    bind(listener);
+    return true;
+}
+
+uint16_t RemoteServer::port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+QString RemoteServer::operatorUrl() const
+{
+    QHostAddress host = m_where.address;
+    if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6) {
+        host = QHostAddress::LocalHost;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) {
+                host = a;
+                break;
+            }
+        }
+    }
+    const QString hostText =
+        host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString()) : host.toString();
+    return QStringLiteral("http://%1:%2/?token=%3").arg(hostText).arg(port()).arg(m_token);
+}
+
+bool RemoteServer::authorized(const QHttpServerRequest& request) const
+{
+    const QString given =
+        RemoteToken::fromRequest(request.query().queryItemValue(QStringLiteral("token")), request.value("authorization"));
+    return RemoteToken::matches(given, m_token);
+}
+
+void RemoteServer::reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
+                         const QByteArray& body)
+{
+    QHttpServerResponse response(type, body, QHttpServerResponse::StatusCode(status));
+    // The address carries the token: it must not travel on to anywhere else, nor be cached.
+    response.addHeader("Cache-Control", "no-store");
+    response.addHeader("Referrer-Policy", "no-referrer");
+    response.addHeader("X-Content-Type-Options", "nosniff");
+    response.addHeader("X-Frame-Options", "DENY");
+    response.addHeader("Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; style-src "
+                                                  "'unsafe-inline'; connect-src 'self'; img-src data:; "
+                                                  "frame-ancestors 'none'");
+    if (status == 401)
+        response.addHeader("WWW-Authenticate", "Bearer");
+    response.write(makeResponder(request, socket));
+}
+
+void RemoteServer::replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status,
+                             const QJsonObject& object)
+{
+    reply(request, socket, status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    if (!m_rate.allow(request.remoteAddress().toString(), m_clock.elapsed())) {
+        replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
+                                                    QStringLiteral("要求が多すぎます。少し待ってください")));
+        return true;
+    }
+    if (!authorized(request)) {
+        replyJson(request, socket, 401, errorObject(QStringLiteral("unauthorized"),
+                                                    QStringLiteral("正しいトークンが必要です")));
+        return true;
+    }
+    if (request.body().size() > MaxBodyBytes) {
+        replyJson(request, socket, 413, errorObject(QStringLiteral("too-large"),
+                                                    QStringLiteral("本文が大きすぎます")));
+        return true;
+    }
+    const QString path = request.url().path();
+    const bool get = request.method() == QHttpServerRequest::Method::Get;
+    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    for (const Page& page : Pages) {
+        if (path == QLatin1String(page.path)) {
+            if (!get)
+                break;
+            reply(request, socket, 200, "text/html; charset=utf-8", pageBytes(page.resource));
+            return true;
+        }
+    }
+    if (path == QLatin1String("/api/state") && get) {
+        replyJson(request, socket, 200, m_console.state().toJson());
+        return true;
+    }
+    if (path == QLatin1String("/api/press") && post) {
+        const PressVerdict verdict = judgePress(request.body(), m_console.state(), m_waitingPress.has_value());
+        if (verdict.status == 200) {
+            // The press runs from the event loop, not inside this reply: its handler may wait
+            // (the lamp test, a message box) and the connection must not wait with it.
+            m_waitingPress = verdict.button;
+            QMetaObject::invokeMethod(this, &RemoteServer::runWaitingPress, Qt::QueuedConnection);
+        }
+        replyJson(request, socket, verdict.status, verdict.toJson());
+        return true;
+    }
+    const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
+                       std::any_of(std::begin(Pages), std::end(Pages),
+                                   [&](const Page& page) { return path == QLatin1String(page.path); });
+    if (known)
+        replyJson(request, socket, 405, errorObject(QStringLiteral("method-not-allowed"),
+                                                    QStringLiteral("この方法では使えません")));
+    else
+        replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
+    return true;
+}
+
+void RemoteServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
+}
+
+void RemoteServer::runWaitingPress()
+{
+    if (!m_waitingPress)
+        return;
+    const RemoteButtons::Button button = *m_waitingPress;
+    m_waitingPress.reset();
+    // Something may have started on the console since the press was accepted.
+    if (judgePress(QJsonDocument(QJsonObject{{QStringLiteral("button"), RemoteButtons::name(button)}}).toJson(),
+                   m_console.state(), false)
+            .status != 200)
+        return;
+    m_console.press(button);
+    pushIfChanged();
+}
+
+void RemoteServer::acceptWebSockets()
+{
+    while (hasPendingWebSocketConnections()) {
+        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
+        if (!socket)
+            break;
+        const QUrl url = socket->requestUrl();
+        const QString given = RemoteToken::fromRequest(QUrlQuery(url).queryItemValue(QStringLiteral("token")),
+                                                       socket->request().rawHeader("Authorization"));
+        QWebSocket* raw = socket.get();
+        if (url.path() != QLatin1String("/ws") || !RemoteToken::matches(given, m_token) ||
+            int(m_sockets.size()) >= MaxWebSockets) {
+            // The upgrade has been answered by then: the socket is closed before any state is sent.
+            raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
+            raw->flush();
+            socket.release()->deleteLater();
+            continue;
+        }
+        raw->setMaxAllowedIncomingFrameSize(MaxBodyBytes);
+        raw->setMaxAllowedIncomingMessageSize(MaxBodyBytes);
+        connect(raw, &QWebSocket::disconnected, this, [this, raw] {
+            for (auto it = m_sockets.begin(); it != m_sockets.end(); ++it) {
+                if (it->get() == raw) {
+                    it->release()->deleteLater();
+                    m_sockets.erase(it);
+                    break;
+                }
+            }
+            if (m_sockets.empty())
+                m_pushTimer.stop();
+        });
+        m_sockets.push_back(std::move(socket));
+        m_lastPushed = m_console.state().toJsonBytes();
+        raw->sendTextMessage(QString::fromUtf8(m_lastPushed));
+        m_pushTimer.start();
+    }
+}
+
+void RemoteServer::pushIfChanged()
+{
+    if (m_sockets.empty())
+        return;
+    const QByteArray now = m_console.state().toJsonBytes();
+    if (now == m_lastPushed)
+        return;
+    m_lastPushed = now;
+    const QString text = QString::fromUtf8(now);
+    for (auto& socket : m_sockets)
+        socket->sendTextMessage(text);
+}

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <QWebSocketServer>
 
 namespace {
 
@@ -39,11 +40,15 @@ QJsonObject errorObject(const QString& error, const QString& message)
 } // namespace
 
 // Accepts the connections of the server, at most RemoteServer::MaxConnections open at once, and
-// closes a connection that sends more than a request of this API can need.
+// closes a connection that sends more than a request of this API can need. It reads the head of
+// the first request itself: a WebSocket upgrade goes to the server's WebSocket side (or is refused
+// there with 401), everything else to the HTTP side, which reads the request from the start.
 class RemoteListener : public QTcpServer
 {
 public:
-    explicit RemoteListener(QObject* parent) : QTcpServer(parent) {}
+    static constexpr int MaxHeadBytes = 8192;
+
+    RemoteListener(RemoteServer& server) : QTcpServer(&server), m_server(server) {}
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -59,17 +64,40 @@ protected:
             socket->disconnectFromHost();
             return;
         }
-        connect(socket, &QIODevice::readyRead, socket, [socket] {
-            // Runs before the server reads, so what is available now has not been counted.
-            const qint64 seen = socket->property("lumiBytesIn").toLongLong() + socket->bytesAvailable();
-            socket->setProperty("lumiBytesIn", seen);
-            if (seen > RemoteServer::MaxBytesPerConnection)
-                QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
-        });
-        addPendingConnection(socket);
+        connect(socket, &QIODevice::readyRead, socket, [this, socket] { readFrom(socket); });
     }
 
 private:
+    void readFrom(QTcpSocket* socket)
+    {
+        // Runs before the HTTP side reads, so what is available now has not been counted.
+        const qint64 seen = socket->property("lumiBytesIn").toLongLong() + socket->bytesAvailable();
+        socket->setProperty("lumiBytesIn", seen);
+        if (seen > RemoteServer::MaxBytesPerConnection) {
+            QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+            return;
+        }
+        if (socket->property("lumiHandedOver").toBool())
+            return;
+        const QByteArray head = socket->peek(MaxHeadBytes);
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (head.size() >= MaxHeadBytes) {
+                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n"
+                              "Content-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+            return;
+        }
+        socket->setProperty("lumiHandedOver", true);
+        if (m_server.takeUpgrade(socket, head.left(end)))
+            return;
+        addPendingConnection(socket);
+        emit newConnection();
+        // The HTTP side reads what is waiting already once it has taken the connection.
+        QMetaObject::invokeMethod(socket, &QIODevice::readyRead, Qt::QueuedConnection);
+    }
+
     int openConnections() const
     {
         int open = 0;
@@ -77,6 +105,8 @@ private:
             open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
         return open;
     }
+
+    RemoteServer& m_server;
 };
 
 RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject* parent)
@@ -85,7 +115,7 @@ RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject
     m_clock.start();
     m_pushTimer.setInterval(PushIntervalMs);
     connect(&m_pushTimer, &QTimer::timeout, this, &RemoteServer::pushIfChanged);
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &RemoteServer::acceptWebSockets);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
 }
 
 RemoteServer::~RemoteServer()
@@ -99,7 +129,7 @@ RemoteServer::~RemoteServer()
 bool RemoteServer::start(const RemoteAddress& where, QString* error)
 {
     m_where = where;
-    auto* listener = new RemoteListener(this);
+    auto* listener = new RemoteListener(*this);
     if (!listener->listen(where.address, where.port)) {
         *error = QStringLiteral("%1:%2 で待ち受けられません: %3")
                      .arg(where.address.toString())
@@ -239,24 +269,58 @@ void RemoteServer::runWaitingPress()
     pushIfChanged();
 }
 
+bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    QByteArray upgrade;
+    QByteArray authorization;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "upgrade")
+            upgrade = line.mid(colon + 1).trimmed().toLower();
+        else if (name == "authorization")
+            authorization = line.mid(colon + 1).trimmed();
+    }
+    if (upgrade != "websocket")
+        return false;
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    const QUrl target = QUrl::fromEncoded(requestLine.value(1));
+    const QString given =
+        RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
+    int status = 0;
+    QByteArray error;
+    if (!m_rate.allow(socket->peerAddress().toString(), m_clock.elapsed()))
+        status = 429, error = "too-many-requests";
+    else if (!RemoteToken::matches(given, m_token))
+        status = 401, error = "unauthorized";
+    else if (target.path() != QLatin1String("/ws"))
+        status = 404, error = "not-found";
+    else if (int(m_sockets.size()) >= MaxWebSockets)
+        status = 503, error = "too-many-connections";
+    if (status != 0) {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(error)}})
+                                    .toJson(QJsonDocument::Compact);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Type: application/json\r\n" +
+                      (status == 401 ? "WWW-Authenticate: Bearer\r\n" : "") + "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        return true;
+    }
+    // The WebSocket side takes the connection over and reads the handshake from the start.
+    QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    m_webSockets.handleConnection(socket);
+    return true;
+}
+
 void RemoteServer::acceptWebSockets()
 {
-    while (hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> socket = nextPendingWebSocketConnection();
-        if (!socket)
-            break;
-        const QUrl url = socket->requestUrl();
-        const QString given = RemoteToken::fromRequest(QUrlQuery(url).queryItemValue(QStringLiteral("token")),
-                                                       socket->request().rawHeader("Authorization"));
-        QWebSocket* raw = socket.get();
-        if (url.path() != QLatin1String("/ws") || !RemoteToken::matches(given, m_token) ||
-            int(m_sockets.size()) >= MaxWebSockets) {
-            // The upgrade has been answered by then: the socket is closed before any state is sent.
-            raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unauthorized"));
-            raw->flush();
-            socket.release()->deleteLater();
-            continue;
-        }
+    while (QWebSocket* raw = m_webSockets.nextPendingConnection()) {
+        std::unique_ptr<QWebSocket> socket(raw);
         raw->setMaxAllowedIncomingFrameSize(MaxBodyBytes);
         raw->setMaxAllowedIncomingMessageSize(MaxBodyBytes);
         connect(raw, &QWebSocket::disconnected, this, [this, raw] {

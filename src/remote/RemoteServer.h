@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWebSocketServer>
 
 #include <memory>
 #include <optional>
@@ -61,6 +62,10 @@ public:
     // Compares the state with what was last pushed and pushes it when it changed.
     void pushIfChanged();
 
+    // A connection whose first request head is a WebSocket upgrade: taken over (to "/ws" with
+    // the token) or answered with a refusal; false for any other request.
+    bool takeUpgrade(QTcpSocket* socket, const QByteArray& head);
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -80,6 +85,7 @@ private:
     RateLimiter m_rate{MaxRequestsPerSecond};
     QElapsedTimer m_clock;
     std::optional<RemoteButtons::Button> m_waitingPress;
+    QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};
     std::vector<std::unique_ptr<QWebSocket>> m_sockets;
     QTimer m_pushTimer;
     QByteArray m_lastPushed;

@@ -47,6 +47,7 @@ class RemoteListener : public QTcpServer
 {
 public:
     static constexpr int MaxHeadBytes = 8192;
+    static constexpr int HeadTimeoutMs = 10000;
 
     RemoteListener(RemoteServer& server) : QTcpServer(&server), m_server(server) {}
 
@@ -65,6 +66,11 @@ protected:
             return;
         }
         connect(socket, &QIODevice::readyRead, socket, [this, socket] { readFrom(socket); });
+        // A connection that holds its place without ever finishing a request head is let go.
+        QTimer::singleShot(HeadTimeoutMs, socket, [socket] {
+            if (!socket->property("lumiHandedOver").toBool())
+                socket->abort();
+        });
     }
 
 private:
@@ -141,6 +147,13 @@ bool RemoteServer::start(const RemoteAddress& where, QString* error)
     m_listener = listener;
     bind(listener);
     return true;
+}
+
+RemoteState RemoteServer::currentState() const
+{
+    RemoteState state = m_console.state();
+    state.busy = state.busy || m_pressing;
+    return state;
 }
 
 uint16_t RemoteServer::port() const
@@ -224,11 +237,11 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         }
     }
     if (path == QLatin1String("/api/state") && get) {
-        replyJson(request, socket, 200, m_console.state().toJson());
+        replyJson(request, socket, 200, currentState().toJson());
         return true;
     }
     if (path == QLatin1String("/api/press") && post) {
-        const PressVerdict verdict = judgePress(request.body(), m_console.state(), m_waitingPress.has_value());
+        const PressVerdict verdict = judgePress(request.body(), currentState(), m_waitingPress.has_value());
         if (verdict.status == 200) {
             // The press runs from the event loop, not inside this reply: its handler may wait
             // (the lamp test, a message box) and the connection must not wait with it.
@@ -262,10 +275,14 @@ void RemoteServer::runWaitingPress()
     m_waitingPress.reset();
     // Something may have started on the console since the press was accepted.
     if (judgePress(QJsonDocument(QJsonObject{{QStringLiteral("button"), RemoteButtons::name(button)}}).toJson(),
-                   m_console.state(), false)
+                   currentState(), false)
             .status != 200)
         return;
+    // Until the press's handler returns (after the lamp test, or once its message box is closed),
+    // the console is busy for every other press.
+    m_pressing = true;
     m_console.press(button);
+    m_pressing = false;
     pushIfChanged();
 }
 
@@ -335,7 +352,7 @@ void RemoteServer::acceptWebSockets()
                 m_pushTimer.stop();
         });
         m_sockets.push_back(std::move(socket));
-        m_lastPushed = m_console.state().toJsonBytes();
+        m_lastPushed = currentState().toJsonBytes();
         raw->sendTextMessage(QString::fromUtf8(m_lastPushed));
         m_pushTimer.start();
     }
@@ -345,7 +362,7 @@ void RemoteServer::pushIfChanged()
 {
     if (m_sockets.empty())
         return;
-    const QByteArray now = m_console.state().toJsonBytes();
+    const QByteArray now = currentState().toJsonBytes();
     if (now == m_lastPushed)
         return;
     m_lastPushed = now;

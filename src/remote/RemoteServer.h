@@ -71,6 +71,8 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    // The console's state, busy also while a press of this server runs.
+    RemoteState currentState() const;
     bool authorized(const QHttpServerRequest& request) const;
     void acceptWebSockets();
     void runWaitingPress();
@@ -85,6 +87,7 @@ private:
     RateLimiter m_rate{MaxRequestsPerSecond};
     QElapsedTimer m_clock;
     std::optional<RemoteButtons::Button> m_waitingPress;
+    bool m_pressing = false;
     QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};
     std::vector<std::unique_ptr<QWebSocket>> m_sockets;
     QTimer m_pushTimer;

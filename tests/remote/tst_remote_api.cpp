@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QWebSocket>
 
 class RemoteApiTest : public QObject
@@ -36,6 +38,7 @@ private slots:
     void cleanup();
 
     void serverOffOpensNoPort();
+    void tokenFileAcrossStarts();
     void tokenRules_data();
     void tokenRules();
     void refusedRequests_data();
@@ -101,6 +104,35 @@ void RemoteApiTest::serverOffOpensNoPort()
     const int port = m_board->link().control().server()->port();
     QCOMPARE(listeningPorts(), before + QList<int>{port});
     m_board->link().control().stop();
+    QCOMPARE(listeningPorts(), before);
+}
+
+void RemoteApiTest::tokenFileAcrossStarts()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("remote-token");
+    const QStringList arguments{"LB-120", "--remote", "127.0.0.1:0", "--remote-token", file};
+    QString error;
+    QVERIFY2(m_board->setUp(arguments, &error), qPrintable(error));
+    const QString first = m_board->token();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state?token=" + first).status, 200);
+
+    // The next start of the program serves the same token.
+    m_board = std::make_unique<RemoteBoard>();
+    QVERIFY2(m_board->setUp(arguments, &error), qPrintable(error));
+    QCOMPARE(m_board->token(), first);
+
+    // A file that holds no token starts nothing, and says why.
+    m_board = std::make_unique<RemoteBoard>();
+    const QList<int> before = listeningPorts();
+    QFile bad(dir.filePath("bad"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("my password\n");
+    bad.close();
+    error.clear();
+    QVERIFY(!m_board->setUp({"LB-120", "--remote", "127.0.0.1:0", "--remote-token", bad.fileName()}, &error));
+    QVERIFY(error.contains(bad.fileName()));
+    QVERIFY(!m_board->link().control().isRunning());
     QCOMPARE(listeningPorts(), before);
 }
 

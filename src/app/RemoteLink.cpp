@@ -4,6 +4,7 @@
 
 #include "app/Form1.h"
 #include "app/RouteSetRules.h"
+#include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "preview/MsgBox.h"
 #include "remote/RemoteAddress.h"
@@ -16,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QTextStream>
 
@@ -98,6 +101,35 @@ void ConsoleRemote::press(RemoteButtons::Button b)
     button(b)->click();
 }
 
+namespace {
+
+// The console's right-click menu with "リモート操作...": on the console and its controls, but
+// not on the ticket preview, which has its own copy menu.
+class ConsoleMenu : public QObject
+{
+public:
+    ConsoleMenu(frmCtl& console, QAction& open) : QObject(&console), m_console(console), m_open(open) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_console || event->type() != QEvent::ContextMenu)
+            return false;
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        QWidget* under = m_console.childAt(menuEvent->pos());
+        QWidget* preview = m_console.picSeirikenPrev;
+        if (under && (under == preview || preview->isAncestorOf(under)))
+            return true;
+        QMenu::exec({&m_open}, menuEvent->globalPos(), nullptr, &m_console);
+        return true;
+    }
+
+private:
+    frmCtl& m_console;
+    QAction& m_open;
+};
+
+} // namespace
+
 RemoteLink::RemoteLink(Form1& panel) : m_panel(panel), m_console(panel) {}
 
 RemoteLink::~RemoteLink()
@@ -120,7 +152,7 @@ bool RemoteLink::setUp(const RemoteCommandLine& line, QTextStream& out, QString*
         open->setObjectName(QStringLiteral("remoteWindowAction"));
         QObject::connect(open, &QAction::triggered, console, [this] { showWindow(); });
         console->addAction(open);
-        console->setContextMenuPolicy(Qt::ActionsContextMenu);
+        console->installEventFilter(new ConsoleMenu(*console, *open));
     }
 
     if (!tokenError.isEmpty()) {

@@ -7,6 +7,7 @@
 
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
+#include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "preview/MsgBox.h"
 #include "remote/RemoteControl.h"
@@ -18,6 +19,10 @@
 #include "ui_frmCtl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -456,7 +461,27 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     QVERIFY(open);
     QCOMPARE(open->text(), "リモート操作...");
     QVERIFY(console.actions().contains(open));
-    open->trigger();
+    // A right click on the ticket preview keeps to the preview's own menu.
+    const auto rightClick = [&](QPoint at) {
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    shown << action->text();
+                menu->actions().value(0)->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, console.mapToGlobal(at));
+        QApplication::sendEvent(&console, &event);
+        QTest::qWait(0);
+        return shown;
+    };
+    console.ui().Check4->click(); // ">>": the preview shows
+    QCOMPARE(rightClick(console.picSeirikenPrev->geometry().center()), QStringList());
+    QVERIFY(!m_board->link().window().isVisible());
+    // On the console's background it opens "リモート操作".
+    QCOMPARE(rightClick(QPoint(349, 170)), QStringList{"リモート操作..."});
     RemoteWindow& window = m_board->link().window();
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), "リモート操作");

@@ -1,6 +1,7 @@
 #include "preview/MsgBox.h"
 
 #include "text/AppInfo.h"
+#include "text/ScopedCount.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,14 +20,6 @@ int& openBoxes()
     return n;
 }
 
-struct OpenBox
-{
-    OpenBox() { ++openBoxes(); }
-    ~OpenBox() { --openBoxes(); }
-    OpenBox(const OpenBox&) = delete;
-    OpenBox& operator=(const OpenBox&) = delete;
-};
-
 } // namespace
 
 namespace MsgBox {
@@ -39,7 +32,7 @@ bool isOpen()
 int show(const QString& text, int style, const QString& title)
 {
     const QString caption = title.isEmpty() ? AppInfo::productName() : title;
-    const OpenBox open;
+    const ScopedCount open(openBoxes());
     if (hook())
         return hook()(text, style, caption);
 

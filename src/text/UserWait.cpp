@@ -1,5 +1,7 @@
 #include "text/UserWait.h"
 
+#include "text/ScopedCount.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,15 +23,6 @@ int& depth()
     return d;
 }
 
-// Counts a wait for blocking() while it runs.
-struct Blocking
-{
-    Blocking() { ++depth(); }
-    ~Blocking() { --depth(); }
-    Blocking(const Blocking&) = delete;
-    Blocking& operator=(const Blocking&) = delete;
-};
-
 } // namespace
 
 namespace UserWait {
@@ -43,7 +36,7 @@ void waitFor(int ms)
 {
     if (ms <= 0)
         return;
-    const Blocking counted;
+    const ScopedCount counted(depth());
     if (waitHook()) {
         waitHook()(ms);
         return;
@@ -57,7 +50,7 @@ void waitUntil(const std::function<bool()>& done, int pollMs)
 {
     if (done())
         return;
-    const Blocking counted;
+    const ScopedCount counted(depth());
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(std::max(1, pollMs));

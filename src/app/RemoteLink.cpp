@@ -3,10 +3,10 @@
 #include "ui_frmCtl.h"
 
 #include "app/Form1.h"
-#include "app/RouteSetRules.h"
+#include "console/RouteSetRules.h"
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "remote/RemoteAddress.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"

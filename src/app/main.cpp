@@ -1,8 +1,8 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
-#include "preview/MsgBox.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>

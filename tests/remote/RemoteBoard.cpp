@@ -3,13 +3,14 @@
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
 #include "data/DataIo.h"
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "remote/RemoteControl.h"
 #include "settings/OptionPageData.h"
 #include "settings/frmOption.h"
 #include "sound/MediaCommand.h"
-#include "sound/SpeechScripted.h"
+#include "support/QuietModules.h"
+#include "support/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
 
@@ -21,18 +22,6 @@
 #include <QSet>
 #include <QTest>
 #include <QTextStream>
-
-namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-    void endProgram() override {}
-};
-
-} // namespace
 
 RemoteBoard::RemoteBoard()
 {

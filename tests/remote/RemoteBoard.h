@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppModules.h"
-#include "sound/ScriptedMediaCommand.h"
+#include "support/ScriptedMediaCommand.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 

@@ -9,7 +9,7 @@
 #include "app/RemoteLink.h"
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteWindow.h"

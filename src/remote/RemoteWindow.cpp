@@ -29,13 +29,13 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     m_status = new QLabel(this);
     m_status->setWordWrap(true);
     layout->addWidget(m_status);
-    m_url = new QLabel(this);
-    m_url->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_url->setWordWrap(true);
+    m_url = new QLineEdit(this);
+    m_url->setReadOnly(true);
     layout->addWidget(m_url);
     m_qr = new QLabel(this);
     m_qr->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_qr, 1);
+    setMinimumWidth(420);
 
     connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
     connect(&m_control, &RemoteControl::runningChanged, this, &RemoteWindow::showState);
@@ -69,6 +69,7 @@ void RemoteWindow::showState()
         m_status->setText(QStringLiteral("停止中"));
         m_url->clear();
         m_qr->clear();
+        adjustSize();
         return;
     }
     const RemoteAddress& where = m_control.address();
@@ -76,5 +77,7 @@ void RemoteWindow::showState()
     const QString url = m_control.operatorUrl();
     m_status->setText(QStringLiteral("動作中: 携帯電話のカメラで読み取るか、次のアドレスを開いてください"));
     m_url->setText(url);
+    m_url->setCursorPosition(0);
     m_qr->setPixmap(QPixmap::fromImage(QrCode::image(url, 5)));
+    adjustSize();
 }

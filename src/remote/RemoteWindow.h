@@ -18,7 +18,7 @@ public:
 
     QLineEdit* addressEdit() const { return m_address; }
     QPushButton* switchButton() const { return m_switch; }
-    QLabel* urlLabel() const { return m_url; }
+    QLineEdit* urlField() const { return m_url; }
     QLabel* qrLabel() const { return m_qr; }
     QLabel* statusLabel() const { return m_status; }
 
@@ -30,6 +30,6 @@ private:
     QLineEdit* m_address = nullptr;
     QPushButton* m_switch = nullptr;
     QLabel* m_status = nullptr;
-    QLabel* m_url = nullptr;
+    QLineEdit* m_url = nullptr;
     QLabel* m_qr = nullptr;
 };

@@ -496,8 +496,8 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     window.switchButton()->click();
     QVERIFY(m_board->link().control().isRunning());
     QCOMPARE(window.switchButton()->text(), "停止");
-    QVERIFY(window.urlLabel()->text().startsWith("http://127.0.0.1:"));
-    QVERIFY(window.urlLabel()->text().contains("/?token=" + m_board->token()));
+    QVERIFY(window.urlField()->text().startsWith("http://127.0.0.1:"));
+    QVERIFY(window.urlField()->text().contains("/?token=" + m_board->token()));
     QVERIFY(!window.qrLabel()->pixmap().isNull());
     QCOMPARE(listeningPorts().size(), before.size() + 1);
     QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
@@ -505,7 +505,7 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     window.switchButton()->click();
     QVERIFY(!m_board->link().control().isRunning());
     QCOMPARE(window.switchButton()->text(), "開始");
-    QVERIFY(window.urlLabel()->text().isEmpty());
+    QVERIFY(window.urlField()->text().isEmpty());
     QCOMPARE(listeningPorts(), before);
 }
 

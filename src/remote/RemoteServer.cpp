@@ -119,6 +119,7 @@ RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject
     : QAbstractHttpServer(parent), m_console(console), m_token(token)
 {
     m_clock.start();
+    m_now = [this] { return m_clock.elapsed(); };
     m_pushTimer.setInterval(PushIntervalMs);
     connect(&m_pushTimer, &QTimer::timeout, this, &RemoteServer::pushIfChanged);
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
@@ -210,7 +211,7 @@ void RemoteServer::replyJson(const QHttpServerRequest& request, QTcpSocket* sock
 
 bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    if (!m_rate.allow(request.remoteAddress().toString(), m_clock.elapsed())) {
+    if (!m_rate.allow(request.remoteAddress().toString(), m_now())) {
         replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
                                                     QStringLiteral("要求が多すぎます。少し待ってください")));
         return true;
@@ -310,7 +311,7 @@ bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
         RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
     int status = 0;
     QByteArray error;
-    if (!m_rate.allow(socket->peerAddress().toString(), m_clock.elapsed()))
+    if (!m_rate.allow(socket->peerAddress().toString(), m_now()))
         status = 429, error = "too-many-requests";
     else if (!RemoteToken::matches(given, m_token))
         status = 401, error = "unauthorized";

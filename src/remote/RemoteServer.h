@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWebSocketServer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     // every interface, the first address of this machine on the network.
     QString operatorUrl() const;
     int webSocketCount() const { return int(m_sockets.size()); }
+    // The steady clock of the rate limit, in milliseconds; tests install their own.
+    void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
 
     // Compares the state with what was last pushed and pushes it when it changed.
     void pushIfChanged();
@@ -86,6 +89,7 @@ private:
     RemoteAddress m_where;
     RateLimiter m_rate{MaxRequestsPerSecond};
     QElapsedTimer m_clock;
+    std::function<int64_t()> m_now;
     std::optional<RemoteButtons::Button> m_waitingPress;
     bool m_pressing = false;
     QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};

@@ -123,17 +123,6 @@ HttpAnswer HttpClient::post(const QString& url, const QByteArray& body, const QB
     return waitFor(m_manager.post(request(url, authorization), body));
 }
 
-QList<HttpAnswer> HttpClient::getMany(const QString& url, int count)
-{
-    QList<QNetworkReply*> replies;
-    for (int i = 0; i < count; ++i)
-        replies << m_manager.get(request(url, {}));
-    QList<HttpAnswer> answers;
-    for (QNetworkReply* reply : replies)
-        answers << waitFor(reply);
-    return answers;
-}
-
 QList<int> listeningPorts()
 {
     QSet<QByteArray> inodes;

@@ -68,8 +68,6 @@ class HttpClient
 public:
     HttpAnswer get(const QString& url, const QByteArray& authorization = {});
     HttpAnswer post(const QString& url, const QByteArray& body, const QByteArray& authorization = {});
-    // Sends all at once and waits for every answer.
-    QList<HttpAnswer> getMany(const QString& url, int count);
 
     QNetworkAccessManager& manager() { return m_manager; }
 

@@ -368,7 +368,8 @@ void RemoteApiTest::webSocketPushesEveryChange()
     QTRY_COMPARE(messages.size(), 3);
     QCOMPARE(messages.at(2).value("entry").toString(), "-73");
     // Nothing changed, nothing pushed.
-    QTest::qWait(3 * RemoteServer::PushIntervalMs);
+    m_board->link().control().server()->pushIfChanged();
+    QTest::qWait(0);
     QCOMPARE(messages.size(), 3);
     socket.close();
     QTRY_COMPARE(m_board->link().control().server()->webSocketCount(), 0);
@@ -416,15 +417,21 @@ void RemoteApiTest::webSocketNeedsTheToken()
 void RemoteApiTest::requestsPerSecondAreBounded()
 {
     m_board->startOnLoopback();
-    const QList<HttpAnswer> answers = m_http->getMany(m_board->base() + "/api/state", 3 * RemoteServer::MaxRequestsPerSecond);
-    int refused = 0;
-    for (const HttpAnswer& a : answers) {
-        QVERIFY(a.status == 401 || a.status == 429);
-        refused += a.status == 429 ? 1 : 0;
-    }
-    // However fast the machine, one second cannot hold them all.
-    QVERIFY(refused >= RemoteServer::MaxRequestsPerSecond);
-    QCOMPARE(answers.last().json().value("error").toString(), "too-many-requests");
+    RemoteServer& server = *m_board->link().control().server();
+    int64_t now = 0;
+    server.setClock([&] { return now; });
+    // Within one second: refused or not, every request counts, and the rest are refused.
+    for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
+        QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 401);
+    const HttpAnswer refused = m_http->get(m_board->base() + "/api/state", bearer());
+    QCOMPARE(refused.status, 429);
+    QCOMPARE(refused.json().value("error").toString(), "too-many-requests");
+    QCOMPARE(press("digit1").status, 429);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "");
+    // A second later the client is heard again.
+    now += 1000;
+    QCOMPARE(press("digit1").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
 }
 
 void RemoteApiTest::openConnectionsAreBounded()
@@ -437,8 +444,7 @@ void RemoteApiTest::openConnectionsAreBounded()
         sockets.back()->connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(sockets.back()->waitForConnected(5000));
     }
-    // The server takes them in, one by one, before the next one comes.
-    QTest::qWait(50);
+    // The server takes them in the order they came, before the next one.
     QTcpSocket extra;
     extra.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(extra.waitForConnected(5000));
@@ -447,9 +453,7 @@ void RemoteApiTest::openConnectionsAreBounded()
     // Closing one lets the next one in.
     sockets.front()->abort();
     sockets.erase(sockets.begin());
-    QTest::qWait(50);
-    const HttpAnswer answer = m_http->get(m_board->base() + "/api/state", bearer());
-    QCOMPARE(answer.status, 200);
+    QTRY_COMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
 }
 
 void RemoteApiTest::remoteWindowSwitchesTheServer()

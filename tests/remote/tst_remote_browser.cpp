@@ -1,7 +1,6 @@
 // The remote console's pages in Debian's headless Chromium, driven over WebDriver (chromedriver)
 // on loopback: a route keyed on the operator page reaches the console, and the live board page
-// follows. Writes pictures of both pages on a phone-sized window into the build folder, and with
-// LUMI_UPDATE_DOC_IMAGES=1 into docs/images.
+// follows. For the doc-images target it keeps pictures of both pages on a phone.
 #include <QTest>
 
 #include "RemoteBoard.h"
@@ -10,9 +9,11 @@
 #include "app/RemoteLink.h"
 #include "app/frmCtl.h"
 #include "remote/RemoteControl.h"
+#include "support/DocImages.h"
 #include "text/UserWait.h"
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QJsonDocument>
@@ -137,18 +138,6 @@ private:
     QString m_session;
 };
 
-void savePicture(const QByteArray& png, const QString& name)
-{
-    QFile out(QDir(LUMI_IMAGE_OUT).filePath(name));
-    if (out.open(QIODevice::WriteOnly))
-        out.write(png);
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-        QFile doc(QDir(LUMI_DOC_IMAGES).filePath(name));
-        if (doc.open(QIODevice::WriteOnly))
-            doc.write(png);
-    }
-}
-
 } // namespace
 
 class RemoteBrowserTest : public QObject
@@ -198,7 +187,7 @@ void RemoteBrowserTest::keyARouteOnThePhoneAndSeeTheBoard()
     QTRY_COMPARE_WITH_TIMEOUT(board.panel().console()->routeState().CurIndex, 3, 15000);
     const QString name = board.panel().console()->currentStopName();
     QVERIFY(browser.waitFor("document.getElementById('stop').textContent.includes('" + name + "')"));
-    savePicture(browser.screenshot(), "remote-console.png");
+    QVERIFY(DocImages::keep(QImage::fromData(browser.screenshot(), "PNG"), "remote-console.png"));
 
     // The board page followed: route, stop, name and the fares of stop 4 drawn on its canvas.
     browser.switchTo(boardWindow);
@@ -214,10 +203,10 @@ void RemoteBrowserTest::keyARouteOnThePhoneAndSeeTheBoard()
                                 "return n;")
                         .toInt();
     QVERIFY2(lit > 1000, qPrintable(QString::number(lit)));
-    savePicture(browser.screenshot(), "remote-board.png");
+    QVERIFY(DocImages::keep(QImage::fromData(browser.screenshot(), "PNG"), "remote-board.png"));
     browser.quit();
     UserWait::setWaitHook(nullptr);
 }
 
-QTEST_MAIN(RemoteBrowserTest)
+LUMI_TEST_MAIN_WITH_PICTURES(RemoteBrowserTest)
 #include "tst_remote_browser.moc"

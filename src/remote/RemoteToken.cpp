@@ -1,8 +1,9 @@
 #include "remote/RemoteToken.h"
 
+#include "text/AtomicFile.h"
+
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <array>
 
@@ -70,13 +71,9 @@ QString keep(const QString& path, QString* error)
         return text.toLower();
     }
     const QString token = generate();
-    QSaveFile out(path);
-    const QByteArray bytes = token.toLatin1() + '\n';
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(bytes) != bytes.size() ||
-        !out.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, out.errorString());
-        out.cancelWriting();
+    if (auto failed = AtomicFile::write(
+            {{path, token.toLatin1() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner}})) {
+        *error = failed->message();
         return {};
     }
     return token;

@@ -3,6 +3,8 @@
 #include "app/RemoteLink.h"
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
+#include "sound/AudioOutput.h"
+#include "sound/QtMediaCommand.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>
@@ -10,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any multimedia object exists, so the backend holds for the whole process.
+    QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
     Fonts::installSubstitutions();
     // The product's name as the application's name. Not as its display name: Qt would append
@@ -27,6 +31,7 @@ int main(int argc, char* argv[])
     AppModules modules;
     Form1 panel(modules);
     panel.startUp();
+    AudioOutput::reportIfMissing();
     RemoteLink link(panel);
     QTextStream out(stdout);
     QString error;

@@ -1,10 +1,13 @@
-// The program's own start-up (the same main, with the real modules: settings, sound, speech), to
-// both windows shown; then a route set of the sample route 40 on the console, as a user makes it.
+// The program's own start-up: main's steps with the real modules (settings, sound, speech), without
+// the remote console, which is off unless asked for, to both windows shown; then a route set of
+// the sample route 40 on the console, as a user makes it.
 #include "StartupProbe.h"
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "gui/Fonts.h"
+#include "sound/AudioOutput.h"
+#include "sound/QtMediaCommand.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>
@@ -14,6 +17,7 @@
 
 int main(int argc, char** argv)
 {
+    QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
     Fonts::installSubstitutions();
     QApplication::setApplicationName(AppInfo::productName());
@@ -21,6 +25,7 @@ int main(int argc, char** argv)
     AppModules modules;
     Form1 panel(modules);
     panel.startUp();
+    AudioOutput::reportIfMissing();
     StartupProbe::waitUntilShown({&panel, panel.console()});
     StartupProbe::report("shown");
 

@@ -20,7 +20,8 @@ Run runOnce(const QString& program)
 {
     Run run;
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program notes on its error output that it has no audio device, once per start.
+    child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
     child.start(program, {});

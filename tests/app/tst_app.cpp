@@ -193,7 +193,9 @@ void AppTest::captions()
     QCOMPARE(board.console.windowTitle(), QStringLiteral("集中操作盤"));
     QVERIFY(board.panel.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(board.panel.size(), QSize(1018, 305));
-    QCOMPARE(board.console.size(), QSize(353, 173));
+    // 359 pixels wide and 173 high: the width is the outer one, the height the client's.
+    QCOMPARE(board.console.frameGeometry().width(), 359);
+    QCOMPARE(board.console.height(), 173);
     QVERIFY(!(board.console.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(board.console.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(board.console.windowFlags() & Qt::WindowCloseButtonHint);

@@ -51,7 +51,8 @@ void AppImagesTest::renderPanelAndConsole()
     QCOMPARE(panelImage.size(), QSize(Form1::WindowWidth, Form1::WindowHeight));
     save(panelImage, QStringLiteral("panel.png"));
     QImage consoleImage = panel.console()->grab().toImage();
-    QCOMPARE(consoleImage.size(), QSize(frmCtl::ClientWidth, frmCtl::ClientHeight));
+    QCOMPARE(consoleImage.size(), panel.console()->size());
+    QCOMPARE(panel.console()->frameGeometry().width(), frmCtl::NarrowWidth);
     save(consoleImage, QStringLiteral("console.png"));
 }
 

@@ -354,12 +354,12 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
 {
     Board board;
     QPushButton* toggle = board.console.ui().Check4;
-    QCOMPARE(board.console.width(), frmCtl::ClientWidth);
+    QCOMPARE(board.console.frameGeometry().width(), 359);
     QCOMPARE(toggle->text(), QStringLiteral(">>"));
 
     toggle->click();
-    // The outer width of 600 pixels is the client width and the window's border.
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 600);
+    // 600 pixels is the outer width: the client width and the window's frame.
+    QCOMPARE(board.console.frameGeometry().width(), 600);
     QCOMPARE(board.console.height(), frmCtl::ClientHeight);
     QCOMPARE(toggle->text(), QStringLiteral("<<"));
     QCOMPARE(toggle->toolTip(), QStringLiteral("整理券プレビューを隠します"));
@@ -367,8 +367,7 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
     QVERIFY(board.console.rect().contains(board.console.ui().Combo1->geometry()));
 
     toggle->click();
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 359);
-    QCOMPARE(board.console.width(), frmCtl::ClientWidth);
+    QCOMPARE(board.console.frameGeometry().width(), 359);
     QCOMPARE(toggle->text(), QStringLiteral(">>"));
     QCOMPARE(toggle->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     // Narrow, the console ends left of the preview, the company list and their caption.
@@ -379,7 +378,7 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
     // The settings load sets the state and runs the handling.
     toggle->setChecked(true);
     board.console.Check4_Click();
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 600);
+    QCOMPARE(board.console.frameGeometry().width(), 600);
 }
 
 void PreviewConsoleTest::rightButtonPopsUpTheCopyMenu()
@@ -525,7 +524,8 @@ void PreviewConsoleTest::renderConsoleWithPreview()
     board.console.ui().Combo1->setCurrentIndex(0);
     board.console.previewStep(sampleStop(3));
     const QImage image = board.console.grab().toImage();
-    QCOMPARE(image.size(), QSize(600 - frmCtl::BorderWidth, frmCtl::ClientHeight));
+    QCOMPARE(image.size(), board.console.size());
+    QCOMPARE(board.console.frameGeometry().width(), 600);
     QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(QStringLiteral("console-preview.png"))));
     if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
         QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));

@@ -8,6 +8,8 @@
 FramePlacement::FramePlacement(QWidget& window) : QObject(&window), m_window(window)
 {
     window.installEventFilter(this);
+    m_lookFor.setInterval(10);
+    connect(&m_lookFor, &QTimer::timeout, this, &FramePlacement::checkFrame);
 }
 
 void FramePlacement::place(const QPoint& topLeft)
@@ -51,14 +53,33 @@ QMargins FramePlacement::margins() const
 
 bool FramePlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_window && !m_frameKnown &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
-        m_window.isWindow() && m_window.frameGeometry() != m_window.geometry()) {
-        m_frameKnown = true;
-        const bool wasWaiting = waiting();
-        emit framed();
-        if (Target pending = std::exchange(m_pending, nullptr); pending && wasWaiting)
-            m_window.move(pending(frameSize()));
+    if (watched == &m_window && !m_frameKnown) {
+        if (event->type() == QEvent::Show && !(m_window.windowFlags() & Qt::FramelessWindowHint)) {
+            // The window system frames the window after it is mapped and tells the program no
+            // event of its own when it has; look for the frame until it comes, for a while.
+            m_lookFor.start();
+            m_lookedFor.start();
+        }
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+            event->type() == QEvent::WindowActivate)
+            checkFrame();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void FramePlacement::checkFrame()
+{
+    if (m_frameKnown || !m_window.isWindow() || !m_window.isVisible())
+        return;
+    if (m_window.frameGeometry() == m_window.geometry()) {
+        if (m_lookedFor.isValid() && m_lookedFor.hasExpired(LookForFrameMs))
+            m_lookFor.stop();
+        return;
+    }
+    m_frameKnown = true;
+    m_lookFor.stop();
+    const bool wasWaiting = waiting();
+    emit framed();
+    if (Target pending = std::exchange(m_pending, nullptr); pending && wasWaiting)
+        m_window.move(pending(frameSize()));
 }

@@ -3,7 +3,9 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QElapsedTimer>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -46,11 +48,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How long after the window is shown a frame may still come.
+    static constexpr qint64 LookForFrameMs = 3000;
+
     bool waiting() const;
+    void checkFrame();
 
     QWidget& m_window;
     Target m_pending;
     // Where the client area went with the last placement.
     QPoint m_clientAt;
     bool m_frameKnown = false;
+    QTimer m_lookFor;
+    QElapsedTimer m_lookedFor;
 };

@@ -10,12 +10,6 @@ ModalGuard::ModalGuard(QApplication& app) : QObject(&app)
     app.installEventFilter(this);
 }
 
-ModalGuard::~ModalGuard()
-{
-    if (qApp)
-        qApp->removeEventFilter(this);
-}
-
 bool ModalGuard::guarded(const QWidget& window)
 {
     return window.isWindow() && (window.windowType() == Qt::Tool || window.isModal());

@@ -15,8 +15,8 @@ class ModalGuard : public QObject
     Q_OBJECT
 
 public:
+    // Watches every window of `app`, which owns the guard.
     explicit ModalGuard(QApplication& app);
-    ~ModalGuard() override;
 
     // A window that must not stay minimised: a tool window or a modal window.
     static bool guarded(const QWidget& window);

@@ -8,15 +8,22 @@
 #include "app/Form1.h"
 #include "app/PanelLayout.h"
 #include "app/frmCtl.h"
+#include "settings/CheckBox.h"
 #include "settings/IniCodec.h"
+#include "settings/OptionPageData.h"
+#include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/SpeechScripted.h"
 #include "sound/mdlM_Tape.h"
+#include "text/UserWait.h"
 
 #include "ui_frmCtl.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -247,6 +254,21 @@ void DesktopTest::restartsKeepThePlaces()
 void DesktopTest::previewAtTheCornerStaysOnTheScreen()
 {
     Run run(m_file);
+    // Route 12 of the samples set at section 1, with the sample plug-in drawing its ticket.
+    frmOption& options = run.modules->options(*run.panel);
+    options.pageData().Text2[0]->setText(QStringLiteral(LUMI_SAMPLES));
+    const QString rich = QDir(QStringLiteral(LUMI_SAMPLES)).filePath(QStringLiteral("plugins/rich.4SP"));
+    options.pagePreview().chkUseSeiriPrev->click();
+    options.pagePreview().txtSeiriPlgDir->setText(rich);
+    QVERIFY(options.SetPlgin(rich) != 0);
+    run.console().ui().Combo1->setCurrentIndex(1);
+    UserWait::setWaitHook([](int) {});
+    for (int key : {10, 1, 2, 11, 1})
+        run.console().CommandButton1[size_t(key)]->click();
+    run.console().Command1[1]->click();
+    UserWait::setWaitHook(nullptr);
+    QVERIFY(run.console().Command2[1]->isEnabled());
+
     const QRect corner = settledFrame(run.console());
     QCOMPARE(corner.bottomRight(), availableArea().bottomRight());
     QCOMPARE(corner.width(), frmCtl::NarrowWidth);

@@ -1,6 +1,6 @@
 // The main() of the benchmarks that need widgets: a QApplication on the offscreen platform
 // (unless another one is asked for) with the Japanese face substitutions in place.
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "text/UserWait.h"
 
 #include "ui_frmCtl.h"

@@ -1,6 +1,6 @@
 // Any bytes must decode without fault, and what a decode yields must survive a write and a
 // second read unchanged.
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

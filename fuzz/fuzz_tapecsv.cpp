@@ -1,6 +1,6 @@
 // Any bytes must read as an announcement file without fault: never more records than lines, a good
 // file holds one record per line, and every record read survives being written back quoted.
-#include "sound/TapeCsv.h"
+#include "formats/TapeCsv.h"
 
 #include <cstdint>
 #include <cstdlib>

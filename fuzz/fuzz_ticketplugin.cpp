@@ -1,6 +1,6 @@
 // Any bytes given as a ticket plug-in must be refused or parsed without fault, and a parsed
 // plug-in must report itself within the ranges the host relies on.
-#include "preview/TicketPlugin.h"
+#include "formats/TicketPlugin.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,17 +1,9 @@
 #include "app/AppModules.h"
 
 #include "app/Form1.h"
+#include "app/PanelOptionsBoard.h"
 #include "app/PanelSettingsWindows.h"
 #include "app/SpeechGroup.h"
-#include "app/frmCtl.h"
-#include "settings/SettingsPath.h"
-#include "settings/mdlIniIo.h"
-#include "sound/mdlM_Tape.h"
-#include "sound/mdlSndAPI.h"
-#include "widgets/ChimeiCtl_B.h"
-
-#include "app/Form1.h"
-#include "app/PanelOptionsBoard.h"
 #include "app/TicketPreviewConsole.h"
 #include "app/frmCtl.h"
 #include "settings/CheckBox.h"
@@ -19,7 +11,12 @@
 #include "settings/OptionButton.h"
 #include "settings/OptionPagePanel.h"
 #include "settings/OptionPageSound.h"
+#include "settings/SettingsPath.h"
 #include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "sound/mdlSndAPI.h"
+#include "widgets/ChimeiCtl_B.h"
 
 #include <QApplication>
 #include <QWindow>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ConsoleOptions.h"
 #include "app/TicketPreviewStep.h"
+#include "console/ConsoleOptions.h"
 
 #include <QString>
 
@@ -16,8 +16,8 @@ class TicketPreviewBoard;
 
 // The calls the panel and the console make into the other floors of the program: the options
 // dialog, the settings file, the stop-name strip, sound and speech, and the end of the process.
-// Each default body is what the program does today; a module that arrives later fills in its
-// part here. Tests derive from this class to record the calls and to keep the process alive.
+// Each default body is the program's own behaviour. Tests derive from this class to record the
+// calls and to keep the process alive.
 class AppModules
 {
 public:
@@ -57,7 +57,7 @@ public:
 
     // Sends a stop name to the panel's stop-name strip (ChimeiCtl).
     virtual void SetChimei(Form1& panel, const QString& name);
-    // The strip's scroll speed and the pause before each pass, from the console's sliders. Nothing yet.
+    // The strip's scroll speed and the pause before each pass, from the console's sliders.
     virtual void setStripScroll(Form1& panel, int16_t speed, int32_t scrollStartWait);
 
     // The ticket preview's options as they stand now in the options dialog.

@@ -2,7 +2,7 @@
 
 #include "app/ModalGuard.h"
 #include "app/QtTranslations.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>

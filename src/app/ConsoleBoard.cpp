@@ -7,6 +7,7 @@
 #include "app/frmCtl.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
+#include "gui/MsgBox.h"
 #include "sound/mdlSndAPI.h"
 #include "text/UserWait.h"
 #include "widgets/M_Degit.h"
@@ -132,6 +133,11 @@ void ConsoleBoard::setSpeechGroupEnabled(bool enabled)
 void ConsoleBoard::setScrollFrameEnabled(bool enabled)
 {
     m_console.ui().Frame6->setEnabled(enabled);
+}
+
+void ConsoleBoard::showMessage(const QString& text)
+{
+    MsgBox::show(text, MsgBox::OkOnly);
 }
 
 void ConsoleBoard::processPending()

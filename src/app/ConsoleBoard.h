@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ConsoleHost.h"
+#include "console/ConsoleHost.h"
 
 #include <QFile>
 
@@ -40,6 +40,8 @@ public:
     void setEntryFramesEnabled(bool enabled) override;
     void setSpeechGroupEnabled(bool enabled) override;
     void setScrollFrameEnabled(bool enabled) override;
+
+    void showMessage(const QString& text) override;
 
     void processPending() override;
     void waitFor(int ms) override;

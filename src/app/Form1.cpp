@@ -8,7 +8,7 @@
 #include "app/WindowShape.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "text/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/IniRecords.h"
+#include "formats/IniRecords.h"
 #include "widgets/M_Degit.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
 

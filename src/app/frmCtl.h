@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/RouteState.h"
 #include "app/TicketPreviewStep.h"
-#include "settings/IniRecords.h"
+#include "console/RouteState.h"
+#include "formats/IniRecords.h"
 #include "settings/TicketPreviewBoard.h"
 #include "text/ErrorTable.h"
 

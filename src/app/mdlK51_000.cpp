@@ -2,8 +2,8 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 
 #include <QLabel>
 

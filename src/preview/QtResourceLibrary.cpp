@@ -1,10 +1,10 @@
 #include "preview/QtResourceLibrary.h"
 
-#include "preview/DateChoiceDialog.h"
-#include "preview/DigitSettingsDialog.h"
-#include "preview/FileFilter.h"
-#include "preview/OleColor.h"
-#include "preview/VersionBox.h"
+#include "gui/DateChoiceDialog.h"
+#include "gui/DigitSettingsDialog.h"
+#include "gui/FileFilter.h"
+#include "gui/OleColor.h"
+#include "gui/VersionBox.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

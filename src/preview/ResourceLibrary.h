@@ -1,6 +1,7 @@
 #pragma once
 
-#include "preview/PlgInfo.h"
+#include "formats/PlgInfo.h"
+#include "gui/SystemTimeDate.h"
 
 #include <QString>
 
@@ -10,19 +11,6 @@
 class QComboBox;
 class QPaintDevice;
 class QWidget;
-
-// The date record that Call_dlg111 fills (the eight 16-bit fields of a system time).
-struct SystemTime
-{
-    int16_t wYear = 0;
-    int16_t wMonth = 0;
-    int16_t wDayOfWeek = 0;
-    int16_t wDay = 0;
-    int16_t wHour = 0;
-    int16_t wMinute = 0;
-    int16_t wSecond = 0;
-    int16_t wMilliseconds = 0;
-};
 
 using CustomColors = std::array<uint32_t, 17>;
 

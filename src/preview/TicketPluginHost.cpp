@@ -1,6 +1,6 @@
 // The resource library's ticket plug-in exports.
+#include "formats/TicketPlugin.h"
 #include "preview/ResourceLibrary.h"
-#include "preview/TicketPlugin.h"
 #include "preview/TicketRenderer.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/TicketPlugin.h"
+#include "formats/TicketPlugin.h"
 
 #include <QDate>
 

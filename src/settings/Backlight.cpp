@@ -1,6 +1,6 @@
 #include "settings/Backlight.h"
 
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "settings/OptionsBoard.h"
 #include "settings/frmOption.h"
 #include "text/ErrorTable.h"

@@ -1,6 +1,6 @@
 #include "settings/ColorButton.h"
 
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

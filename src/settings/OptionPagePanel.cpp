@@ -3,7 +3,7 @@
 #include "settings/OptionButton.h"
 #include "ui_OptionPagePanel.h"
 
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 
 OptionPagePanel::OptionPagePanel(QWidget* parent) : QGroupBox(parent), m_ui(std::make_unique<Ui::OptionPagePanel>())
 {

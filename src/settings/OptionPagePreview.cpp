@@ -3,7 +3,7 @@
 #include "settings/OptionButton.h"
 #include "ui_OptionPagePreview.h"
 
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 #include "text/Clock.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/PlgInfo.h"
+#include "formats/PlgInfo.h"
 #include "preview/ResourceLibrary.h"
 
 #include <QString>

@@ -3,8 +3,8 @@
 #include "settings/PluginInfoText.h"
 #include "settings/TicketPreviewBoard.h"
 
-#include "preview/FileFilter.h"
-#include "preview/MsgBox.h"
+#include "gui/FileFilter.h"
+#include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 
 #include <QComboBox>

@@ -2,9 +2,9 @@
 
 #include "ui_frmOption.h"
 
-#include "preview/FileFilter.h"
-#include "preview/Fonts.h"
-#include "preview/OleColor.h"
+#include "gui/FileFilter.h"
+#include "gui/Fonts.h"
+#include "gui/OleColor.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
 #include "settings/GraphicalOptionButton.h"

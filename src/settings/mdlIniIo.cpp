@@ -1,7 +1,7 @@
 #include "settings/mdlIniIo.h"
 
-#include "preview/MsgBox.h"
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
+#include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
 
 #include <QDir>

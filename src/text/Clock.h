@@ -17,15 +17,3 @@ public:
     static QDate today() { return current().now().date(); }
     static QTime timeOfDay() { return current().now().time(); }
 };
-
-// A clock that stands still at a given moment, for tests.
-class FixedClock : public Clock
-{
-public:
-    explicit FixedClock(QDateTime at) : m_at(std::move(at)) {}
-    QDateTime now() const override { return m_at; }
-    void set(QDateTime at) { m_at = std::move(at); }
-
-private:
-    QDateTime m_at;
-};

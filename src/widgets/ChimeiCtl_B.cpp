@@ -1,7 +1,7 @@
 #include "widgets/ChimeiCtl_B.h"
 
-#include "preview/Fonts.h"
-#include "preview/OleColor.h"
+#include "gui/Fonts.h"
+#include "gui/OleColor.h"
 #include "widgets/ChimeiLayout.h"
 #include "widgets/Glyph.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/Glyph.h"
 
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "text/Cp932.h"
 
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "widgets/M_Degit.h"
 
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 #include "preview/ResourceLibrary.h"
 #include "widgets/SegmentFace.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/SegmentPainter.h"
 
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 #include "widgets/SegmentFace.h"
 #include "widgets/SegmentMask.h"
 

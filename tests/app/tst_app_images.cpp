@@ -3,7 +3,8 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
+#include "support/QuietModules.h"
 
 #include <QDir>
 
@@ -19,18 +20,6 @@ private slots:
 
 namespace {
 
-class QuietModules : public AppModules
-{
-public:
-    void endProgram() override {}
-    // No settings file: it would be read from and written beside the test program.
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-    // No speech engine for the pictures: it would read the user's voice settings and might start
-    // the system's speech service.
-    void TapeInit(frmCtl&) override {}
-};
-
 void save(const QImage& image, const QString& name)
 {
     QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
@@ -44,7 +33,8 @@ void save(const QImage& image, const QString& name)
 
 void AppImagesTest::renderPanelAndConsole()
 {
-    QuietModules modules;
+    // No speech engine for the pictures.
+    QuietModules modules(QuietModules::NoSpeech);
     Form1 panel(modules);
     panel.startUp();
     QImage panelImage = panel.grab().toImage();

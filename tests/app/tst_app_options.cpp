@@ -3,7 +3,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
 #include "settings/OptionButton.h"
@@ -11,6 +11,7 @@
 #include "settings/OptionPagePanel.h"
 #include "settings/OptionPageStopName.h"
 #include "settings/frmOption.h"
+#include "support/QuietModules.h"
 #include "support/ScriptedMsgBox.h"
 #include "ui_frmCtl.h"
 #include "widgets/ChimeiCtl_B.h"
@@ -25,15 +26,6 @@
 #include <QTimer>
 
 namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void endProgram() override {}
-    // No settings file: it would be read from and written beside the test program.
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-};
 
 // A panel after its start-up, with its console and options dialog.
 struct Board

@@ -4,11 +4,11 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "app/RouteSetRules.h"
 #include "app/frmCtl.h"
+#include "console/RouteSetRules.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "settings/CheckBox.h"
 #include "settings/OptionButton.h"
 #include "settings/OptionPageData.h"
@@ -16,13 +16,14 @@
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 #include "sound/MediaCommand.h"
-#include "sound/ScriptedMediaCommand.h"
-#include "sound/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FareRoutes.h"
 #include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
+#include "support/SpeechScripted.h"
 #include "text/ErrorTable.h"
 #include "text/UserWait.h"
 
@@ -70,16 +71,7 @@ public:
 // A route of `count` stops "駅1".. with ticket number r at stop r and Fare(i) = 10 r + i.
 QList<FareRec> route(int count)
 {
-    QList<FareRec> stops;
-    for (int r = 1; r <= count; ++r) {
-        FareRec rec;
-        rec.Chimei = QStringLiteral("駅%1").arg(r);
-        rec.SeiriNum = int16_t(r);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
-            rec.Fares[size_t(i - 1)] = int16_t(10 * r + i);
-        stops.append(rec);
-    }
-    return stops;
+    return FareRoutes::made(count, QStringLiteral("駅"));
 }
 
 } // namespace

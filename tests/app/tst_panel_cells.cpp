@@ -5,7 +5,9 @@
 #include "app/PanelLayout.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
+#include "support/FixedClock.h"
+#include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
@@ -39,15 +41,6 @@ private slots:
 };
 
 namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void endProgram() override {}
-    // No settings file: it would be read from and written beside the test program.
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-};
 
 // Notes whether the console took input while the digit-settings dialog was open.
 class SettingsLibrary : public ScriptedResourceLibrary

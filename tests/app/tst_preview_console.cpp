@@ -8,12 +8,14 @@
 #include "app/frmCtl.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
-#include "preview/Fonts.h"
+#include "gui/Fonts.h"
 #include "settings/CheckBox.h"
 #include "settings/OptionButton.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginSetup.h"
 #include "settings/frmOption.h"
+#include "support/FixedClock.h"
+#include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/Clock.h"
@@ -419,21 +421,12 @@ void PreviewConsoleTest::copyPutsThePreviewOnTheClipboard()
 
 void PreviewConsoleTest::optionsDialogDrivesThePreview()
 {
-    // The program's own modules: the options dialog holds the options, the console the preview.
-    class QuietModules : public AppModules
-    {
-    public:
-        void TapeInit(frmCtl&) override {}
-        void endProgram() override {}
-        // No settings file: it would be read from and written beside the test program.
-        void LoadIni(Form1&) override {}
-        void SaveIni(Form1&) override {}
-    };
     FixedClock clock(Evening);
     Clock::install(&clock);
     DrawingLibrary library;
     ScopedResourceLibrary use(library);
-    QuietModules modules;
+    // The program's own modules: the options dialog holds the options, the console the preview.
+    QuietModules modules(QuietModules::NoSpeech);
     Form1 panel(modules);
     panel.startUp();
     frmOption& dialog = modules.options(panel);

@@ -4,14 +4,15 @@
 #include "app/Form1.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/frmCtl.h"
-#include "preview/Fonts.h"
-#include "sound/ScriptedMediaCommand.h"
+#include "gui/Fonts.h"
 #include "sound/SpeechEngines.h"
-#include "sound/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FixtureFiles.h"
 #include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedResourceLibrary.h"
+#include "support/SpeechScripted.h"
 #include "text/Cp932.h"
 
 #include "ui_frmCtl.h"
@@ -59,11 +60,7 @@ public:
     double m_rate = 0, m_pitch = 0, m_volume = 1;
 };
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::writeFile;
 
 } // namespace
 

@@ -4,19 +4,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FixtureFiles.h"
 #include "Hy3toolRun.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/GtfsTable.h"
+#include "support/FixtureFiles.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
 
-#ifdef LUMI_HAVE_TAPECSV
-#include "sound/TapeCsv.h"
-#endif
+#include "formats/TapeCsv.h"
 
 namespace {
 
@@ -245,7 +243,6 @@ void GtfsTest::announcementLines()
     const QList<Gtfs::Announcement> quotes{{QStringLiteral("a \"b\", c"), 1, 1}};
     QCOMPARE(Gtfs::tapeCsv(quotes), QByteArray("\"a \"\"b\"\", c\",1,1\r\n"));
 
-#ifdef LUMI_HAVE_TAPECSV
     const TapeCsv::Result parsed = TapeCsv::parse(bytes);
     QVERIFY(parsed.ok);
     QCOMPARE(parsed.entries.size(), made.announcements.size());
@@ -257,7 +254,6 @@ void GtfsTest::announcementLines()
     const TapeCsv::Result quoted = TapeCsv::parse(Gtfs::tapeCsv(quotes));
     QVERIFY(quoted.ok);
     QCOMPARE(quoted.entries.value(0).text, quotes[0].text);
-#endif
 }
 
 void GtfsTest::refusals_data()

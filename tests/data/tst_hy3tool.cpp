@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "FixtureFiles.h"
 #include "Hy3toolRun.h"
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
+#include "support/FixtureFiles.h"
 #include "text/Cp932.h"
 
 namespace {

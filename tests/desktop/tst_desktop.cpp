@@ -9,13 +9,15 @@
 #include "app/PanelLayout.h"
 #include "app/frmCtl.h"
 #include "settings/CheckBox.h"
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
-#include "sound/SpeechScripted.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FixedClock.h"
+#include "support/SpeechScripted.h"
+#include "text/Clock.h"
 #include "text/UserWait.h"
 
 #include "ui_frmCtl.h"
@@ -30,6 +32,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -253,6 +256,10 @@ void DesktopTest::restartsKeepThePlaces()
 
 void DesktopTest::previewAtTheCornerStaysOnTheScreen()
 {
+    // The ticket's date and time stay the same from one picture to the next.
+    FixedClock clock(QDateTime(QDate(2025, 4, 1), QTime(8, 15)));
+    Clock::install(&clock);
+    const auto systemClock = qScopeGuard([] { Clock::install(nullptr); });
     Run run(m_file);
     // Route 12 of the samples set at section 1, with the sample plug-in drawing its ticket.
     frmOption& options = run.modules->options(*run.panel);

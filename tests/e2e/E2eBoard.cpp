@@ -5,13 +5,14 @@
 #include "app/frmCtl.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/SettingsPath.h"
 #include "sound/MediaCommand.h"
-#include "sound/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/FareRoutes.h"
+#include "support/SpeechScripted.h"
 #include "text/UserWait.h"
 
 #include <QApplication>
@@ -33,21 +34,6 @@ public:
 private:
     std::function<void()> m_ended;
 };
-
-// A route of `count` stops with fares that tell the stop and the ticket number apart.
-QList<FareRec> madeRoute(int count)
-{
-    QList<FareRec> stops;
-    for (int r = 1; r <= count; ++r) {
-        FareRec rec;
-        rec.Chimei = QStringLiteral("停留所%1").arg(r);
-        rec.SeiriNum = qint16(r);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
-            rec.Fares[size_t(i - 1)] = qint16(r * 10 + i);
-        stops.append(rec);
-    }
-    return stops;
-}
 
 QList<FareRec> readRoute(const QString& path)
 {
@@ -124,8 +110,8 @@ void E2eBoard::writeRoutes()
     // Refused: no records, a single record (no section below the count), and more records
     // than the fare table holds. Route 3 has no file at all.
     writeBytes(m_dir.filePath(QStringLiteral("0.hy3")), FareFile::encode({}));
-    writeBytes(m_dir.filePath(QStringLiteral("1.hy3")), FareFile::encode(madeRoute(1)));
-    writeBytes(m_dir.filePath(QStringLiteral("302.hy3")), FareFile::encode(madeRoute(302)));
+    writeBytes(m_dir.filePath(QStringLiteral("1.hy3")), FareFile::encode(FareRoutes::made(1)));
+    writeBytes(m_dir.filePath(QStringLiteral("302.hy3")), FareFile::encode(FareRoutes::made(302)));
     // Sounds for the options that play them.
     for (const char* sound : {"key", "reset", "step", "chime1", "chime2", "chime3"}) {
         const QString file = QString::fromLatin1(sound) + QStringLiteral(".wav");

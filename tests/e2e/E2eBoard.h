@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/FareRec.h"
-#include "sound/ScriptedMediaCommand.h"
+#include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedResourceLibrary.h"
 
 #include <QHash>

@@ -8,16 +8,18 @@
 #include <QTest>
 
 #include "E2eBoard.h"
+#include "support/FixedClock.h"
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "app/RouteState.h"
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
-#include "preview/OleColor.h"
+#include "console/RouteState.h"
+#include "formats/TapeCsv.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
+#include "gui/OleColor.h"
 #include "settings/CheckBox.h"
 #include "settings/GraphicalOptionButton.h"
 #include "settings/OptionPageData.h"
@@ -25,9 +27,8 @@
 #include "settings/OptionPagePanel.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
-#include "sound/SpeechScripted.h"
-#include "sound/TapeCsv.h"
 #include "sound/mdlM_Tape.h"
+#include "support/SpeechScripted.h"
 #include "text/Clock.h"
 #include "widgets/M_Degit.h"
 

@@ -3,14 +3,15 @@
 #include <QColorDialog>
 #include <QFontInfo>
 
-#include "preview/DateChoiceDialog.h"
-#include "preview/DigitSettingsDialog.h"
-#include "preview/FileFilter.h"
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
-#include "preview/OleColor.h"
+#include "gui/DateChoiceDialog.h"
+#include "gui/DigitSettingsDialog.h"
+#include "gui/FileFilter.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
+#include "gui/OleColor.h"
+#include "gui/VersionBox.h"
 #include "preview/QtResourceLibrary.h"
-#include "preview/VersionBox.h"
+#include "support/FixedClock.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"

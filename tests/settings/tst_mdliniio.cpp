@@ -4,10 +4,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "settings/IniCodec.h"
+#include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
+#include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
 
 #include <csignal>
@@ -93,17 +94,8 @@ IniData sampleData()
     return d;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 const QString LoadTail = QStringLiteral("\r\nモジュール:mdlIniIo.LoadIni()");
 
@@ -283,7 +275,7 @@ void MdlIniIoTest::loadPushesInOrder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     const IniData d = sampleData();
-    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    QVERIFY(writeFile(path, IniCodec::encode(d)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -335,7 +327,7 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QFETCH(QString, lastCall);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData())));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     const AppError refused{ErrorTable::InvalidPropertyValue, {}};
@@ -353,7 +345,7 @@ void MdlIniIoTest::truncatedFilePushesZeros()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
-    QVERIFY(writeAll(path, IniCodec::encode(sampleData()).left(100)));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData()).left(100)));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::LoadIni(windows, path);
@@ -407,7 +399,7 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     // The folder's place is taken by a regular file: no one, root included, can write there.
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("bin"));
-    QVERIFY(writeAll(blocker, "not a folder"));
+    QVERIFY(writeFile(blocker, "not a folder"));
     ScriptedMsgBox boxes;
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));

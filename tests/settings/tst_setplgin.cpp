@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "preview/Fonts.h"
-#include "preview/MsgBox.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "settings/CheckBox.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginInfoText.h"

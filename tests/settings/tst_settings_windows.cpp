@@ -4,9 +4,9 @@
 #include "app/Form1.h"
 #include "app/ReversedScrollBar.h"
 #include "app/frmCtl.h"
+#include "formats/IniCodec.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
-#include "settings/IniCodec.h"
 #include "settings/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
@@ -16,6 +16,8 @@
 #include "settings/OptionPageStopName.h"
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
+#include "support/FixedClock.h"
+#include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
 #include "text/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
@@ -60,17 +62,8 @@ struct Run
     Form1 panel;
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using FixtureFiles::readAll;
+using FixtureFiles::writeFile;
 
 QString richPlugin()
 {
@@ -324,7 +317,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
         d.degit.Combo4[3] = int16_t(value);
     else
         d.panel.Check2 = int16_t(value);
-    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    QVERIFY(writeFile(path, IniCodec::encode(d)));
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
@@ -374,7 +367,7 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     d.ctrl.Check2 = 1;
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     d.cells[0].Shift = 3;
-    QVERIFY(writeAll(path, IniCodec::encode(d)));
+    QVERIFY(writeFile(path, IniCodec::encode(d)));
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
@@ -396,7 +389,7 @@ void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
     const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
     IniData d;
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
-    QVERIFY(writeAll(path, IniCodec::encode(d).left(141)));
+    QVERIFY(writeFile(path, IniCodec::encode(d).left(141)));
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
@@ -413,7 +406,7 @@ void SettingsWindowsTest::truncatedCellTableLoadsZeros()
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     for (auto& cell : d.cells)
         cell.Shift = 1;
-    QVERIFY(writeAll(path, IniCodec::encode(d).left(958 - 60)));
+    QVERIFY(writeFile(path, IniCodec::encode(d).left(958 - 60)));
     ScriptedMsgBox boxes;
     Run run(path);
     QVERIFY(boxes.shown().isEmpty());
@@ -426,7 +419,7 @@ void SettingsWindowsTest::failedSaveStillQuits()
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("bin"));
-    QVERIFY(writeAll(blocker, "a file where the folder should be"));
+    QVERIFY(writeFile(blocker, "a file where the folder should be"));
     ScriptedMsgBox boxes;
     Run run(blocker + QStringLiteral("/LB-120.in4"));
     QVERIFY(boxes.shown().isEmpty());

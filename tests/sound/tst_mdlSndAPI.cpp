@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "SoundFiles.h"
-#include "sound/ScriptedMediaCommand.h"
 #include "sound/mdlSndAPI.h"
+#include "support/ScriptedMediaCommand.h"
 #include "text/AppInfo.h"
 #include "text/Cp932.h"
 #include "text/UserWait.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/MsgBox.h"
+#include "gui/MsgBox.h"
 
 #include <QList>
 #include <QString>

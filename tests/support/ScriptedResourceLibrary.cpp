@@ -1,6 +1,6 @@
 #include "support/ScriptedResourceLibrary.h"
 
-#include "preview/SystemTimeDate.h"
+#include "gui/SystemTimeDate.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "support/FixedClock.h"
 #include "text/ByteText.h"
 #include "text/Clock.h"
 #include "text/Cp932.h"
@@ -98,16 +99,16 @@ void TextTest::midB_data()
     QTest::newRow("just past the end") << station << 7 << 2 << QString() << QByteArray();
     QTest::newRow("far past the end") << station << 100 << 2 << QString() << QByteArray();
     // The trail byte of 東 and the lead byte of 京 happen to form 結.
-    QTest::newRow("splits a double-byte character") << station << 2 << 2 << QStringLiteral("結")
-                                                   << QByteArray("\x8C\x8B");
-    QTest::newRow("split pair that is no character") << QStringLiteral("ｱ東") << 2 << 1 << QStringLiteral("?")
-                                                    << QByteArray("\x93");
-    QTest::newRow("lone last byte of an odd text") << QStringLiteral("ｱ東") << 3 << 2 << QStringLiteral("?")
-                                                  << QByteArray("\x8C");
+    QTest::newRow("splits a double-byte character")
+        << station << 2 << 2 << QStringLiteral("結") << QByteArray("\x8C\x8B");
+    QTest::newRow("split pair that is no character")
+        << QStringLiteral("ｱ東") << 2 << 1 << QStringLiteral("?") << QByteArray("\x93");
+    QTest::newRow("lone last byte of an odd text")
+        << QStringLiteral("ｱ東") << 3 << 2 << QStringLiteral("?") << QByteArray("\x8C");
     QTest::newRow("half-width pair") << QStringLiteral("ｱｲｳ") << 1 << 2 << QStringLiteral("ｱｲ")
                                      << QByteArray("\xB1\xB2");
-    QTest::newRow("single half-width at the end") << QStringLiteral("ｱｲｳ") << 3 << 2 << QStringLiteral("ｳ")
-                                                  << QByteArray("\xB3");
+    QTest::newRow("single half-width at the end")
+        << QStringLiteral("ｱｲｳ") << 3 << 2 << QStringLiteral("ｳ") << QByteArray("\xB3");
     QTest::newRow("zero count") << station << 1 << 0 << QString() << QByteArray();
     QTest::newRow("start before the text") << station << 0 << 2 << QString() << QByteArray();
 }

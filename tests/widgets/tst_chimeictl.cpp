@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QSet>
 
-#include "preview/Fonts.h"
-#include "preview/OleColor.h"
+#include "gui/Fonts.h"
+#include "gui/OleColor.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/ChimeiLayout.h"
 #include "widgets/ChimeiScroll.h"

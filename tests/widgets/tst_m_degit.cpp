@@ -1,4 +1,4 @@
-#include "preview/OleColor.h"
+#include "gui/OleColor.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"

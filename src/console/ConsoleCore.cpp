@@ -1,0 +1,161 @@
+#include "console/ConsoleCore.h"
+
+#include "console/ConsoleHost.h"
+#include "console/FareDisplay.h"
+#include "console/RouteSetRules.h"
+#include "console/StepRules.h"
+#include "text/Clock.h"
+#include "text/ErrorTable.h"
+
+namespace {
+
+const QString SlotKeys = QStringLiteral("S1");
+const QString SlotStep = QStringLiteral("S2");
+
+} // namespace
+
+void ConsoleCore::keypadKey(int index)
+{
+    // The key sounds on every key, also on a digit the full label then refuses.
+    m_host.SndPlay(m_host.options().keySound, SlotKeys, 0, 0);
+    m_entry.pressKey(index);
+}
+
+void ConsoleCore::routeListClick()
+{
+    m_host.SndPlay(m_host.options().keySound, SlotKeys, 0, 0);
+}
+
+void ConsoleCore::sectionListClick()
+{
+    m_host.SndPlay(m_host.options().routeSetSound, SlotKeys, 0, 0);
+}
+
+void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
+{
+    using namespace RouteSetRules;
+
+    ConsoleOptions options = m_host.options();
+    const QString fareFolder = folderPrefix(options.fareFolder);
+    const QString tapeFolder = folderPrefix(options.tapeFolder);
+    m_host.SndPlay(options.routeSetSound, SlotKeys, 0, 0);
+
+    m_state.RouteText = routeText;
+    m_state.StartSection = startSection(sectionText);
+    const QString route = routeNumberText(m_state.RouteText);
+
+    bool fileOpen = false;
+    bool loading = false;
+    try {
+        // The announcements come first, so they are loaded even when the fare data is missing.
+        m_host.TapeLoad(tapeFolder, route);
+        m_host.openFareFile(fareFilePath(fareFolder, route));
+        fileOpen = true;
+        m_state.DataCount = m_host.readFareCount();
+        const CountCheck check = checkCount(m_state.DataCount, m_state.StartSection);
+        if (check != CountCheck::Ok) {
+            m_host.closeFareFile();
+            abandonRoute();
+            m_host.showMessage(countMessage(check));
+            return;
+        }
+        m_state.CurIndex = int16_t(m_state.StartSection - 1);
+        loading = true;
+        m_host.loadFareRecords(m_state.DataCount);
+    } catch (const AppError& error) {
+        if (fileOpen)
+            m_host.closeFareFile();
+        // CurIndex has moved to the new starting stop, and a file of more than 301 records has
+        // filled the table, while the board still shows the earlier route.
+        if (loading)
+            m_stopUnknown = true;
+        abandonRoute();
+        m_host.showMessage(errorMessage(error));
+        return;
+    }
+
+    m_stopUnknown = false;
+    m_host.SetChimei(SelectingText);
+    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+        m_host.ResetDegit(cell, true);
+    m_host.processPending();
+    m_host.waitFor(LampTestMs);
+    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+        m_host.setCellValue(cell, int16_t(0));
+    m_state.routeSet = true;
+    m_host.setStepButtonsEnabled(true);
+    m_host.setDisplayClearEnabled(true);
+
+    options = m_host.options();
+    m_state.TicketDate = ticketDate(options.ticketDateMode, Clock::today(), options.fixedDate);
+    DispData(m_state.CurIndex + 1);
+}
+
+void ConsoleCore::abandonRoute()
+{
+    // DataCount and StartSection may now describe a file that was not loaded: stepping stays off
+    // until a route set reaches the board again, so no row outside the loaded route is shown.
+    m_state.routeSet = false;
+    m_host.setStepButtonsEnabled(false);
+}
+
+QString ConsoleCore::currentStopName() const
+{
+    if (m_stopUnknown)
+        return {};
+    return m_host.stop(m_state.CurIndex + 1).Chimei;
+}
+
+void ConsoleCore::DispData(int n)
+{
+    if (!m_state.routeSet || n < 1 || n > m_state.DataCount)
+        return;
+    const ConsoleOptions options = m_host.options();
+    const FareDisplay::StopView stop = m_host.stop(n);
+    const QList<FareDisplay::CellWrite> writes =
+        FareDisplay::writes(stop, n, m_state.StartSection, m_host.lateNight(), m_state.RouteText, options);
+    for (const FareDisplay::CellWrite& write : writes)
+        m_host.setCellValue(write.cell, write.value);
+    m_host.previewStep(n);
+    // A display started by the events run here (a step clicked meanwhile) is the later one: its
+    // stop name stays on the strip.
+    const unsigned display = ++m_displays;
+    m_host.processPending();
+    if (display != m_displays)
+        return;
+    m_host.SetChimei(stop.Chimei);
+}
+
+void ConsoleCore::step(int index)
+{
+    const std::optional<int16_t> next = StepRules::target(index, m_state.CurIndex, m_state.DataCount, m_state.routeSet);
+    if (!next)
+        return;
+    m_state.CurIndex = *next;
+    const ConsoleOptions options = m_host.options();
+    const std::optional<QString> sound = StepRules::sound(options, m_host.stop(m_state.CurIndex + 1).fares);
+    if (sound)
+        m_host.SndPlay(*sound, SlotStep, options.stepSoundWait ? -1 : 0, 0);
+    DispData(m_state.CurIndex + 1);
+}
+
+void ConsoleCore::displayClear(bool checked)
+{
+    if (checked) {
+        m_host.SetChimei(QString());
+        for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+            m_host.ResetDegit(cell, false);
+        m_host.stopClock();
+        m_host.setEntryFramesEnabled(false);
+        m_host.setStepButtonsEnabled(false);
+        m_host.setSpeechGroupEnabled(false);
+        m_host.setScrollFrameEnabled(false);
+        return;
+    }
+    m_host.setEntryFramesEnabled(true);
+    m_host.setStepButtonsEnabled(m_state.routeSet);
+    m_host.setScrollFrameEnabled(true);
+    m_host.resumeClock();
+    m_host.setSpeechGroupEnabled(m_host.speechAvailable());
+    DispData(m_state.CurIndex + 1);
+}

@@ -1,0 +1,142 @@
+#include "formats/TapeCsv.h"
+
+#include "text/Cp932.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+
+namespace TapeCsv {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A flag field: optional blanks around an optionally signed decimal number that fits 16 bits.
+std::optional<int16_t> parseFlag(QStringView field)
+{
+    const QStringView number = field.trimmed();
+    if (number.isEmpty())
+        return std::nullopt;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number[i];
+        const bool sign = i == 0 && (c == u'+' || c == u'-') && number.size() > 1;
+        if (!sign && !(c >= u'0' && c <= u'9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    if (!ok || value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+} // namespace
+
+std::optional<TapeEntry> parseLine(const QString& line)
+{
+    TapeEntry entry;
+    qsizetype pos = 0;
+    const qsizetype size = line.size();
+    while (pos < size && isBlank(line[pos]))
+        ++pos;
+
+    if (pos < size && line[pos] == u'"') {
+        // Quoted text: runs to the closing quote; a doubled quote inside is one quote.
+        ++pos;
+        bool closed = false;
+        while (pos < size) {
+            const QChar c = line[pos++];
+            if (c == u'"') {
+                if (pos < size && line[pos] == u'"') {
+                    entry.text += u'"';
+                    ++pos;
+                    continue;
+                }
+                closed = true;
+                break;
+            }
+            entry.text += c;
+        }
+        if (!closed)
+            return std::nullopt;
+        while (pos < size && isBlank(line[pos]))
+            ++pos;
+        if (pos >= size || line[pos] != u',')
+            return std::nullopt;
+    } else {
+        const qsizetype comma = line.indexOf(u',', pos);
+        if (comma < 0)
+            return std::nullopt;
+        entry.text = QStringView(line).mid(pos, comma - pos).trimmed().toString();
+        pos = comma;
+    }
+    ++pos; // past the comma after the text
+
+    // The two flags: exactly two more fields, so exactly one more comma.
+    const QStringView rest = QStringView(line).mid(pos);
+    const qsizetype comma = rest.indexOf(u',');
+    if (comma < 0 || rest.indexOf(u',', comma + 1) >= 0)
+        return std::nullopt;
+    const auto step = parseFlag(rest.left(comma));
+    const auto sound = parseFlag(rest.mid(comma + 1));
+    if (!step || !sound)
+        return std::nullopt;
+    entry.stepFlag = *step;
+    entry.soundFlag = *sound;
+    return entry;
+}
+
+QList<QString> splitLines(const QByteArray& bytes)
+{
+    QList<QString> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        if (end < 0)
+            end = bytes.size();
+        qsizetype stop = end;
+        if (stop > start && bytes[stop - 1] == '\r')
+            --stop;
+        lines.append(Cp932::toUnicode(bytes.mid(start, stop - start)));
+        start = next;
+    }
+    return lines;
+}
+
+Result parse(const QByteArray& bytes)
+{
+    Result result;
+    const QList<QString> lines = splitLines(bytes);
+    result.lineCount = lines.size();
+    for (const QString& line : lines) {
+        auto entry = parseLine(line);
+        if (!entry)
+            return result;
+        result.entries.append(*entry);
+    }
+    result.ok = !lines.isEmpty();
+    return result;
+}
+
+QString findFile(const QString& folder, const QString& route)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QString wanted = route + QStringLiteral("tp.csv");
+    const QFileInfo exact(dir.filePath(wanted));
+    if (exact.isFile())
+        return exact.filePath();
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : files) {
+        if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return file.filePath();
+    }
+    return {};
+}
+
+} // namespace TapeCsv

@@ -8,7 +8,7 @@
 FramePlacement::FramePlacement(QWidget& window) : QObject(&window), m_window(window)
 {
     window.installEventFilter(this);
-    m_lookFor.setInterval(10);
+    m_lookFor.setInterval(20);
     connect(&m_lookFor, &QTimer::timeout, this, &FramePlacement::checkFrame);
 }
 

@@ -48,8 +48,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // How long after the window is shown a frame may still come.
-    static constexpr qint64 LookForFrameMs = 3000;
+    // How long after the window is shown a frame may still come (a window manager on a busy
+    // machine can take seconds).
+    static constexpr qint64 LookForFrameMs = 10000;
 
     bool waiting() const;
     void checkFrame();

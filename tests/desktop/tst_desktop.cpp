@@ -102,7 +102,7 @@ QRect settledFrame(QWidget& window)
             last = now;
             return same >= 3;
         },
-        10000);
+        20000);
     return last;
 }
 
@@ -174,6 +174,7 @@ class DesktopTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void restartsKeepThePlaces_data();
     void restartsKeepThePlaces();
@@ -187,6 +188,16 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_file;
 };
+
+void DesktopTest::initTestCase()
+{
+    // The window manager is there once it frames a window: on a busy machine it may still be
+    // setting itself up when the fixture has seen it start.
+    QWidget probe;
+    probe.resize(60, 40);
+    probe.show();
+    QTRY_VERIFY_WITH_TIMEOUT(XProbe::frame(probe.winId()).isValid(), 30000);
+}
 
 void DesktopTest::init()
 {

@@ -1,5 +1,6 @@
 #include "app/ConsoleBoard.h"
 
+#include "text/BoardSize.h"
 #include "ui_frmCtl.h"
 
 #include "app/AppModules.h"
@@ -70,7 +71,7 @@ void ConsoleBoard::closeFareFile()
 FareDisplay::StopView ConsoleBoard::stop(int row) const
 {
     const FareRec& rec = DataIo::FareData(row);
-    return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, FareDisplay::FareCount>(rec.Fares)};
+    return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, BoardSize::FareCount>(rec.Fares)};
 }
 
 void ConsoleBoard::SetChimei(const QString& name)

@@ -4,6 +4,7 @@
 #include "console/FareDisplay.h"
 #include "console/RouteSetRules.h"
 #include "console/StepRules.h"
+#include "text/BoardSize.h"
 #include "text/Clock.h"
 #include "text/ErrorTable.h"
 
@@ -76,11 +77,11 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
 
     m_stopUnknown = false;
     m_host.SetChimei(SelectingText);
-    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+    for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
         m_host.ResetDegit(cell, true);
     m_host.processPending();
     m_host.waitFor(LampTestMs);
-    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+    for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
         m_host.setCellValue(cell, int16_t(0));
     m_state.routeSet = true;
     m_host.setStepButtonsEnabled(true);
@@ -143,7 +144,7 @@ void ConsoleCore::displayClear(bool checked)
 {
     if (checked) {
         m_host.SetChimei(QString());
-        for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+        for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
             m_host.ResetDegit(cell, false);
         m_host.stopClock();
         m_host.setEntryFramesEnabled(false);

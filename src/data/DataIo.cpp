@@ -106,7 +106,7 @@ void SetData(int row, int column, const QVariant& value)
         return;
     }
     const int fare = column - 2;
-    if (fare < 1 || fare > FareRec::FareCount)
+    if (fare < 1 || fare > BoardSize::FareCount)
         outOfRange();
     rec.Fares[static_cast<std::size_t>(fare - 1)] = toInt16(value);
 }

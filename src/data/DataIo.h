@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FareRec.h"
+#include "text/BoardSize.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,7 +15,7 @@ namespace DataIo {
 
 inline constexpr int RowCount = 301;
 // Column 1 is Chimei, column 2 SeiriNum, column c from 3 to 152 is Fare(c - 2).
-inline constexpr int ColumnCount = 2 + FareRec::FareCount;
+inline constexpr int ColumnCount = 2 + BoardSize::FareCount;
 
 // Row r of the table (1 to 301); any other row throws AppError 9.
 const FareRec& FareData(int row);

@@ -3,6 +3,7 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,7 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::kMaxTextBytes);
+    constexpr qint64 longest = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
     QByteArray bytes = file.read(longest);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
@@ -71,12 +72,12 @@ QString saveMessage(const AppError& error)
 
 int32_t toTwips(int pixels)
 {
-    return static_cast<int32_t>(std::lround(double(pixels) * kTwipsPerPixel));
+    return static_cast<int32_t>(std::lround(double(pixels) * TwipsPerPixel));
 }
 
 int fromTwips(int32_t twips)
 {
-    return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+    return static_cast<int>(std::lround(double(twips) / TwipsPerPixel));
 }
 
 std::optional<AppError> checkSliderValue(int32_t value, int low, int high)
@@ -105,7 +106,7 @@ std::optional<AppError> checkCheckState(int16_t state)
 IniData collect(SettingsWindows& windows)
 {
     IniData data;
-    for (int i = 1; i <= kIniCellCount; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         data.cells[size_t(i - 1)] = windows.cellDigits(i);
     windows.GetOptionInfo(data);
     windows.GetCtrlDataInfo(data.ctrl);
@@ -159,7 +160,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     const IniData data = IniCodec::decode(*bytes);
 
     const auto& colors = data.degit.Command8;
-    for (int i = 1; i <= kIniCellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         windows.setCellDigits(i, data.cells[size_t(i - 1)]);
         windows.setCellColors(i, uint32_t(colors[0]), uint32_t(colors[1]), uint32_t(colors[2]));
         windows.blankCell(i);

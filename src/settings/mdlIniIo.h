@@ -36,7 +36,7 @@ QString loadMessage(const AppError& error);
 QString saveMessage(const AppError& error);
 
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int TwipsPerPixel = 15;
 int32_t toTwips(int pixels);
 int fromTwips(int32_t twips);
 

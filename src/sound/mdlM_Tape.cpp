@@ -12,7 +12,7 @@ namespace mdlM_Tape {
 
 namespace {
 
-const QString kNoSpeechSystem = QStringLiteral("Windows Vista");
+const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 
 struct Tape
 {
@@ -66,7 +66,7 @@ void playChime(const QString& path, const QString& slot)
 void TapeInit()
 {
     Tape& t = tape();
-    if (systemName() != kNoSpeechSystem) {
+    if (systemName() != NoSpeechSystem) {
         t.engine = t.factory ? t.factory() : SpeechEngines::createPreferred();
         if (t.engine) {
             setGroupEnabled(true);
@@ -86,7 +86,7 @@ void TapeInit()
 void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
-    if (systemName() == kNoSpeechSystem)
+    if (systemName() == NoSpeechSystem)
         return;
 
     const QString path = TapeCsv::findFile(folder, route);

@@ -18,6 +18,7 @@
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/DocImages.h"
 #include "support/FareRoutes.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
@@ -590,8 +591,7 @@ void MainJobTest::listClicksAlwaysSound()
 }
 
 // The board and the console as the first-run walk-through shows them: route 12 set at section 1,
-// then one step forward. Written into the build folder, and with LUMI_UPDATE_DOC_IMAGES=1 into
-// docs/images.
+// then one step forward, kept for the documentation.
 void MainJobTest::renderBoard()
 {
     const auto save = [this](const QString& name) {
@@ -604,11 +604,7 @@ void MainJobTest::renderBoard()
         painter.drawImage(0, 0, board);
         painter.drawImage(board.width() - console.width(), board.height() + gap, console);
         painter.end();
-        QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
-        if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-            QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
-            QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
-        }
+        QVERIFY(DocImages::keep(image, name));
     };
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
@@ -667,5 +663,5 @@ void MainJobTest::displayClearAndRelease()
     QVERIFY(!m_panel->Timer1->isActive());
 }
 
-QTEST_MAIN(MainJobTest)
+LUMI_TEST_MAIN_WITH_PICTURES(MainJobTest)
 #include "tst_mainjob.moc"

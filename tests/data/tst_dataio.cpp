@@ -40,7 +40,7 @@ public:
             int16(fare);
             ++written;
         }
-        for (; written < FareRec::FareCount; ++written)
+        for (; written < BoardSize::FareCount; ++written)
             int16(0);
         return *this;
     }
@@ -410,7 +410,7 @@ void DataIoTest::clearDataAfterLoad()
         const FareRec& rec = DataIo::FareData(r);
         QVERIFY(rec.Chimei.isEmpty());
         QCOMPARE(rec.SeiriNum, qint16(0));
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             QCOMPARE(rec.Fare(i), qint16(0));
     }
 }

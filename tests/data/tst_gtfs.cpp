@@ -76,7 +76,7 @@ QList<int> faresBefore(const FareRec& rec, int row)
 QList<int> laterTickets(const FareRec& rec, int row)
 {
     QList<int> fares;
-    for (int i = row; i <= FareRec::FareCount; ++i)
+    for (int i = row; i <= BoardSize::FareCount; ++i)
         fares.append(rec.Fare(i));
     return fares;
 }
@@ -142,7 +142,7 @@ void GtfsTest::fares()
     const FareRec& rec = made.stops[row - 1];
     QCOMPARE(faresBefore(rec, row), fares);
     // A passenger cannot hold the ticket of this stop or of a later one.
-    QCOMPARE(laterTickets(rec, row), QList<int>(FareRec::FareCount - row + 1, 0));
+    QCOMPARE(laterTickets(rec, row), QList<int>(BoardSize::FareCount - row + 1, 0));
 }
 
 void GtfsTest::stopsInSequenceOrder()

@@ -99,7 +99,7 @@ void Hy3ToolTest::acceptedForms()
     }
     QCOMPARE(stop.Chimei, name);
     QCOMPARE(int(stop.SeiriNum), ticket);
-    for (int i = 1; i <= FareRec::FareCount; ++i)
+    for (int i = 1; i <= BoardSize::FareCount; ++i)
         QCOMPARE(int(stop.Fare(i)), fares.value(i - 1, 0));
 }
 

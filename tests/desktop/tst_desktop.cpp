@@ -15,6 +15,7 @@
 #include "settings/frmOption.h"
 #include "settings/mdlIniIo.h"
 #include "sound/mdlM_Tape.h"
+#include "support/DocImages.h"
 #include "support/FixedClock.h"
 #include "support/SpeechScripted.h"
 #include "text/Clock.h"
@@ -309,9 +310,8 @@ void DesktopTest::previewAtTheCornerStaysOnTheScreen()
     // The screen's corner with the console and its preview, frame included.
     const QRect shot = QRect(wide.topLeft() - QPoint(24, 24), wide.bottomRight()).intersected(availableArea());
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(shot);
-    const QString out = qEnvironmentVariable("LUMI_DESKTOP_IMAGE",
-                                             QStringLiteral(LUMI_IMAGE_OUT "/console-preview-desktop.png"));
-    QVERIFY2(screen.save(out), qPrintable(out));
+    QVERIFY(!screen.isNull());
+    QVERIFY(DocImages::keep(screen, QStringLiteral("console-preview-desktop.png")));
 
     clickAt(centreOnScreen(toggle));
     QTRY_COMPARE(toggle->text(), QStringLiteral(">>"));
@@ -402,8 +402,11 @@ void DesktopTest::cellTopRowOpensItsSettings()
     quitWith(run, QStringLiteral("alt+y"));
 }
 
+// Run as `tst_desktop --doc-images DIR previewAtTheCornerStaysOnTheScreen` on a desktop (the
+// doc-images target does so), it keeps the picture of the console at the screen's corner in DIR.
 int main(int argc, char* argv[])
 {
+    DocImages::takeOption(argc, argv);
     // The fixture's desktop: its display number is known only once the server runs.
     if (const QString dir = qEnvironmentVariable("LUMI_DESKTOP_DIR"); !dir.isEmpty()) {
         QFile display(QDir(dir).filePath(QStringLiteral("display")));

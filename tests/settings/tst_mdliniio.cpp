@@ -84,12 +84,12 @@ IniData sampleData()
     IniData d;
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.panel.Combo2 = 4;
-    d.degit.Command8 = {0x000001, 0x000002, 0x000003};
-    d.chimei.Command9 = {0x000010, 0x000020};
+    d.degit.Command8 = {0x00000001, 0x00000002, 0x00000003};
+    d.chimei.Command9 = {0x00000010, 0x00000020};
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};
-    d.custColors[16] = 0x123456;
-    for (int i = 0; i < kIniCellCount; ++i)
+    d.custColors[16] = 0x00123456;
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
     return d;
 }
@@ -365,7 +365,7 @@ void MdlIniIoTest::saveWritesWhatTheWindowsHold()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     const QByteArray written = readAll(path);
-    QCOMPARE(written.size(), 958);
+    QCOMPARE(written.size(), IniCodec::EmptyTextsLength);
     QCOMPARE(written, IniCodec::encode(IniData{}));
 }
 
@@ -391,7 +391,7 @@ void MdlIniIoTest::shorterTextsLeaveNoOldBytes()
     windows.held.dir.fareFolder = QStringLiteral("/x");
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(readAll(path), IniCodec::encode(windows.held));
-    QCOMPARE(readAll(path).size(), 958 + 2);
+    QCOMPARE(readAll(path).size(), IniCodec::EmptyTextsLength + 2);
 }
 
 void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
@@ -450,8 +450,9 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), IniCodec::EmptyTextsLength);
 }
 
 QTEST_MAIN(MdlIniIoTest)
+#include "text/BoardSize.h"
 #include "tst_mdliniio.moc"

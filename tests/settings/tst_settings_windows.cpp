@@ -215,8 +215,8 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     // Restoring a value runs the sliders' change handling: labels and strip follow.
     QCOMPARE(c.Label1[0]->text(), QStringLiteral("1500"));
     QCOMPARE(c.Label1[1]->text(), QStringLiteral("1200"));
-    QCOMPARE(second.panel.ChimeiCtl->speed(), int16_t(1500));
-    QCOMPARE(second.panel.ChimeiCtl->scrollStartWait(), 1200);
+    QCOMPARE(second.panel.ChimeiCtl->Speed(), int16_t(1500));
+    QCOMPARE(second.panel.ChimeiCtl->ScrollStartWait(), 1200);
     QCOMPARE(frontEntryFrame(c), 0);
     QVERIFY(check2(c)->isChecked());
     QVERIFY(check4(c)->isChecked());
@@ -281,7 +281,7 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     // The options were applied: labels hidden, cell and strip colours on the board.
     QVERIFY(second.panel.lblSeiriNum[1]->isHidden());
     QCOMPARE(second.panel.Degit[3]->DegitForeColor(), 0x000000FFu);
-    QCOMPARE(second.panel.ChimeiCtl->foreColor(), 0x0000FF00u);
+    QCOMPARE(second.panel.ChimeiCtl->ForeColor(), 0x0000FF00u);
 }
 
 void SettingsWindowsTest::refusedOptionStopsTheLoad_data()
@@ -406,7 +406,7 @@ void SettingsWindowsTest::truncatedCellTableLoadsZeros()
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     for (auto& cell : d.cells)
         cell.Shift = 1;
-    QVERIFY(writeFile(path, IniCodec::encode(d).left(958 - 60)));
+    QVERIFY(writeFile(path, IniCodec::encode(d).left(IniCodec::EmptyTextsLength - 60)));
     ScriptedMsgBox boxes;
     Run run(path);
     QVERIFY(boxes.shown().isEmpty());

@@ -1,6 +1,7 @@
 #include "hy3tool/FareCsv.h"
 
 #include "data/FareFile.h"
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 #include <QRegularExpression>
@@ -12,7 +13,7 @@ namespace FareCsv {
 
 namespace {
 
-constexpr int ColumnCount = 2 + FareRec::FareCount;
+constexpr int ColumnCount = 2 + BoardSize::FareCount;
 
 [[noreturn]] void refuse(int line, int column, const QString& message)
 {
@@ -229,7 +230,7 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
         FareRec stop;
         stop.Chimei = toName(rec);
         stop.SeiriNum = toNumber(rec, 2);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             stop.Fares[static_cast<std::size_t>(i - 1)] = toNumber(rec, i + 2);
         stops.append(stop);
     }

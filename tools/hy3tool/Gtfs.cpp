@@ -386,7 +386,7 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
         zones.append(it->zone);
     }
 
-    if (made.stops.size() > 120)
+    if (made.stops.size() > BoardSize::CellCount)
         made.notes.append(QStringLiteral("trip %1 has %2 stops; the board shows the fares of tickets 1 to 120 only")
                               .arg(made.tripId, QString::number(made.stops.size())));
 

@@ -24,4 +24,8 @@ QString toUnicode(const QByteArray& bytes, bool* valid);
 // True when every character of the text has a CP932 code.
 bool canEncode(const QString& text);
 
+// The characters of the text that have no CP932 code, each once, in the order they first appear;
+// empty when the whole text can be stored.
+QString unencodable(const QString& text);
+
 } // namespace Cp932

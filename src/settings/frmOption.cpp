@@ -36,10 +36,8 @@
 
 frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::frmOption>())
 {
-    auto& ui = *m_ui;
-    ui.setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(638, 374);
+    // Face and colours before the pages exist: the controls are then made with them, instead of
+    // every control laying its text out again when the dialog's face changes under it.
     QFont face(Fonts::PGothic);
     face.setPointSizeF(9);
     setFont(face);
@@ -51,6 +49,10 @@ frmOption::frmOption(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<U
         grey.setColor(QPalette::Disabled, role, OleColor::toQColor(0x00808080));
     setPalette(grey);
     setAutoFillBackground(true);
+    auto& ui = *m_ui;
+    ui.setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(638, 374);
 
     OptionButton::groupByContainer(this);
     m_data = ui.Frame1_0;

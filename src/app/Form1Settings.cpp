@@ -5,8 +5,10 @@
 
 void Form1::GetFormInfo(FormInfo& info) const
 {
-    info.left = mdlIniIo::toTwips(pos().x());
-    info.top = mdlIniIo::toTwips(pos().y());
+    // A full-screen board keeps the place it will go back to.
+    const QPoint at = m_fullScreen ? m_normalPos : pos();
+    info.left = mdlIniIo::toTwips(at.x());
+    info.top = mdlIniIo::toTwips(at.y());
 }
 
 void Form1::SetFormInfo(const FormInfo& info)

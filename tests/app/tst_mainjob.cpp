@@ -15,16 +15,21 @@
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
+#include "widgets/ChimeiCtl_B.h"
+#include "widgets/SegmentFace.h"
+#include "widgets/SegmentMask.h"
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
 #include "support/DocImages.h"
+#include "support/FixedClock.h"
 #include "support/FareRoutes.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "support/SpeechScripted.h"
+#include "text/Clock.h"
 #include "text/ErrorTable.h"
 #include "text/UserWait.h"
 
@@ -102,6 +107,8 @@ private slots:
     void lateNightFares();
     void frameSwitchByDoubleClick();
     void renderBoard();
+    void defaultBoardAsBefore();
+    void stripViewShowsStopAndClock();
     void displayClearAndRelease_data();
     void displayClearAndRelease();
 
@@ -559,6 +566,113 @@ void MainJobTest::renderBoard()
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
     QCOMPARE(cell(2), DegitValue(int16_t(210)));
     save(QStringLiteral("board-after-step.png"));
+}
+
+namespace {
+
+// The segments of digit position `position` of `cell` that `image` (a picture of the panel) shows
+// lit: read at the face's probe pixels, one per segment.
+uint8_t litSegments(const QImage& image, const M_Degit& cell, QPoint cellAt, int position)
+{
+    const SegmentFace* face = SegmentFace::find(SegmentFace::faceName(cell.DegitStyle()),
+                                                SegmentFace::pointSize(cell.DegitSize()), cell.DigitBold());
+    const QColor lit = QColor(cell.DegitForeColor() & 0xFF, (cell.DegitForeColor() >> 8) & 0xFF,
+                              (cell.DegitForeColor() >> 16) & 0xFF);
+    uint8_t mask = 0;
+    for (int i = 0; i < SegmentMask::SegmentCount; ++i) {
+        // The character cell starts one pixel above the cell's top edge.
+        const QPoint at = cellAt + QPoint(position * face->advance(), -1) + face->probe(i);
+        if (image.pixelColor(at) == lit)
+            mask |= uint8_t(1 << i);
+    }
+    return mask;
+}
+
+} // namespace
+
+// The described board draws as it always has: after the route set of route 12 the panel is the
+// picture kept in tests/data/panel (made before the board had other views), pixel for pixel.
+void MainJobTest::defaultBoardAsBefore()
+{
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_panel->view(), BoardView::View::Board);
+    const QImage shown = m_panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage before =
+        QImage(qEnvironmentVariable("LUMI_TEST_DATA") + "/panel/board-route-12.png").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != before.pixel(x, y);
+    if (differing > 0) {
+        const QString path = QDir::temp().filePath("board-route-12-now.png");
+        shown.save(path);
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ; the panel as drawn now: %2").arg(differing).arg(path)));
+    }
+}
+
+// The strip view: the panel grows by the strip's column, the strip shows the stop set and the
+// clock cells at the top show the time of a fixed clock, hours and minutes.
+void MainJobTest::stripViewShowsStopAndClock()
+{
+    FixedClock clock(QDateTime(QDate(2025, 4, 14), QTime(9, 5, 42)));
+    Clock::install(&clock);
+    m_panel->setView(BoardView::View::Strip);
+    QCOMPARE(m_panel->size(), QSize(1018 + BoardView::StripColumn, 305));
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_modules->strip.last(), QStringLiteral("東京駅"));
+    QVERIFY(m_panel->Timer1->isActive());
+
+    const QImage shown = m_panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The fare cells moved right with the board: cell 1 still shows 210 in its last three places.
+    const M_Degit& first = *m_panel->Degit[1];
+    const QPoint firstAt = first.mapTo(m_panel.get(), QPoint());
+    QCOMPARE(firstAt, QPoint(BoardView::StripColumn + 19, 38));
+    QCOMPARE(litSegments(shown, first, firstAt, 1), SegmentMask::forChar(u'2'));
+    QCOMPARE(litSegments(shown, first, firstAt, 3), SegmentMask::forChar(u'0'));
+
+    // Every dot of the stop's name where the strip lies.
+    const ChimeiCtl_B& strip = *m_panel->ChimeiCtl;
+    QVERIFY(strip.isVisible());
+    const QPoint stripAt = strip.mapTo(m_panel.get(), QPoint());
+    QCOMPARE(stripAt, BoardView::stripRect(BoardView::View::Strip).topLeft());
+    const QImage glyphs = strip.glyphImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb dot = QColor(0xFF, 0xC0, 0x80).rgb(); // ForeColor 0x0080C0FF
+    int dots = 0;
+    for (int y = 0; y < BoardView::StripHeight; ++y)
+        for (int x = 0; x < BoardView::StripWidth; ++x) {
+            QCOMPARE(shown.pixel(stripAt + QPoint(x, y)), glyphs.pixel(x, y));
+            dots += glyphs.pixel(x, y) == dot;
+        }
+    QVERIFY2(dots > 100, qPrintable(QString::number(dots)));
+
+    // 09:05: " 9" and "05".
+    for (int c = 0; c < 2; ++c)
+        QVERIFY(m_panel->TimeDegit[size_t(c)]->isVisible());
+    const QPoint hoursAt = m_panel->TimeDegit[0]->mapTo(m_panel.get(), QPoint());
+    const QPoint minutesAt = m_panel->TimeDegit[1]->mapTo(m_panel.get(), QPoint());
+    QCOMPARE(hoursAt, QPoint(BoardView::StripColumn + 363, 2));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[0], hoursAt, 0), uint8_t(0));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[0], hoursAt, 1), SegmentMask::forChar(u'9'));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[1], minutesAt, 0), SegmentMask::forChar(u'0'));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[1], minutesAt, 1), SegmentMask::forChar(u'5'));
+
+    // The display switch stops and blanks the clock, and starts it again.
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(!m_panel->Timer1->isActive());
+    QCOMPARE(m_panel->TimeDegit[0]->Value(), DegitValue(QString()));
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(m_panel->Timer1->isActive());
+    QVERIFY(DocImages::keep(shown, QStringLiteral("strip-view.png")));
+
+    // Back to the board: its own size, the strip and clock hidden, the clock stopped.
+    m_panel->setView(BoardView::View::Board);
+    QCOMPARE(m_panel->size(), QSize(1018, 305));
+    QVERIFY(!m_panel->ChimeiCtl->isVisible());
+    QVERIFY(!m_panel->Timer1->isActive());
+    Clock::install(nullptr);
 }
 
 void MainJobTest::displayClearAndRelease_data()

@@ -99,7 +99,7 @@ void ConsoleBoard::stopClock()
 void ConsoleBoard::resumeClock()
 {
     if (!m_panel.TimeDegit[0]->isHidden())
-        m_panel.Timer1->start();
+        m_panel.updateClock();
 }
 
 void ConsoleBoard::previewStep(int row)

@@ -84,6 +84,10 @@ public:
     // empty or unknown names a screen other than the primary one when there is one.
     static QScreen* screenNamed(const QString& name);
 
+    // Starts the clock (showing the time at once) in the strip view while the display is on;
+    // otherwise stops and blanks it.
+    void updateClock();
+
     // The view choices this run started with, and the file the menu keeps its choices in.
     void setViewChoices(const ViewChoices::Choices& running, const QString& file);
     const ViewChoices::Choices& runningChoices() const { return m_running; }
@@ -104,8 +108,6 @@ private:
     // Places every child for the view, the scale and the origin.
     void layOut();
     void paintPicture(QPainter& p, QPointF at);
-    // Starts or stops the clock for the view and the display switch.
-    void updateClock();
     // Keeps one menu choice in the choices file; the others stay as they were kept.
     void keepChoice(const std::function<void(ViewChoices::Choices&)>& change);
     void chooseZoom(qreal zoom);

@@ -665,7 +665,12 @@ void MainJobTest::stripViewShowsStopAndClock()
     QCOMPARE(m_panel->TimeDegit[0]->Value(), DegitValue(QString()));
     QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
     QVERIFY(m_panel->Timer1->isActive());
-    QVERIFY(DocImages::keep(shown, QStringLiteral("strip-view.png")));
+    // Four stops on, for the documentation's picture of a run in the strip view.
+    for (int step = 0; step < 4; ++step)
+        QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(DataIo::FareData(1).Chimei, QStringLiteral("東京駅"));
+    QCOMPARE(m_modules->strip.last(), DataIo::FareData(5).Chimei);
+    QVERIFY(DocImages::keep(m_panel->grab().toImage(), QStringLiteral("strip-view-mid-run.png")));
 
     // Back to the board: its own size, the strip and clock hidden, the clock stopped.
     m_panel->setView(BoardView::View::Board);

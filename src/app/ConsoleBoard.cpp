@@ -58,9 +58,16 @@ int16_t ConsoleBoard::readFareCount()
     return FareFile::readCount(m_file, QFileInfo(m_file.fileName()).fileName());
 }
 
-void ConsoleBoard::loadFareRecords(int count)
+void ConsoleBoard::readFareRecords(int count)
 {
-    DataIo::LoadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+    m_records = DataIo::ReadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+}
+
+void ConsoleBoard::storeFareRecords()
+{
+    const QList<FareRec> records = std::move(m_records);
+    m_records.clear();
+    DataIo::StoreRecords(records);
 }
 
 void ConsoleBoard::closeFareFile()

@@ -2,6 +2,8 @@
 #include "app/Form1.h"
 #include "app/ViewChoices.h"
 #include "gui/Fonts.h"
+#include "sound/AudioOutput.h"
+#include "sound/QtMediaCommand.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ int main(int argc, char* argv[])
     const ViewChoices::Choices choices = ViewChoices::merged(ViewChoices::load(choicesFile), line);
     const ViewChoices::ScaleEnvironment scale(choices.zoom);
 
+    // Before any multimedia object exists, so the backend holds for the whole process.
+    QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
     scale.restore();
     Fonts::installSubstitutions();
@@ -44,5 +48,6 @@ int main(int argc, char* argv[])
     Form1 panel(modules);
     panel.setViewChoices(choices, choicesFile);
     panel.startUp();
+    AudioOutput::reportIfMissing();
     return QApplication::exec();
 }

@@ -126,8 +126,18 @@ void OpenFareFile(QFile& file)
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
+    StoreRecords(ReadRecords(file, count, fileLabel));
+}
+
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
+{
     QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
     file.close();
+    return records;
+}
+
+void StoreRecords(const QList<FareRec>& records)
+{
     ClearData();
     for (int r = 1; r <= records.size(); ++r) {
         const FareRec& rec = records[r - 1];

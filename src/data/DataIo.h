@@ -3,6 +3,7 @@
 #include "data/FareRec.h"
 #include "text/BoardSize.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -33,9 +34,15 @@ void SetData(int row, int column, const QVariant& value);
 void OpenFareFile(QFile& file);
 
 // Loads `count` records (the count already read from the file and checked by the caller):
-// reads all of them into a list, closes the file, clears the table and stores them row by row.
-// A file that ends before record `count` throws error 62 and leaves the table as it was; more
-// than 301 records fill rows 1 to 301 and then throw error 9.
+// ReadRecords, then StoreRecords.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
+
+// Reads `count` records into a list and closes the file. A file that ends before record `count`
+// throws error 62; the table is not touched.
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel);
+
+// Clears the table and stores the records row by row; more than 301 records fill rows 1 to 301
+// and then throw error 9.
+void StoreRecords(const QList<FareRec>& records);
 
 } // namespace DataIo

@@ -3,15 +3,17 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/AtomicFile.h"
 #include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace mdlIniIo {
 
@@ -19,9 +21,17 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void reportLoad(const AppError& error)
+// The settings file whose load failed in this run: the first save keeps it before replacing it.
+QString& failedLoad()
 {
-    MsgBox::show(loadMessage(error), MsgBox::OkOnly);
+    static QString path;
+    return path;
+}
+
+void reportLoad(const AppError& error, const QString& path)
+{
+    failedLoad() = path;
+    MsgBox::show(loadFailedMessage(error, path), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
@@ -32,7 +42,9 @@ bool isValidFileName(const QString& path)
 
 AppError openError(const QFileDevice& file, const QString& path)
 {
-    if (file.error() == QFileDevice::PermissionsError)
+    // Qt reports a refused open as a plain open error: a file that is there and still cannot be
+    // opened is one this user may not use.
+    if (file.error() == QFileDevice::PermissionsError || QFileInfo(path).isFile())
         return {ErrorTable::PermissionDenied, {}};
     const QFileInfo parent(QFileInfo(path).absolutePath());
     if (!parent.isDir())
@@ -57,11 +69,53 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
     return bytes;
 }
 
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Keeps the settings file as it is under the .bak name, replacing an older .bak only once the
+// new one is whole. A file this user may not read is moved there instead, which needs no read.
+std::optional<AppError> keepFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const QString kept = keptPath(path);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return writeFile(kept, bytes);
+        file.close();
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(path), fsPath(kept), error);
+    if (error)
+        return AppError{ErrorTable::PathFileAccessError, {}};
+    return std::nullopt;
+}
+
 } // namespace
+
+QString keptPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+QString keptNote(const QString& path)
+{
+    return QStringLiteral("この設定ファイルは、上書きする前に %1 として残します。")
+        .arg(QDir::toNativeSeparators(keptPath(path)));
+}
 
 QString loadMessage(const AppError& error)
 {
     return saveMessage(error) + CrLf + QStringLiteral("モジュール:mdlIniIo.LoadIni()");
+}
+
+QString loadFailedMessage(const AppError& error, const QString& path)
+{
+    return loadMessage(error) + CrLf + keptNote(path);
 }
 
 QString saveMessage(const AppError& error)
@@ -119,32 +173,42 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return AppError{ErrorTable::PathNotFound, {}};
-    QSaveFile file(path);
-    // Unbuffered, so a write cut short (a full disk) shows in the count written: through the
-    // buffer, a short write is not reported and the commit would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return openError(file, path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return AppError{ErrorTable::DeviceIoError, {}};
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            return AppError{ErrorTable::DeviceIoError, {}};
+    const std::optional<AtomicFile::Failure> failed = AtomicFile::write(path, bytes);
+    if (!failed)
+        return std::nullopt;
+    switch (failed->step) {
+    case AtomicFile::Failure::Step::Open:
+        if (failed->error == QFileDevice::PermissionsError)
+            return AppError{ErrorTable::PermissionDenied, {}};
         return AppError{ErrorTable::PathFileAccessError, {}};
+    case AtomicFile::Failure::Step::Write:
+        return AppError{ErrorTable::DeviceIoError, {}};
+    case AtomicFile::Failure::Step::Commit:
+        break;
     }
-    return std::nullopt;
+    if (failed->error == QFileDevice::WriteError)
+        return AppError{ErrorTable::DeviceIoError, {}};
+    return AppError{ErrorTable::PathFileAccessError, {}};
 }
 
 void SaveIni(SettingsWindows& windows, const QString& path)
 {
     const IniData data = collect(windows);
+    if (failedLoad() == path) {
+        // Without its copy the file that failed to load is not overwritten.
+        if (const auto error = keepFile(path)) {
+            MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+            return;
+        }
+        failedLoad().clear();
+    }
     if (const auto error = writeFile(path, IniCodec::encode(data)))
         MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
+    failedLoad().clear();
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
     if (!isValidFileName(path) || !QFileInfo::exists(path))
         return;
@@ -152,7 +216,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     AppError error;
     const std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes) {
-        reportLoad(error);
+        reportLoad(error, path);
         return;
     }
     // A file that ends early reads its missing fields as 0 and empty texts; the controls still
@@ -170,11 +234,11 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     windows.setStripColors(uint32_t(data.chimei.Command9[0]), uint32_t(data.chimei.Command9[1]));
 
     if (const auto failed = windows.SetOptionInfo(data)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     if (const auto failed = windows.SetCtrlDataInfo(data.ctrl)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     windows.SetFormInfo(data.form);

@@ -16,11 +16,14 @@ namespace mdlIniIo {
 // Reads the file at `path` into the windows and applies the options. A missing file or a path
 // that names no file ends the load silently with every default in force. Any other failure,
 // in reading or in pushing a value into a control, stops the load at that step with the load's
-// message; what was set before stays, and the options are not applied.
+// message and a line naming the copy that will be kept (keptNote); what was set before stays,
+// and the options are not applied.
 void LoadIni(SettingsWindows& windows, const QString& path);
 
 // Writes the windows' settings to `path`. The file is replaced only once it has been written
-// whole, so a failed save leaves the previous file as it was. A failure shows the save's
+// whole, so a failed save leaves the previous file as it was. The first save after a load of
+// `path` that failed first keeps the file byte for byte as keptPath(path), replacing an older
+// copy; when that cannot be done, the file is not overwritten. A failure shows the save's
 // message; the caller carries on.
 void SaveIni(SettingsWindows& windows, const QString& path);
 
@@ -33,6 +36,12 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes);
 // The messages: "エラー Code:" n CR LF "内容:" description, and for the load a third line naming
 // the routine.
 QString loadMessage(const AppError& error);
+// Where a settings file that failed to load is kept: beside it, with ".bak" added.
+QString keptPath(const QString& path);
+// The line a failed load adds to its message: the name under which the file will be kept.
+QString keptNote(const QString& path);
+// What a failed load of `path` shows: the load's message and the kept file's line.
+QString loadFailedMessage(const AppError& error, const QString& path);
 QString saveMessage(const AppError& error);
 
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.

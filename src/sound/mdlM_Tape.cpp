@@ -2,6 +2,7 @@
 
 #include "sound/SpeechEngine.h"
 #include "sound/SpeechEngines.h"
+#include "sound/SpeechReadings.h"
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
@@ -22,6 +23,7 @@ struct Tape
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
     EngineFactory factory;
+    SpeechReadings readings;
 };
 
 Tape& tape()
@@ -88,6 +90,11 @@ void TapeLoad(const QString& folder, const QString& route)
     Tape& t = tape();
     if (systemName() == NoSpeechSystem)
         return;
+
+    // The program's readings, then the user's own beside the announcement files, which win.
+    t.readings.clear();
+    t.readings.addFile(SpeechReadings::shippedFile());
+    t.readings.addFile(SpeechReadings::userFile(folder));
 
     const QString path = TapeCsv::findFile(folder, route);
     QFile file(path);
@@ -160,7 +167,7 @@ void TapeSpeak(int32_t i)
     e->stop();
     if (!validEntry(i))
         return;
-    e->speak(tape().entries[i - 1].text);
+    e->speak(tape().readings.apply(tape().entries[i - 1].text));
     if (e->state() == SpeechEngine::StateStopNow)
         e->stop();
 }
@@ -248,6 +255,7 @@ void reset()
     Tape& t = tape();
     TapeRelease();
     t.entries.clear();
+    t.readings.clear();
     t.index = 0;
     t.available = false;
     t.host = nullptr;

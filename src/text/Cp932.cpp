@@ -1,5 +1,7 @@
 #include "text/Cp932.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -78,7 +80,12 @@ QByteArray fromUnicode(const QString& text)
 
 QString toUnicode(const QByteArray& bytes)
 {
-    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, nullptr));
+    return toUnicode(bytes, nullptr);
+}
+
+QString toUnicode(const QByteArray& bytes, bool* valid)
+{
+    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, valid));
 }
 
 bool canEncode(const QString& text)
@@ -86,6 +93,17 @@ bool canEncode(const QString& text)
     bool lossless = true;
     convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, &lossless);
     return lossless;
+}
+
+QString unencodable(const QString& text)
+{
+    QString missing;
+    for (const char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        if (!missing.contains(character) && !canEncode(character))
+            missing += character;
+    }
+    return missing;
 }
 
 } // namespace Cp932

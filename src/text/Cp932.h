@@ -5,6 +5,11 @@
 
 // Conversion between Unicode and the Japanese ANSI code page (CP932, Windows-31J).
 // Every text the program exchanges with files goes through here; nothing else converts.
+// Read as Windows reads it: the IBM extension characters decode from both of their forms, the
+// NEC-selected rows ED and EE and the IBM rows FA to FC (髙 is EE E0 and FB FC), as do the NEC
+// special characters of row 87 that JIS also has in row 81. Written as Windows writes it: one
+// form per character (FB FC for 髙, 81 CA for ￢). So a text read and written again need not
+// give the same bytes; valid bytes are those that decode.
 namespace Cp932 {
 
 // A character the code page cannot hold becomes "?".
@@ -13,7 +18,14 @@ QByteArray fromUnicode(const QString& text);
 // A byte sequence that is not valid CP932 (a lone lead byte, an unassigned code) becomes "?".
 QString toUnicode(const QByteArray& bytes);
 
+// The same, with `valid` set to whether every byte was part of a CP932 character.
+QString toUnicode(const QByteArray& bytes, bool* valid);
+
 // True when every character of the text has a CP932 code.
 bool canEncode(const QString& text);
+
+// The characters of the text that have no CP932 code, each once, in the order they first appear;
+// empty when the whole text can be stored.
+QString unencodable(const QString& text);
 
 } // namespace Cp932

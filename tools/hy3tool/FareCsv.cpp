@@ -1,5 +1,6 @@
 #include "hy3tool/FareCsv.h"
 
+#include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "text/BoardSize.h"
 #include "text/Cp932.h"
@@ -39,8 +40,9 @@ QStringList decodeLines(QByteArray bytes, Encoding encoding)
             text = decoder.decode(line);
             ok = !decoder.hasError();
         } else {
-            text = Cp932::toUnicode(line);
-            ok = Cp932::fromUnicode(text) == line;
+            // Judged by the decode alone: Windows writes some characters in a form other than
+            // the one encoding gives back (髙 as EE E0 or FB FC), and both are valid.
+            text = Cp932::toUnicode(line, &ok);
         }
         if (!ok)
             refuse(int(i + 1), 0,
@@ -225,8 +227,11 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
                        QStringLiteral("there are only %1 columns (stop name, ticket number, fares 1 to 150)")
                            .arg(ColumnCount));
         }
-        if (stops.size() == std::numeric_limits<qint16>::max())
-            refuse(rec.line, 0, QStringLiteral("a fare data file holds at most 32767 stops"));
+        if (stops.size() == DataIo::RowCount)
+            refuse(rec.line, 0,
+                   QStringLiteral("this is stop %1; the board's fare table holds at most %2 stops")
+                       .arg(DataIo::RowCount + 1)
+                       .arg(DataIo::RowCount));
         FareRec stop;
         stop.Chimei = toName(rec);
         stop.SeiriNum = toNumber(rec, 2);
@@ -234,6 +239,11 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
             stop.Fares[static_cast<std::size_t>(i - 1)] = toNumber(rec, i + 2);
         stops.append(stop);
     }
+    // The route set needs a stop to start from and one to go to.
+    if (stops.size() < 2)
+        refuse(records.last().line, 0,
+               QStringLiteral("the file holds %1 stop(s); a route needs at least 2, one to start from and one to go to")
+                   .arg(stops.size()));
     return stops;
 }
 

@@ -17,4 +17,10 @@ struct StartPositions
 
 StartPositions startPositions(const QRect& screen, const QSize& consoleOuter);
 
+// Window positions in the settings file are the screen's own pixels, whatever the zoom, so a
+// window comes back to the same place on the screen after the zoom changed (at zoom 2 the
+// windows' coordinates count two screen pixels each).
+int toScreenPixels(int windowCoordinate, qreal zoom);
+int fromScreenPixels(int screenPixels, qreal zoom);
+
 } // namespace Placement

@@ -3,6 +3,8 @@
 
 #include "ui_frmCtl.h"
 
+#include "app/Form1.h"
+#include "app/Placement.h"
 #include "app/ReversedScrollBar.h"
 #include "settings/mdlIniIo.h"
 
@@ -27,8 +29,9 @@ std::optional<AppError> setClicked(QAbstractButton* button, int16_t state)
 
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 {
-    info.left = mdlIniIo::toTwips(pos().x());
-    info.top = mdlIniIo::toTwips(pos().y());
+    const qreal zoom = m_panel.runningChoices().zoom;
+    info.left = mdlIniIo::toTwips(Placement::toScreenPixels(pos().x(), zoom));
+    info.top = mdlIniIo::toTwips(Placement::toScreenPixels(pos().y(), zoom));
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
     info.frameIndex = int16_t(EntryMode());
@@ -40,8 +43,9 @@ std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
 {
     // The stored place wins over the start-up's corner, also off the screen.
     cancelCornerPlacement();
-    move(mdlIniIo::fromTwips(info.left), pos().y());
-    move(pos().x(), mdlIniIo::fromTwips(info.top));
+    const qreal zoom = m_panel.runningChoices().zoom;
+    move(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), zoom), pos().y());
+    move(pos().x(), Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), zoom));
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         ReversedScrollBar* bar = HScroll1[i];
         if (auto refused = mdlIniIo::checkSliderValue(info.HScroll1[i], bar->rightEnd(), bar->leftEnd()))

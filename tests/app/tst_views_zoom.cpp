@@ -24,6 +24,7 @@ private slots:
     void windowsTwiceTheSize();
     void segmentEdgesAsSharpAsAtOne();
     void builtInPictureDrawnAtScale();
+    void positionsKeptInScreenPixels();
 
 private:
     QuietModules m_modules{QuietModules::NoSpeech};
@@ -119,6 +120,34 @@ void ZoomTest::builtInPictureDrawnAtScale()
         for (int dy = 0; dy < 2; ++dy)
             QCOMPARE(shown.pixel(2 * x + dx, 2 * y + dy), atOne.pixel(x, y));
     QCOMPARE(shown.pixel(2 * x + 2, 2 * y), atOne.pixel(x + 1, y));
+}
+
+// The settings file keeps where the windows are on the screen: at zoom 2 a window at (100, 50)
+// of the program's coordinates is at (200, 100) screen pixels, 3000 and 1500 in 1/1440 inch,
+// and comes back to the same place.
+void ZoomTest::positionsKeptInScreenPixels()
+{
+    Form1 panel(m_modules);
+    ViewChoices::Choices choices;
+    choices.zoom = 2;
+    panel.setViewChoices(choices, QString());
+    panel.startUp();
+    panel.move(100, 50);
+    panel.console()->move(300, 120);
+    FormInfo form;
+    panel.GetFormInfo(form);
+    QCOMPARE(form.left, 3000);
+    QCOMPARE(form.top, 1500);
+    CtrlDataInfo console;
+    panel.console()->GetCtrlDataInfo(console);
+    QCOMPARE(console.left, 9000);
+    QCOMPARE(console.top, 3600);
+    panel.move(0, 0);
+    panel.console()->move(0, 0);
+    panel.SetFormInfo(form);
+    QVERIFY(!panel.console()->SetCtrlDataInfo(console));
+    QCOMPARE(panel.pos(), QPoint(100, 50));
+    QCOMPARE(panel.console()->pos(), QPoint(300, 120));
 }
 
 int main(int argc, char** argv)

@@ -86,6 +86,11 @@ void Form1::setFullScreen(bool on, QScreen* screen)
             setGeometry(target->geometry());
         }
         showFullScreen();
+        // On the console's own screen the console stays in front, so it can still be reached.
+        if (m_console && target && m_console->screen() == target) {
+            m_console->raise();
+            m_console->activateWindow();
+        }
     } else {
         showNormal();
         setFixedSize(BoardView::panelSize(m_view));

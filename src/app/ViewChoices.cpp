@@ -89,10 +89,10 @@ CommandLine parse(const QStringList& arguments)
 QString usage(const QString& program)
 {
     return QStringLiteral("Usage: %1 [--view board|strip] [--scale FACTOR] [--fullscreen [SCREEN]]\n"
-                          "  --view strip         show the stop-name strip and the clock beside the board\n"
-                          "  --scale FACTOR       both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
-                          "  --fullscreen [SCREEN] the board alone on a whole screen (its name or number from 1;\n"
-                          "                       without one a screen other than the primary one); Esc leaves it\n")
+                          "  --view strip           the stop-name strip and the clock beside the board\n"
+                          "  --scale FACTOR         both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
+                          "  --fullscreen [SCREEN]  the board alone on a whole screen (its name or number from 1;\n"
+                          "                         without one, a screen other than the primary one); Esc leaves it\n")
         .arg(program);
 }
 

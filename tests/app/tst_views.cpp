@@ -272,7 +272,10 @@ void ViewsTest::choicesSurviveRestartSettingsUnchanged()
     auto run = [&](const QString& settings, const std::function<void(Form1&)>& act) {
         ViewModules modules(settings);
         Form1 panel(modules);
-        panel.setViewChoices(ViewChoices::load(choices), choices);
+        // A zoom applies only to a process that starts with it; this one draws at 1.
+        Choices running = ViewChoices::load(choices);
+        running.zoom = 1;
+        panel.setViewChoices(running, choices);
         panel.startUp();
         act(panel);
         modules.SaveIni(panel);

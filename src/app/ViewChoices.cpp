@@ -62,6 +62,8 @@ CommandLine parse(const QStringList& arguments)
         };
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             line.help = true;
+        } else if (name == QLatin1String("--remote") || name == QLatin1String("--remote-token")) {
+            takeValue(); // the remote console's, which checks them itself
         } else if (name == QLatin1String("--view")) {
             const auto text = takeValue();
             line.view = text ? BoardView::parseView(*text) : std::nullopt;
@@ -92,8 +94,27 @@ QString usage(const QString& program)
                           "  --view strip           the stop-name strip and the clock beside the board\n"
                           "  --scale FACTOR         both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
                           "  --fullscreen [SCREEN]  the board alone on a whole screen (its name or number from 1;\n"
-                          "                         without one, a screen other than the primary one); Esc leaves it\n")
+                          "                         without one, a screen other than the primary one); Esc leaves it\n"
+                          "  --remote [ADDRESS:]PORT  the remote console on that port\n"
+                          "  --remote-token FILE    the remote console's token kept in FILE\n")
         .arg(program);
+}
+
+std::optional<qreal> zoomBeforeStart(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg.startsWith(QLatin1String("--scale=")))
+            return BoardView::parseZoom(arg.mid(8));
+        if (arg == QLatin1String("--scale"))
+            return i + 1 < arguments.size() ? BoardView::parseZoom(arguments[i + 1]) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool asksForHelp(const QStringList& arguments)
+{
+    return arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"));
 }
 
 Choices merged(Choices stored, const CommandLine& line)

@@ -35,7 +35,9 @@ Choices load(const QString& path);
 // Writes `choices` to `path`; false when it could not be written.
 bool save(const QString& path, const Choices& choices);
 
-// The command line: --view board|strip, --scale FACTOR, --fullscreen [SCREEN].
+// The command line without Qt's own options (QApplication::arguments()): --view board|strip,
+// --scale FACTOR, --fullscreen [SCREEN]; the remote console's --remote and --remote-token are
+// left to it. Anything else is refused.
 struct CommandLine
 {
     std::optional<BoardView::View> view;
@@ -47,6 +49,11 @@ struct CommandLine
 CommandLine parse(const QStringList& arguments);
 // The usage text of --help and of a refused command line.
 QString usage(const QString& program);
+
+// Before the application exists, the whole command line still holds Qt's own options: only the
+// zoom (a valid --scale, nothing otherwise; the full check comes later) and a request for help.
+std::optional<qreal> zoomBeforeStart(const QStringList& arguments);
+bool asksForHelp(const QStringList& arguments);
 
 // The stored choices with the command line's on top.
 Choices merged(Choices stored, const CommandLine& line);

@@ -1,37 +1,32 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/RemoteLink.h"
 #include "app/ViewChoices.h"
 #include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
 #include "text/AppInfo.h"
 
 #include <QApplication>
 #include <QFileInfo>
-
-#include <cstdio>
+#include <QTextStream>
 
 int main(int argc, char* argv[])
 {
-    // The view choices come before the application: the zoom is the scale every window of the
-    // program is drawn at, which Qt fixes when the application starts.
-    QStringList arguments;
+    QStringList raw;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const ViewChoices::CommandLine line = ViewChoices::parse(arguments);
-    const QString program = QFileInfo(arguments.value(0)).fileName();
-    if (line.help) {
-        std::fputs(qPrintable(ViewChoices::usage(program)), stdout);
+        raw << QString::fromLocal8Bit(argv[i]);
+    const QString program = QFileInfo(raw.value(0)).fileName();
+    if (ViewChoices::asksForHelp(raw)) {
+        QTextStream(stdout) << ViewChoices::usage(program);
         return 0;
     }
-    if (!line.error.isEmpty()) {
-        std::fprintf(stderr, "%s: %s\n%s", qPrintable(program), qPrintable(line.error),
-                     qPrintable(ViewChoices::usage(program)));
-        return 2;
-    }
+    // The zoom comes before the application: it is the scale every window of the program is
+    // drawn at, which Qt fixes when the application starts.
     const QString choicesFile = ViewChoices::file();
-    const ViewChoices::Choices choices = ViewChoices::merged(ViewChoices::load(choicesFile), line);
-    const ViewChoices::ScaleEnvironment scale(choices.zoom);
+    const ViewChoices::Choices stored = ViewChoices::load(choicesFile);
+    const ViewChoices::ScaleEnvironment scale(ViewChoices::zoomBeforeStart(raw).value_or(stored.zoom));
 
     // Before any multimedia object exists, so the backend holds for the whole process.
     QtMediaCommand::selectBackend();
@@ -44,10 +39,28 @@ int main(int argc, char* argv[])
     // The program ends only through the console's quit sequence.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const ViewChoices::CommandLine views = ViewChoices::parse(QApplication::arguments());
+    if (!views.error.isEmpty()) {
+        QTextStream(stderr) << program << ": " << views.error << Qt::endl << ViewChoices::usage(program);
+        return 2;
+    }
+    const RemoteCommandLine remote = RemoteCommandLine::parse(QApplication::arguments());
+    if (!remote.error.isEmpty()) {
+        QTextStream(stderr) << remote.error << Qt::endl;
+        return 2;
+    }
+
     AppModules modules;
     Form1 panel(modules);
-    panel.setViewChoices(choices, choicesFile);
+    panel.setViewChoices(ViewChoices::merged(stored, views), choicesFile);
     panel.startUp();
     AudioOutput::reportIfMissing();
+    RemoteLink link(panel);
+    QTextStream out(stdout);
+    QString error;
+    if (!link.setUp(remote, out, &error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + error, MsgBox::OkOnly | MsgBox::Exclamation);
+    }
     return QApplication::exec();
 }

@@ -123,6 +123,9 @@ void ViewsTest::commandLine_data()
                c.view = View::Strip;
            });
     QTest::newRow("unknown argument") << QStringList{"--zoom", "2"} << "unknown argument" << Choices();
+    QTest::newRow("the remote console's, left to it")
+        << QStringList{"--remote", "8080", "--view", "strip", "--remote-token", "t.txt"} << QString()
+        << with([](Choices& c) { c.view = View::Strip; });
 }
 
 void ViewsTest::commandLine()
@@ -132,6 +135,8 @@ void ViewsTest::commandLine()
     QFETCH(Choices, merged);
     args.prepend("LB-120");
     const ViewChoices::CommandLine line = ViewChoices::parse(args);
+    // Before the application exists only the zoom is taken, and only a valid one.
+    QCOMPARE(ViewChoices::zoomBeforeStart(args), error.isEmpty() ? line.zoom : std::optional<qreal>());
     QVERIFY2(error.isEmpty() ? line.error.isEmpty() : line.error.startsWith(error), qPrintable(line.error));
     if (error.isEmpty())
         QVERIFY(ViewChoices::merged(Choices(), line) == merged);

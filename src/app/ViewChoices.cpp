@@ -91,12 +91,12 @@ CommandLine parse(const QStringList& arguments)
 QString usage(const QString& program)
 {
     return QStringLiteral("Usage: %1 [--view board|strip] [--scale FACTOR] [--fullscreen [SCREEN]]\n"
-                          "  --view strip           the stop-name strip and the clock beside the board\n"
-                          "  --scale FACTOR         both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
-                          "  --fullscreen [SCREEN]  the board alone on a whole screen (its name or number from 1;\n"
-                          "                         without one, a screen other than the primary one); Esc leaves it\n"
+                          "  --view strip             the stop-name strip and the clock beside the board\n"
+                          "  --scale FACTOR           both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
+                          "  --fullscreen [SCREEN]    the board alone on a whole screen (its name or number from 1;\n"
+                          "                           without one, a screen other than the primary one); Esc leaves it\n"
                           "  --remote [ADDRESS:]PORT  the remote console on that port\n"
-                          "  --remote-token FILE    the remote console's token kept in FILE\n")
+                          "  --remote-token FILE      the remote console's token kept in FILE\n")
         .arg(program);
 }
 

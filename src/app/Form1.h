@@ -127,7 +127,6 @@ private:
     bool m_fullScreen = false;
     qreal m_scale = 1.0;
     QPointF m_origin;
-    qreal m_labelScale = 1.0; // the scale the labels' fonts are drawn at
     QPoint m_normalPos;       // where the panel was before it went full screen
     bool m_shaped = false;    // the rounded outline is set (from the start-up on)
     QImage m_builtIn;         // the built-in panel picture at the board's own size

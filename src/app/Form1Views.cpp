@@ -23,6 +23,10 @@ namespace {
 const QRect UnusedCellPlace(140, 2, 52, 20);
 const QRect ClockCellPlace[2] = {QRect(363, 2, 26, 20), QRect(390, 2, 26, 20)};
 
+// What a ticket label's font is at the board's own size, and what it was scaled to.
+constexpr char OwnPointsProperty[] = "lumiOwnPoints";
+constexpr char ScaledPointsProperty[] = "lumiScaledPoints";
+
 QString zoomCaption(qreal zoom)
 {
     return QStringLiteral("%1%").arg(int(std::lround(zoom * 100)));
@@ -138,13 +142,20 @@ void Form1::layOut()
         const QRect place = i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16)
                                    : PanelLayout::labelRect(i);
         label->setGeometry(scaled(place, m_scale, board));
-        if (m_labelScale != m_scale) {
-            QFont font = label->font();
-            font.setPointSizeF(font.pointSizeF() / m_labelScale * m_scale);
+        // The label's own size is the one it had when this last scaled it, unless its font was
+        // set anew since (a label style chosen meanwhile), which is then at the label's own size.
+        QFont font = label->font();
+        const QVariant scaledTo = label->property(ScaledPointsProperty);
+        qreal own = font.pointSizeF();
+        if (scaledTo.isValid() && qFuzzyCompare(scaledTo.toReal(), own))
+            own = label->property(OwnPointsProperty).toReal();
+        if (!qFuzzyCompare(font.pointSizeF(), own * m_scale)) {
+            font.setPointSizeF(own * m_scale);
             label->setFont(font);
         }
+        label->setProperty(OwnPointsProperty, own);
+        label->setProperty(ScaledPointsProperty, font.pointSizeF());
     }
-    m_labelScale = m_scale;
     ChimeiCtl->setGeometry(scaled(stripRect(m_view), m_scale, m_origin));
     ChimeiCtl->setZoom(m_scale);
     ChimeiCtl->setVisible(m_view == View::Strip);

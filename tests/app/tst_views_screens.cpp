@@ -70,9 +70,16 @@ void ScreensTest::fullScreenOnTheSecondScreen()
     // The ticket labels' text grows with the board.
     QCOMPARE(panel.lblSeiriNum[2]->font().pointSizeF(), labelPoints * 3840.0 / 1018);
 
+    // A label font set meanwhile (a label style chosen in the options) is at the board's own
+    // size: leaving keeps it.
+    QFont chosen = panel.lblSeiriNum[3]->font();
+    chosen.setPointSizeF(10);
+    panel.lblSeiriNum[3]->setFont(chosen);
+
     panel.setFullScreen(false);
     QCOMPARE(panel.geometry(), QRect(0, 0, 1018, 305));
     QCOMPARE(panel.lblSeiriNum[2]->font().pointSizeF(), labelPoints);
+    QCOMPARE(panel.lblSeiriNum[3]->font().pointSizeF(), 10.0);
 }
 
 int main(int argc, char** argv)

@@ -18,6 +18,7 @@
 
 class AppModules;
 class ChimeiCtl_B;
+class FramePlacement;
 class QLabel;
 class QMenu;
 class QScreen;
@@ -57,6 +58,10 @@ public:
     // The background picture, drawn unscaled from the top-left corner.
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
+
+    // The window's frame's top-left corner: where it goes, and where it is (or goes once framed).
+    void placeFrame(const QPoint& topLeft);
+    QPoint framePos() const;
 
     // The panel's part of the settings file: its left and top in 1/1440 inch.
     void GetFormInfo(FormInfo& info) const;
@@ -119,6 +124,7 @@ private:
     AppModules& m_modules;
     std::unique_ptr<frmCtl> m_console;
     QImage m_picture;
+    FramePlacement* m_placement = nullptr;
     // A move by hand where the window system cannot move the window itself.
     bool m_draggingByHand = false;
     QPoint m_dragOffset;

@@ -7,13 +7,13 @@
 void Form1::GetFormInfo(FormInfo& info) const
 {
     // A full-screen board keeps the place it will go back to.
-    const QPoint at = m_fullScreen ? m_normalPos : pos();
+    const QPoint at = m_fullScreen ? m_normalPos : framePos();
     info.left = mdlIniIo::toTwips(Placement::toScreenPixels(at.x(), m_running.zoom));
     info.top = mdlIniIo::toTwips(Placement::toScreenPixels(at.y(), m_running.zoom));
 }
 
 void Form1::SetFormInfo(const FormInfo& info)
 {
-    move(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), m_running.zoom),
-         Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), m_running.zoom));
+    placeFrame(QPoint(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), m_running.zoom),
+                      Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), m_running.zoom)));
 }

@@ -1,19 +1,15 @@
 #include "app/ViewChoices.h"
 
+#include "text/AppInfo.h"
+
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace ViewChoices {
 
-QString userFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/LB-120");
-}
-
 QString file()
 {
-    return userFolder() + QStringLiteral("/views.ini");
+    return AppInfo::userFolder() + QStringLiteral("/views.ini");
 }
 
 Choices load(const QString& path)

@@ -25,9 +25,7 @@ struct Choices
     bool operator==(const Choices&) const = default;
 };
 
-// The user's folder of this program in the configuration folder ($XDG_CONFIG_HOME/LB-120).
-QString userFolder();
-// The file the choices are kept in.
+// The file the choices are kept in, in the program's folder for its user (AppInfo::userFolder).
 QString file();
 
 // The choices in `path`; the defaults for what it lacks or holds wrongly.

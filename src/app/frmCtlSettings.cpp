@@ -30,8 +30,9 @@ std::optional<AppError> setClicked(QAbstractButton* button, int16_t state)
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 {
     const qreal zoom = m_panel.runningChoices().zoom;
-    info.left = mdlIniIo::toTwips(Placement::toScreenPixels(pos().x(), zoom));
-    info.top = mdlIniIo::toTwips(Placement::toScreenPixels(pos().y(), zoom));
+    const QPoint at = storedPos();
+    info.left = mdlIniIo::toTwips(Placement::toScreenPixels(at.x(), zoom));
+    info.top = mdlIniIo::toTwips(Placement::toScreenPixels(at.y(), zoom));
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
     info.frameIndex = int16_t(EntryMode());
@@ -41,11 +42,10 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 
 std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
 {
-    // The stored place wins over the start-up's corner, also off the screen.
-    cancelCornerPlacement();
+    // The stored place is the frame's and wins over the start-up's corner, also off the screen.
     const qreal zoom = m_panel.runningChoices().zoom;
-    move(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), zoom), pos().y());
-    move(pos().x(), Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), zoom));
+    placeFrame(QPoint(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), zoom),
+                      Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), zoom)));
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         ReversedScrollBar* bar = HScroll1[i];
         if (auto refused = mdlIniIo::checkSliderValue(info.HScroll1[i], bar->rightEnd(), bar->leftEnd()))

@@ -1,12 +1,11 @@
 #include "app/AppModules.h"
+#include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
 #include "app/ViewChoices.h"
-#include "gui/Fonts.h"
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
-#include "text/AppInfo.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,12 +31,7 @@ int main(int argc, char* argv[])
     QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
     scale.restore();
-    Fonts::installSubstitutions();
-    // The product's name as the application's name. Not as its display name: Qt would append
-    // that to every window caption, and the captions must stay exactly as they are.
-    QApplication::setApplicationName(AppInfo::productName());
-    // The program ends only through the console's quit sequence.
-    QApplication::setQuitOnLastWindowClosed(false);
+    AppStart::prepare(app);
 
     const ViewChoices::CommandLine views = ViewChoices::parse(QApplication::arguments());
     if (!views.error.isEmpty()) {

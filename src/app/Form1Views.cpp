@@ -80,7 +80,7 @@ void Form1::setFullScreen(bool on, QScreen* screen)
         return;
     m_fullScreen = on;
     if (on) {
-        m_normalPos = pos();
+        m_normalPos = framePos();
         QScreen* target = screen ? screen : screenNamed(QString());
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -98,7 +98,7 @@ void Form1::setFullScreen(bool on, QScreen* screen)
     } else {
         showNormal();
         setFixedSize(BoardView::panelSize(m_view));
-        move(m_normalPos);
+        placeFrame(m_normalPos);
         if (m_shaped)
             setMask(WindowShape::roundRect(rect(), 2, 2));
     }

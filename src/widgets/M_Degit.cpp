@@ -208,8 +208,9 @@ void M_Degit::renderPicture(qreal ratio)
 {
     // Zoomed, the cell's own pixels are drawn at the zoom times the screen's ratio, and the
     // picture then covers the larger surface.
-    m_picture = SegmentPainter::render(m_row, ratio * m_zoom);
-    m_picture.setDevicePixelRatio(ratio);
+    m_picture = SegmentPainter::cachedRender(m_row, ratio * m_zoom);
+    if (m_zoom != 1.0)
+        m_picture.setDevicePixelRatio(ratio);
     m_pictureZoom = m_zoom;
     if (m_picture.deviceIndependentSize().toSize() != size()) {
         // The surface was resized after its last draw: the new part shows the background,

@@ -35,7 +35,10 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     m_qr = new QLabel(this);
     m_qr->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_qr, 1);
-    setMinimumWidth(420);
+    // The window follows its contents (the QR code comes and goes) and cannot be resized by
+    // hand, so its frame offers no maximise box; the address field keeps it 420 wide at least.
+    m_url->setMinimumWidth(420 - layout->contentsMargins().left() - layout->contentsMargins().right());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
     connect(&m_control, &RemoteControl::runningChanged, this, &RemoteWindow::showState);
@@ -69,7 +72,6 @@ void RemoteWindow::showState()
         m_status->setText(QStringLiteral("停止中"));
         m_url->clear();
         m_qr->clear();
-        adjustSize();
         return;
     }
     const RemoteAddress& where = m_control.address();
@@ -79,5 +81,4 @@ void RemoteWindow::showState()
     m_url->setText(url);
     m_url->setCursorPosition(0);
     m_qr->setPixmap(QPixmap::fromImage(QrCode::image(url, 5)));
-    adjustSize();
 }

@@ -41,6 +41,11 @@ void ConsoleBoard::TapeLoad(const QString& folder, const QString& route)
     m_modules.TapeLoad(folder, route);
 }
 
+void ConsoleBoard::TapeRestore()
+{
+    m_modules.TapeRestore();
+}
+
 bool ConsoleBoard::speechAvailable() const
 {
     return m_modules.speechAvailable();

@@ -37,12 +37,13 @@ void OpenFareFile(QFile& file);
 // ReadRecords, then StoreRecords.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
 
-// Reads `count` records into a list and closes the file. A file that ends before record `count`
-// throws error 62; the table is not touched.
+// Reads `count` records into a list (the whole rest of the file in one read, decoded from memory)
+// and closes the file. A file that ends before record `count` throws error 62; the table is not
+// touched.
 QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel);
 
-// Clears the table and stores the records row by row; more than 301 records fill rows 1 to 301
-// and then throw error 9.
+// Puts the records in place of the table's rows, the rows after them empty; more than 301 records
+// fill rows 1 to 301 and then throw error 9.
 void StoreRecords(const QList<FareRec>& records);
 
 } // namespace DataIo

@@ -94,6 +94,8 @@ private slots:
     void recordCountAgainstSection();
     void missingFileStillLoadsTheAnnouncements();
     void refusedAfterGoodKeepsThePreviousRoute();
+    void refusedRouteSetKeepsTheAnnouncements_data();
+    void refusedRouteSetKeepsTheAnnouncements();
     void keySounds();
     void steppingToTheEnds();
     void steppingSoundByColumn();
@@ -147,6 +149,7 @@ void MainJobTest::initTestCase()
     writeRoute("0", {});
     writeRoute("7", route(7));
     writeRoute("301", route(301));
+    writeRoute("9", route(3), 6); // ends before its fourth stop
     // Copies of the sample sounds under names that tell them apart.
     for (const char* name : {"key", "reset", "step", "chime1", "chime2", "chime3"})
         QVERIFY(QFile::copy(QDir(samples).filePath(QStringLiteral("sounds/%1.wav").arg(name)),
@@ -376,6 +379,64 @@ void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
     QCOMPARE(m_console->routeState().CurIndex, 4);
     QCOMPARE(m_modules->strip.last(), "神田駅前");
+}
+
+// Route 12 runs with its announcements walked to the second, which stepped the board to 呉服橋;
+// then a route set is refused before the new file's records are read. The announcements were
+// loaded before the fare file, yet "送り" goes on with route 12's: the third announcement, which
+// steps the board on to 日本橋.
+void MainJobTest::refusedRouteSetKeepsTheAnnouncements_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("fareFolder"); // under the test folder; empty for the test folder
+    QTest::addColumn<QString>("message");    // what the message shown holds
+
+    QTest::newRow("section-above-the-count-no-announcements")
+        << QList<int>{10, 7, 11, 7} << "" << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("no-fare-file-with-announcements") << QList<int>{10, 4, 4, 11, 1} << "" << RouteSetRules::MsgNoData;
+    QTest::newRow("no-fare-file-no-announcements") << QList<int>{10, 8, 11, 1} << "" << RouteSetRules::MsgNoData;
+    QTest::newRow("zero-records") << QList<int>{10, 0, 11, 1} << "" << RouteSetRules::MsgZeroCount;
+    QTest::newRow("records-cut-short") << QList<int>{10, 9, 11, 1} << ""
+                                       << "9.hy3";
+    // The announcement folder still holds 12tp.csv: the same route's announcements read anew would
+    // start again from the first.
+    QTest::newRow("missing-fare-folder-same-route")
+        << QList<int>{10, 1, 2, 11, 1} << "none" << ErrorTable::description(ErrorTable::PathNotFound);
+}
+
+void MainJobTest::refusedRouteSetKeepsTheAnnouncements()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, fareFolder);
+    QFETCH(QString, message);
+    Ui::frmCtl& u = m_console->ui();
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 1);
+    QCOMPARE(m_modules->strip.last(), "呉服橋");
+
+    if (!fareFolder.isEmpty())
+        dialog().pageData().Text2[0]->setText(m_dir.filePath(fareFolder));
+    pressKeys(keys);
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY2(m_boxes->shown().at(0).text.contains(message), qPrintable(m_boxes->shown().at(0).text));
+    QCOMPARE(m_modules->tapeLoads.size(), 2);
+
+    QVERIFY(u.grpM_Tape->isEnabled());
+    QVERIFY(u.cmdTapeNext->isEnabled());
+    QCOMPARE(mdlM_Tape::TapeCount(), 12);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+    auto* engine = qobject_cast<SpeechScripted*>(mdlM_Tape::engine());
+    QVERIFY(engine);
+    engine->calls.clear();
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(engine->spoken(), QStringList{"次は、日本橋です。"});
+    QCOMPARE(m_console->routeState().CurIndex, 2);
+    QCOMPARE(m_modules->strip.last(), "日本橋");
+    QCOMPARE(cell(3), DegitValue(int16_t(210)));
 }
 
 void MainJobTest::keySounds()

@@ -25,7 +25,8 @@ int widthFor(const QLineEdit& field, const QString& text)
     const QMargins margins = field.textMargins();
     const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
     constexpr int InnerMargin = 2;
-    return field.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * (frame + InnerMargin) + 1;
+    return field.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * (frame + InnerMargin) +
+           1;
 }
 
 } // namespace

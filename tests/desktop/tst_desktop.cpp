@@ -9,8 +9,8 @@
 #include "app/PanelLayout.h"
 #include "app/RemoteLink.h"
 #include "app/SpeechSettingsDialog.h"
-#include "remote/RemoteWindow.h"
 #include "app/frmCtl.h"
+#include "remote/RemoteWindow.h"
 #include "settings/CheckBox.h"
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
@@ -175,7 +175,6 @@ void quitWith(Run& run, const QString& keys)
                    QTRY_VERIFY(!box->isVisible());
                });
 }
-
 
 // Minimises `window` through the window manager and waits for it and the console to be back
 // on the screen, a modal window with the keys again: none of them has a task bar entry.

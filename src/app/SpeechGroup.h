@@ -17,6 +17,7 @@ public:
     QString systemName() override;
     void setGroupEnabled(bool enabled) override;
     void setGroupCaption(const QString& caption) override;
+    void setGroupToolTip(const QString& text) override;
     void setButtonsEnabled(bool enabled) override;
     bool alwaysPlayChime() override;
     bool waitForChime() override;

@@ -2,11 +2,14 @@
 #include "app/Form1.h"
 #include "gui/Fonts.h"
 #include "text/AppInfo.h"
+#include "text/FileKind.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // A settings save cut short by a file-size limit is then reported, not the end of the program.
+    FileKind::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     Fonts::installSubstitutions();
     // The product's name as the application's name. Not as its display name: Qt would append

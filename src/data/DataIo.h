@@ -27,14 +27,15 @@ void ClearData();
 // does not fit 16 bits error 6, a value that is not a number error 13; nothing is stored then.
 void SetData(int row, int column, const QVariant& value);
 
-// Opens a fare data file for binary reading. A missing file throws error 53, a missing folder
-// error 76, a folder in place of the file error 75, a file that may not be read error 70.
+// Opens a fare data file for binary reading, never waiting on it. A missing file throws error 53,
+// a missing folder error 76, a folder or anything else that is not a regular file (a FIFO, a
+// device) in place of the file error 75, a file that may not be read error 70.
 void OpenFareFile(QFile& file);
 
 // Loads `count` records (the count already read from the file and checked by the caller):
 // reads all of them into a list, closes the file, clears the table and stores them row by row.
 // A file that ends before record `count` throws error 62 and leaves the table as it was; more
-// than 301 records fill rows 1 to 301 and then throw error 9.
+// than 301 records fill rows 1 to 301 and then throw error 9; no record past the 302nd is read.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
 
 } // namespace DataIo

@@ -30,7 +30,23 @@ QString fieldText(const TicketPlugin::Plugin& plugin, const TicketPlugin::FieldI
 // when the route or stop lies outside what the plug-in can express.
 QString barcodeData(const TicketPlugin::Plugin& plugin, TicketPlugin::BarcodeSource source, const Fields& fields);
 
-// Paints the whole ticket with its top-left corner at the painter's origin.
-void draw(QPainter& painter, const TicketPlugin::Plugin& plugin, const Fields& fields);
+// The work of one drawing, counted in characters laid out: every measurement of a shrinking text
+// and every text drawn lays out all of its characters. A drawing never lays out more than
+// kCharacterBudget characters (about 50 ms of text layout): a text that could take it past
+// that is left out. A ticket of a few dozen short texts takes a few hundred.
+inline constexpr qsizetype kCharacterBudget = 30000;
+// A text is drawn with its first kMaxShownCharacters characters at most: a ticket is at most
+// 1,000 pixels wide, and a character takes at least one.
+inline constexpr qsizetype kMaxShownCharacters = 1000;
+
+struct Work
+{
+    int measurements = 0;     // text widths measured to shrink a text to its box
+    qsizetype characters = 0; // characters laid out, in measuring and drawing
+    int skipped = 0;          // texts left out to stay within the budget
+};
+
+// Paints the whole ticket with its top-left corner at the painter's origin; the work it took.
+Work draw(QPainter& painter, const TicketPlugin::Plugin& plugin, const Fields& fields);
 
 } // namespace TicketRenderer

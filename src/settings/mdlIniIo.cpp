@@ -3,6 +3,7 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/FileKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,9 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void reportLoad(const AppError& error)
+void reportLoad(const AppError& error, const QString& path)
 {
-    MsgBox::show(loadMessage(error), MsgBox::OkOnly);
+    MsgBox::show(loadMessage(error, path), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
@@ -42,8 +43,8 @@ AppError openError(const QFileDevice& file, const QString& path)
 std::optional<QByteArray> readFile(const QString& path, AppError& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = openError(file, path);
+    if (const auto refused = FileKind::openForReading(file)) {
+        error = *refused;
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
@@ -61,6 +62,48 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
 QString loadMessage(const AppError& error)
 {
     return saveMessage(error) + CrLf + QStringLiteral("モジュール:mdlIniIo.LoadIni()");
+}
+
+QString fileLine(const QString& path)
+{
+    return QStringLiteral("ファイル:") + QDir::toNativeSeparators(path);
+}
+
+QString loadMessage(const AppError& error, const QString& path)
+{
+    return loadMessage(error) + CrLf + fileLine(path);
+}
+
+QString saveMessage(const AppError& error, const QString& path)
+{
+    return saveMessage(error) + CrLf + fileLine(path);
+}
+
+bool isLeftover(const QString& settingsName, const QString& name)
+{
+    // The save's temporary file: the settings file's name, a dot and six random letters and
+    // digits. Six small letters alone may be a name the user chose (LB-120.in4.backup).
+    if (name.size() != settingsName.size() + 7 || !name.startsWith(settingsName + u'.'))
+        return false;
+    bool random = false;
+    for (const QChar c : QStringView(name).right(6)) {
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+        random = random || !c.isLower();
+    }
+    return random;
+}
+
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo settings(path);
+    const QDir folder = settings.absoluteDir();
+    const QFileInfoList files = folder.entryInfoList(
+        {settings.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        if (isLeftover(settings.fileName(), file.fileName()) && FileKind::of(file.filePath()) == FileKind::Kind::Regular)
+            QFile::remove(file.filePath());
+    }
 }
 
 QString saveMessage(const AppError& error)
@@ -115,6 +158,12 @@ IniData collect(SettingsWindows& windows)
 
 std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 {
+    if (const auto refused = FileKind::checkWritable(path))
+        return refused;
+    // A file marked read-only stays as it is, also for root, who could replace it.
+    if (FileKind::of(path) == FileKind::Kind::Regular &&
+        !(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)))
+        return AppError{ErrorTable::PermissionDenied, {}};
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return AppError{ErrorTable::PathNotFound, {}};
@@ -139,19 +188,22 @@ void SaveIni(SettingsWindows& windows, const QString& path)
 {
     const IniData data = collect(windows);
     if (const auto error = writeFile(path, IniCodec::encode(data)))
-        MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+        MsgBox::show(saveMessage(*error, path), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
-    if (!isValidFileName(path) || !QFileInfo::exists(path))
+    if (!isValidFileName(path))
+        return;
+    removeLeftovers(path);
+    if (FileKind::of(path) == FileKind::Kind::Absent)
         return;
 
     AppError error;
     const std::optional<QByteArray> bytes = readFile(path, error);
     if (!bytes) {
-        reportLoad(error);
+        reportLoad(error, path);
         return;
     }
     // A file that ends early reads its missing fields as 0 and empty texts; the controls still
@@ -169,11 +221,11 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     windows.setStripColors(uint32_t(data.chimei.Command9[0]), uint32_t(data.chimei.Command9[1]));
 
     if (const auto failed = windows.SetOptionInfo(data)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     if (const auto failed = windows.SetCtrlDataInfo(data.ctrl)) {
-        reportLoad(*failed);
+        reportLoad(*failed, path);
         return;
     }
     windows.SetFormInfo(data.form);

@@ -14,14 +14,18 @@ class SettingsWindows;
 namespace mdlIniIo {
 
 // Reads the file at `path` into the windows and applies the options. A missing file or a path
-// that names no file ends the load silently with every default in force. Any other failure,
+// that names no file ends the load silently with every default in force; first the temporary
+// files an interrupted save left beside it are removed. A FIFO, a device or anything else that
+// is not a regular file is never waited on: error 75. Any other failure,
 // in reading or in pushing a value into a control, stops the load at that step with the load's
 // message; what was set before stays, and the options are not applied.
 void LoadIni(SettingsWindows& windows, const QString& path);
 
 // Writes the windows' settings to `path`. The file is replaced only once it has been written
-// whole, so a failed save leaves the previous file as it was. A failure shows the save's
-// message; the caller carries on.
+// whole, so a failed save leaves the previous file as it was. Only a regular file (or a link
+// to one, which writes the file it leads to) is replaced: a FIFO, a device or a link to one is
+// refused with error 75 and left untouched, a file marked read-only with error 70. A failure
+// shows the save's message; the caller carries on.
 void SaveIni(SettingsWindows& windows, const QString& path);
 
 // The records as the windows hold them now (the file's contents before encoding).
@@ -34,6 +38,17 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes);
 // the routine.
 QString loadMessage(const AppError& error);
 QString saveMessage(const AppError& error);
+// "ファイル:" and the settings file's path, the line the messages shown end with.
+QString fileLine(const QString& path);
+// The messages as shown: the lines above, CR LF and the file's line.
+QString loadMessage(const AppError& error, const QString& path);
+QString saveMessage(const AppError& error, const QString& path);
+
+// Whether `name` in the settings file's folder is a temporary file that a save cut short (the
+// program ended between writing it and putting it in place) left behind.
+bool isLeftover(const QString& settingsName, const QString& name);
+// Removes such files beside the settings file at `path`.
+void removeLeftovers(const QString& path);
 
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.
 inline constexpr int kTwipsPerPixel = 15;

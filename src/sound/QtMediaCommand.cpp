@@ -1,6 +1,7 @@
 #include "sound/QtMediaCommand.h"
 
 #include "text/Cp932.h"
+#include "text/FileKind.h"
 #include "text/UserWait.h"
 
 #include <QAudioOutput>
@@ -139,8 +140,9 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
 {
     if (!type.isEmpty() && !isKnownType(type))
         return MediaError::InvalidDeviceName;
+    // Only a regular file is handed to the player, which would wait for ever on a FIFO.
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (FileKind::of(path) != FileKind::Kind::Regular)
         return MediaError::FileNotFound;
 
     // Opening an alias again replaces its sound.

@@ -5,8 +5,13 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
+#include "text/FileKind.h"
+
+#include <QDir>
 #include <QFile>
 #include <QList>
+
+#include <optional>
 
 namespace mdlM_Tape {
 
@@ -16,7 +21,10 @@ const QString kNoSpeechSystem = QStringLiteral("Windows Vista");
 
 struct Tape
 {
-    QList<TapeEntry> entries; // entry i is entries[i - 1]
+    // Entry i is entries[i - 1]. A file that failed part-way counts all its lines, of which only
+    // those read before the failure are kept: the entries after them are empty.
+    QList<TapeEntry> entries;
+    int32_t count = 0;
     int32_t index = 0;
     bool available = false;
     std::unique_ptr<SpeechEngine> engine;
@@ -43,7 +51,49 @@ void setGroupEnabled(bool enabled)
 
 bool validEntry(int32_t i)
 {
-    return i >= 1 && i <= tape().entries.size();
+    return i >= 1 && i <= tape().count;
+}
+
+const TapeEntry& entryAt(int32_t i)
+{
+    static const TapeEntry empty;
+    return i >= 1 && i <= tape().entries.size() ? tape().entries[i - 1] : empty;
+}
+
+// The group's tool tip says why the route has no announcements; empty after a good load.
+void refuse(const QString& why)
+{
+    setGroupEnabled(false);
+    if (tape().host)
+        tape().host->setGroupToolTip(why);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Reads the whole file, which must be a regular file of at most TapeCsv::kMaxFileBytes; the
+// reason it cannot be read otherwise.
+std::optional<QByteArray> readTapeFile(const QString& path, QString& why)
+{
+    QFile file(path);
+    if (FileKind::openForReading(file)) {
+        why = QStringLiteral("アナウンスファイル %1 を開けません。").arg(shown(path));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(TapeCsv::kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        why = QStringLiteral("アナウンスファイル %1 を読めません。").arg(shown(path));
+        return std::nullopt;
+    }
+    if (bytes.size() > TapeCsv::kMaxFileBytes) {
+        why = QStringLiteral("アナウンスファイル %1 は大きすぎます（%2 MiB まで）。")
+                  .arg(shown(path))
+                  .arg(TapeCsv::kMaxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // txtSelectSound(4), (5), (6) for sound flags 1, 2, 3; empty (no chime) for any other flag.
@@ -90,31 +140,35 @@ void TapeLoad(const QString& folder, const QString& route)
         return;
 
     const QString path = TapeCsv::findFile(folder, route);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        setGroupEnabled(false);
+    if (path.isEmpty()) {
+        refuse(QStringLiteral("アナウンスファイル %1 がありません。").arg(shown(folder + route + QStringLiteral("tp.csv"))));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
-    if (!readOk) {
-        setGroupEnabled(false);
+    QString why;
+    const std::optional<QByteArray> bytes = readTapeFile(path, why);
+    if (!bytes) {
+        refuse(why);
         return;
     }
 
-    // A new list of one empty entry per line, filled record by record; a failed record leaves
-    // the entries read before it, and the index at the record that failed.
-    const TapeCsv::Result result = TapeCsv::parse(bytes);
-    t.entries = QList<TapeEntry>(result.lineCount);
-    for (qsizetype i = 0; i < result.entries.size(); ++i)
-        t.entries[i] = result.entries[i];
+    // The list counts every line and keeps the records read up to the first line that failed,
+    // and the index stays at the line that failed.
+    TapeCsv::Result result = TapeCsv::parse(*bytes);
+    t.count = static_cast<int32_t>(result.lineCount);
+    t.entries = std::move(result.entries);
     if (!result.ok) {
-        t.index = static_cast<int32_t>(std::min(result.entries.size() + 1, result.lineCount));
-        setGroupEnabled(false);
+        t.index = static_cast<int32_t>(std::min<qsizetype>(t.entries.size() + 1, t.count));
+        if (result.lineCount == 0)
+            refuse(QStringLiteral("アナウンスファイル %1 は空です。").arg(shown(path)));
+        else
+            refuse(QStringLiteral("アナウンスファイル %1 の %2 行目が読めません（文,送りフラグ,サウンドフラグ の 3 項目が要ります）。")
+                       .arg(shown(path))
+                       .arg(result.failedLine));
         return;
     }
 
+    if (t.host)
+        t.host->setGroupToolTip({});
     if (t.available && t.host) {
         t.host->setGroupEnabled(true);
         t.host->setButtonsEnabled(true);
@@ -160,7 +214,7 @@ void TapeSpeak(int32_t i)
     e->stop();
     if (!validEntry(i))
         return;
-    e->speak(tape().entries[i - 1].text);
+    e->speak(entryAt(i).text);
     if (e->state() == SpeechEngine::StateStopNow)
         e->stop();
 }
@@ -184,12 +238,12 @@ int32_t TapeIndex()
 
 int16_t TapeSoundFlag(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1].soundFlag : 0;
+    return entryAt(i).soundFlag;
 }
 
 int16_t TapeStepFlag(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1].stepFlag : 0;
+    return entryAt(i).stepFlag;
 }
 
 void TapeRelease()
@@ -202,12 +256,12 @@ void TapeRelease()
 
 int32_t TapeCount()
 {
-    return static_cast<int32_t>(tape().entries.size());
+    return tape().count;
 }
 
 TapeEntry TapeEntryAt(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1] : TapeEntry{};
+    return entryAt(i);
 }
 
 bool TapeAvailable()
@@ -248,6 +302,7 @@ void reset()
     Tape& t = tape();
     TapeRelease();
     t.entries.clear();
+    t.count = 0;
     t.index = 0;
     t.available = false;
     t.host = nullptr;

@@ -15,6 +15,9 @@ constexpr int kCellX = 2; // left edge of every cell's first dot column
 constexpr int kStaticPictureHeight = 192;
 constexpr int kScrollPitch = 32; // cell pitch, and picture height per cell, of a long name
 constexpr int kMaxStaticCells = 6;
+// The most cells a name is laid out in (the first 512 code-page bytes); the rest of a longer
+// name is not shown, which keeps the scrolling picture under 8,192 pixels high.
+constexpr int kMaxCells = 256;
 
 struct Placement
 {

@@ -249,6 +249,11 @@ void MdlIniIoTest::messages()
     const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
     QCOMPARE(mdlIniIo::saveMessage(error), body);
     QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
+    // As shown: a last line names the file.
+    QCOMPARE(mdlIniIo::saveMessage(error, QStringLiteral("/opt/lumi/LB-120.in4")),
+             body + QStringLiteral("\r\nファイル:/opt/lumi/LB-120.in4"));
+    QCOMPARE(mdlIniIo::loadMessage(error, QStringLiteral("/opt/lumi/LB-120.in4")),
+             body + LoadTail + QStringLiteral("\r\nファイル:/opt/lumi/LB-120.in4"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -308,7 +313,7 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
@@ -338,7 +343,8 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].text,
-             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail);
+             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail +
+                 QStringLiteral("\r\nファイル:") + path);
 }
 
 void MdlIniIoTest::truncatedFilePushesZeros()
@@ -404,7 +410,7 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QVERIFY(!boxes.shown()[0].text.contains(QStringLiteral("モジュール")));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
@@ -436,7 +442,7 @@ void MdlIniIoTest::failedWriteKeepsThePreviousFile()
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}, path));
     QCOMPARE(readAll(path), before);
     // No half-written file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});

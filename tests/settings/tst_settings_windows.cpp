@@ -321,7 +321,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
     // Set before the refused value: kept. The console, the panel and applying: not reached.
@@ -371,9 +371,9 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()")
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3")
                                         .arg(error)
-                                        .arg(ErrorTable::description(error)));
+                                        .arg(ErrorTable::description(error), path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     // What came before the refused value stays; nothing after it is set.
     QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(3));
@@ -393,7 +393,7 @@ void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
     QCOMPARE(run.console().HScroll1[0]->value(), 1);
 }
@@ -425,7 +425,8 @@ void SettingsWindowsTest::failedSaveStillQuits()
     QVERIFY(boxes.shown().isEmpty());
     QVERIFY(quitWithYes(run, boxes));
     QCOMPARE(boxes.shown().size(), 2);
-    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QCOMPARE(boxes.shown()[1].text,
+             mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QCOMPARE(boxes.shown()[1].title, QStringLiteral("ルミボード"));
     QCOMPARE(run.modules.ended, 1);
 }

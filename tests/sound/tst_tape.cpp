@@ -33,6 +33,7 @@ public:
     QString system = QStringLiteral("Linux");
     bool groupEnabled = false;
     QString caption;
+    QString toolTip;
     bool buttonsEnabled = false;
     bool always = false;
     bool wait = false;
@@ -42,6 +43,7 @@ public:
     QString systemName() override { return system; }
     void setGroupEnabled(bool enabled) override { groupEnabled = enabled; }
     void setGroupCaption(const QString& text) override { caption = text; }
+    void setGroupToolTip(const QString& text) override { toolTip = text; }
     void setButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
     bool alwaysPlayChime() override { return always; }
     bool waitForChime() override { return wait; }

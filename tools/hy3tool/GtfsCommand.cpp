@@ -106,6 +106,8 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
     const QDir dir(outDir);
     const QString hy3Path = dir.filePath(FareFile::fileName(number));
     const QString tapePath = dir.filePath(number + QStringLiteral("tp.csv"));
+    if (!ToolConsole::checkOutput(hy3Path) || !ToolConsole::checkOutput(tapePath))
+        return ExitFailed;
     QSaveFile hy3File(hy3Path);
     QSaveFile tapeFile(tapePath);
     for (auto [file, bytes] : {std::pair{&hy3File, &hy3}, std::pair{&tapeFile, &tape}}) {

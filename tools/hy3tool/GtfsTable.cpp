@@ -1,6 +1,7 @@
 #include "hy3tool/GtfsTable.h"
 
 #include "hy3tool/Gtfs.h"
+#include "text/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,13 +16,18 @@ constexpr qint64 ChunkBytes = 64 * 1024;
 GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
     : m_fileName(fileName), m_file(QDir(feedDir).filePath(fileName))
 {
-    const QFileInfo info(m_file.fileName());
-    if (!info.exists())
+    switch (FileKind::of(m_file.fileName())) {
+    case FileKind::Kind::Absent:
         throw Gtfs::Error{QStringLiteral("the feed has no %1 (looked for %2)").arg(fileName, m_file.fileName())};
-    if (info.isDir())
+    case FileKind::Kind::Folder:
         throw Gtfs::Error{QStringLiteral("%1 in the feed is a folder, not a file").arg(fileName)};
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), m_file.errorString())};
+    case FileKind::Kind::Special:
+        throw Gtfs::Error{QStringLiteral("%1 in the feed %2").arg(fileName, FileKind::notRegularReason(FileKind::Kind::Special))};
+    case FileKind::Kind::Regular:
+        break;
+    }
+    if (const auto error = FileKind::openForReading(m_file))
+        throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), error->description())};
     if (fill() && m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
 

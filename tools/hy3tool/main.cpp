@@ -4,6 +4,7 @@
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/ToolConsole.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,16 +38,18 @@ const char* const HelpText = "Usage:\n"
                              "\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
-// Opens `file` for reading; a folder or a file that cannot be opened is complained about.
+// Opens `file` for reading; a folder, a FIFO or device, or a file that cannot be opened is
+// complained about, and never waited on.
 bool openForReading(QFile& file)
 {
     const QString path = file.fileName();
-    if (QFileInfo(path).isDir()) {
-        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+    const FileKind::Kind kind = FileKind::of(path);
+    if (kind == FileKind::Kind::Folder || kind == FileKind::Kind::Special) {
+        complain(QStringLiteral("%1: %2").arg(path, FileKind::notRegularReason(kind)));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    if (const auto error = FileKind::openForReading(file)) {
+        complain(QStringLiteral("cannot open %1: %2").arg(path, error->description()));
         return false;
     }
     return true;
@@ -122,6 +125,8 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
         complain(QStringLiteral("%1: %2; %3 not written").arg(csvPath, e.description(), outPath));
         return ExitFailed;
     }
+    if (!checkOutput(outPath))
+        return ExitFailed;
     QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(hy3) != hy3.size() || !out.commit()) {
         complain(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
@@ -134,6 +139,7 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
 
 int main(int argc, char* argv[])
 {
+    FileKind::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

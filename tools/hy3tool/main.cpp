@@ -64,12 +64,19 @@ void noteStopCount(const QString& path, qsizetype stops)
         complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(stops));
 }
 
+// The largest CSV read: 301 stops of 152 columns take well under a megabyte.
+constexpr qint64 MaxCsvBytes = 16 * 1024 * 1024;
+
 bool readWholeFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!openForReading(file))
         return false;
-    bytes = file.readAll();
+    bytes = file.read(MaxCsvBytes + 1);
+    if (bytes.size() > MaxCsvBytes) {
+        complain(QStringLiteral("%1 is larger than 16 MiB; a fare table takes well under 1 MiB").arg(path));
+        return false;
+    }
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return false;

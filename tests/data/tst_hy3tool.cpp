@@ -79,6 +79,8 @@ void Hy3ToolTest::acceptedForms_data()
                                    << "駅" << -32768 << QList<int>{32767};
     QTest::newRow("CRLF line ends") << "駅,5,9\r\n"
                                     << "駅" << 5 << QList<int>{9};
+    QTest::newRow("CR line ends") << "駅,5,9\r"
+                                  << "駅" << 5 << QList<int>{9};
     QTest::newRow("empty columns past the last fare") << "駅,1" + QString(",0").repeated(150) + ",,,"
                                                       << "駅" << 1 << QList<int>{};
     QTest::newRow("all 152 columns") << "駅,1" + QString(",0").repeated(149) + ",3"
@@ -120,6 +122,14 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("fare that is text") << head + "駅,1,abc\n" << 2 << 3 << "whole number";
     QTest::newRow("a 153rd column") << head + "駅,1" + QByteArray(",0").repeated(150) + ",5\n"
                                     << 2 << 153 << "152 columns";
+    QTest::newRow("a header of 153 columns") << header().trimmed().toUtf8() + ",余り\n駅,1\n" << 1 << 153
+                                             << "152 columns";
+    QTest::newRow("a 153rd column after a million empty ones")
+        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n" << 2 << 1000003 << "152 columns";
+    QTest::newRow("wave dash that would come back as a full-width tilde") << head + "東京〜大阪,1\n" << 2 << 1
+                                                                          << "U+301C";
+    QTest::newRow("minus sign that would come back as a full-width hyphen") << head + "3−1番,1\n" << 2 << 1
+                                                                            << "U+2212";
     QTest::newRow("quote never closed") << head + "駅,1\n\"北口,2\n駅,3\n" << 3 << 1 << "never closed";
     QTest::newRow("line break in a quoted name") << head + "駅,1\n\"上り\n下り\",2\n" << 3 << 1 << "U+000A";
     QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";

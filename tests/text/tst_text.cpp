@@ -19,6 +19,10 @@ private slots:
     void roundTrip();
     void unmappableBecomesQuestionMark();
     void invalidBytesBecomeQuestionMark();
+    void invalidBytesKeepWhatFollows_data();
+    void invalidBytesKeepWhatFollows();
+    void lookAlikesAreNotStorable_data();
+    void lookAlikesAreNotStorable();
     void lenB_data();
     void lenB();
     void midB_data();
@@ -65,6 +69,45 @@ void TextTest::invalidBytesBecomeQuestionMark()
     QCOMPARE(Cp932::toUnicode(QByteArray("\x93")), QStringLiteral("?"));
     QCOMPARE(Cp932::toUnicode(QByteArray("A\x93")), QStringLiteral("A?"));
     QCOMPARE(Cp932::toUnicode(QByteArray()), QString());
+}
+
+void TextTest::invalidBytesKeepWhatFollows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stray lead byte before a comma") << QByteArray("X\x82,A") << QStringLiteral("X?,A");
+    QTest::newRow("stray lead byte before a line end") << QByteArray("\x93\r\n") << QStringLiteral("?\r\n");
+    QTest::newRow("stray lead byte at the end") << QByteArray("AB\x9F") << QStringLiteral("AB?");
+    QTest::newRow("unassigned double-byte code is one character") << QByteArray("a\x85\x40" "b")
+                                                                  << QStringLiteral("a?b");
+    QTest::newRow("valid pair after a stray byte") << QByteArray("\x82\x0A\x93\x8C") << QStringLiteral("?\n東");
+}
+
+void TextTest::invalidBytesKeepWhatFollows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp932::toUnicode(bytes), text);
+}
+
+void TextTest::lookAlikesAreNotStorable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack"); // what the bytes written would read as
+    QTest::newRow("wave dash U+301C") << QStringLiteral("〜") << QStringLiteral("～");
+    QTest::newRow("minus sign U+2212") << QStringLiteral("−") << QStringLiteral("－");
+    QTest::newRow("yen sign") << QStringLiteral("¥100") << QStringLiteral("\\100");
+    QTest::newRow("in a stop name") << QStringLiteral("東京〜大阪") << QStringLiteral("東京～大阪");
+}
+
+void TextTest::lookAlikesAreNotStorable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    QCOMPARE(Cp932::toUnicode(Cp932::fromUnicode(text)), readBack);
+    QVERIFY(!Cp932::canEncode(text));
+    // The characters they look like are stored as they are.
+    QVERIFY(Cp932::canEncode(readBack));
 }
 
 void TextTest::lenB_data()

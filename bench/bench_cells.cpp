@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr std::array<int, 18> columnX = {19,  75,  128, 183, 237, 291, 345, 400, 454,
+constexpr std::array<int, 18> ColumnX = {19,  75,  128, 183, 237, 291, 345, 400, 454,
                                          509, 563, 617, 672, 726, 781, 835, 889, 944};
-constexpr std::array<int, 7> rowY = {38, 76, 113, 150, 188, 224, 262};
+constexpr std::array<int, 7> RowY = {38, 76, 113, 150, 188, 224, 262};
 
 QPoint cellPlace(int i) // i = 1..120
 {
-    return QPoint(columnX[size_t((i - 1) % 18)], rowY[size_t((i - 1) / 18)]);
+    return QPoint(ColumnX[size_t((i - 1) % 18)], RowY[size_t((i - 1) / 18)]);
 }
 
 int fourDigits(int i, int round)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTwentyCharacters = QStringLiteral("市立総合病院前中央通り東口バスターミナル"); // 20 cells
+const QString TwentyCharacters = QStringLiteral("市立総合病院前中央通り東口バスターミナル"); // 20 cells
 
 double processCpuSeconds()
 {
@@ -34,7 +34,7 @@ void BM_SetChimei20Characters(benchmark::State& state)
     ChimeiCtl_B strip;
     strip.setFontMode(int16_t(state.range(0)));
     for (auto _ : state)
-        strip.SetChimei(kTwentyCharacters);
+        strip.SetChimei(TwentyCharacters);
 }
 BENCHMARK(BM_SetChimei20Characters)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -49,7 +49,7 @@ void BM_Scroll10Seconds(benchmark::State& state)
         strip.setScrollStartWait(wait);
         if (visible)
             strip.show();
-        strip.SetChimei(kTwentyCharacters);
+        strip.SetChimei(TwentyCharacters);
         QEventLoop loop;
         QTimer::singleShot(10'000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         QElapsedTimer wall;

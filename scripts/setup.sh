@@ -35,14 +35,29 @@ lumi_jobs() {
     echo "${LUMI_JOBS:-$(nproc)}"
 }
 
-# lumi_build BUILD_DIR [cmake options...]
+# lumi_build BUILD_DIR [cmake options...] [--target TARGET...]
+# Configures and builds everything, or with --target only the targets named (and what they need).
 lumi_build() {
     local dir=$1
     shift
+    local opts=() targets=()
+    while [ $# -gt 0 ]; do
+        if [ "$1" = "--target" ]; then
+            shift
+            targets=("$@")
+            break
+        fi
+        opts+=("$1")
+        shift
+    done
     local werror=OFF
     if [ -n "${CI:-}" ]; then
         werror=ON
     fi
-    cmake -S "$LUMI_ROOT" -B "$dir" -G Ninja -DLUMI_WERROR=$werror "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(lumi_jobs)"
+    cmake -S "$LUMI_ROOT" -B "$dir" -G Ninja -DLUMI_WERROR=$werror "${opts[@]}" >/dev/null
+    if [ ${#targets[@]} -gt 0 ]; then
+        cmake --build "$dir" --parallel "$(lumi_jobs)" --target "${targets[@]}"
+    else
+        cmake --build "$dir" --parallel "$(lumi_jobs)"
+    fi
 }

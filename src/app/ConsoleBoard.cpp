@@ -1,5 +1,6 @@
 #include "app/ConsoleBoard.h"
 
+#include "text/BoardSize.h"
 #include "ui_frmCtl.h"
 
 #include "app/AppModules.h"
@@ -57,9 +58,16 @@ int16_t ConsoleBoard::readFareCount()
     return FareFile::readCount(m_file, QFileInfo(m_file.fileName()).fileName());
 }
 
-void ConsoleBoard::loadFareRecords(int count)
+void ConsoleBoard::readFareRecords(int count)
 {
-    DataIo::LoadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+    m_records = DataIo::ReadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+}
+
+void ConsoleBoard::storeFareRecords()
+{
+    const QList<FareRec> records = std::move(m_records);
+    m_records.clear();
+    DataIo::StoreRecords(records);
 }
 
 void ConsoleBoard::closeFareFile()
@@ -70,7 +78,7 @@ void ConsoleBoard::closeFareFile()
 FareDisplay::StopView ConsoleBoard::stop(int row) const
 {
     const FareRec& rec = DataIo::FareData(row);
-    return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, FareDisplay::FareCount>(rec.Fares)};
+    return {rec.Chimei, rec.SeiriNum, std::span<const int16_t, BoardSize::FareCount>(rec.Fares)};
 }
 
 void ConsoleBoard::SetChimei(const QString& name)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "console/ConsoleHost.h"
+#include "data/FareRec.h"
 
 #include <QFile>
+#include <QList>
 
 class AppModules;
 class Form1;
@@ -24,7 +26,8 @@ public:
 
     void openFareFile(const QString& path) override;
     int16_t readFareCount() override;
-    void loadFareRecords(int count) override;
+    void readFareRecords(int count) override;
+    void storeFareRecords() override;
     void closeFareFile() override;
     FareDisplay::StopView stop(int row) const override;
 
@@ -51,4 +54,6 @@ private:
     Form1& m_panel;
     AppModules& m_modules;
     QFile m_file;
+    // The records of the route being set, read and not yet in the fare table.
+    QList<FareRec> m_records;
 };

@@ -33,7 +33,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     Degit[0] = new M_Degit(this);
     Degit[0]->setGeometry(140, 2, 52, 20);
     Degit[0]->hide();
-    for (int i = 1; i <= PanelLayout::CellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         auto* cell = new M_Degit(this);
         cell->setGeometry(PanelLayout::cellRect(i));
         connect(cell, &M_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
@@ -48,8 +48,8 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         TimeDegit[i]->hide();
     }
     ChimeiCtl_B::StoredProperties strip;
-    strip.foreColor = 8438015;
-    strip.appearance = 0;
+    strip.ForeColor = 0x0080C0FF;
+    strip.Appearance = 0;
     ChimeiCtl = new ChimeiCtl_B(strip, this);
     ChimeiCtl->setObjectName(QStringLiteral("ChimeiCtl"));
     ChimeiCtl->setGeometry(2, -179, 35, 192);
@@ -60,7 +60,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     labelFont.setBold(true);
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
-    for (int i = 0; i <= PanelLayout::CellCount; ++i) {
+    for (int i = 0; i <= BoardSize::CellCount; ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(i));
         label->setGeometry(i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16)
@@ -142,7 +142,7 @@ void Form1::Degit_DblClick(int index)
         const int16_t zeroMode = clicked->ZeroMode();
         const int16_t shift = clicked->Shift();
         const int16_t fillZero = clicked->FillZero();
-        for (int i = 1; i <= PanelLayout::CellCount; ++i) {
+        for (int i = 1; i <= BoardSize::CellCount; ++i) {
             M_Degit* cell = Degit[size_t(i)];
             const DegitValue value = cell->Value();
             cell->setShift(shift);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/IniRecords.h"
+#include "text/BoardSize.h"
 #include "widgets/M_Degit.h"
 
 #include <QImage>
@@ -37,12 +38,12 @@ public:
 
     // Fare cells: Degit(1) to Degit(120) at their places in the plates, Degit(0) hidden and never
     // used; the clock cells (two digit positions each) hidden.
-    std::array<M_Degit*, 121> Degit{};
+    std::array<M_Degit*, BoardSize::CellCount + 1> Degit{};
     std::array<M_Degit*, 2> TimeDegit{};
     // The stop-name strip, laid out hidden above the window; every stop name is still sent to it.
     ChimeiCtl_B* ChimeiCtl = nullptr;
     // Ticket-number labels; element 0 exists, hidden, and is never used.
-    std::array<QLabel*, 121> lblSeiriNum{};
+    std::array<QLabel*, BoardSize::CellCount + 1> lblSeiriNum{};
     // The clock: 1000 ms, disabled at load and never enabled on this board.
     QTimer* Timer1 = nullptr;
     // The panel picture of each backlight mode (OFF, ON1, ON2); slot 0 holds the built-in picture.

@@ -4,7 +4,7 @@ namespace PanelLayout {
 
 int cellsInRow(int row)
 {
-    return row < Rows - 1 ? Columns : CellCount - (Rows - 1) * Columns;
+    return row < Rows - 1 ? Columns : BoardSize::CellCount - (Rows - 1) * Columns;
 }
 
 QRect cellRect(int i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/BoardSize.h"
+
 #include <QRect>
 
 #include <array>
@@ -9,7 +11,6 @@
 // (i - 1) / 18, column (i - 1) % 18; the seventh row holds cells 109 to 120 in columns 0 to 11.
 namespace PanelLayout {
 
-inline constexpr int CellCount = 120;
 inline constexpr int Columns = 18;
 inline constexpr int Rows = 7;
 

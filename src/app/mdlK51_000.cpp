@@ -68,7 +68,7 @@ SeirikenTexts seirikenTexts(int16_t style, int16_t zeroPad)
     }
     if (first == 0)
         return result;
-    for (int i = first; i <= 120; ++i) {
+    for (int i = first; i <= BoardSize::CellCount; ++i) {
         const int n = i - offset;
         const QString digits = zeroPad != 0 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n);
         result.text[size_t(i)] = toFullWidth(digits);
@@ -102,7 +102,7 @@ void SeirikenNumSet(Form1& panel, int16_t style, int16_t zeroPad)
             first->setText(*plan.text[1]);
         font.setPointSizeF(plan.label1PointSize);
         first->setFont(font);
-        for (size_t i = 2; i <= 120; ++i) {
+        for (size_t i = 2; i <= size_t(BoardSize::CellCount); ++i) {
             if (plan.text[i])
                 label(i)->setText(*plan.text[i]);
         }
@@ -113,7 +113,7 @@ void SeirikenNumSet(Form1& panel, int16_t style, int16_t zeroPad)
 
 void ResetAllDegit(Form1& panel)
 {
-    for (int i = 1; i <= 120; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         panel.Degit[size_t(i)]->setDegitStyle(1);
         panel.Degit[size_t(i)]->ResetDegit(false);
     }

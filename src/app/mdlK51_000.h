@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/BoardSize.h"
 #include "text/ErrorTable.h"
 
 #include <QString>
@@ -13,14 +14,14 @@ class Form1;
 // The panel's start-up routines and the numbering of its ticket-number labels.
 namespace mdlK51_000 {
 
-// What one numbering does to the labels lblSeiriNum(0..120).
+// What one numbering does to the labels lblSeiriNum(0..CellCount).
 struct SeirikenTexts
 {
     // Label 1 is always set in "ＭＳ Ｐゴシック": 11 points for the counting styles (below 2),
     // 10 points for the styles whose first label holds a word.
     double label1PointSize = 11;
     // The new text of each label; nullopt leaves the label's text as it is. Element 0 is never set.
-    std::array<std::optional<QString>, 121> text;
+    std::array<std::optional<QString>, BoardSize::CellCount + 1> text;
 };
 
 // The label texts of a style (0 to 11; the position of the style list) with or without a leading

@@ -4,6 +4,7 @@
 #include "console/FareDisplay.h"
 #include "console/RouteSetRules.h"
 #include "console/StepRules.h"
+#include "text/BoardSize.h"
 #include "text/Clock.h"
 #include "text/ErrorTable.h"
 
@@ -40,47 +41,54 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
     const QString tapeFolder = folderPrefix(options.tapeFolder);
     m_host.SndPlay(options.routeSetSound, SlotKeys, 0, 0);
 
-    m_state.RouteText = routeText;
-    m_state.StartSection = startSection(sectionText);
-    const QString route = routeNumberText(m_state.RouteText);
-
+    // The route state takes the new route only once its records have been read: until then a
+    // refusal leaves the route that is on the board, and stepping goes on with it.
+    const int16_t section = startSection(sectionText);
+    const QString route = routeNumberText(routeText);
     bool fileOpen = false;
-    bool loading = false;
+    bool storing = false;
     try {
         // The announcements come first, so they are loaded even when the fare data is missing.
         m_host.TapeLoad(tapeFolder, route);
         m_host.openFareFile(fareFilePath(fareFolder, route));
         fileOpen = true;
-        m_state.DataCount = m_host.readFareCount();
-        const CountCheck check = checkCount(m_state.DataCount, m_state.StartSection);
+        const int16_t count = m_host.readFareCount();
+        const CountCheck check = checkCount(count, section);
         if (check != CountCheck::Ok) {
             m_host.closeFareFile();
-            abandonRoute();
             m_host.showMessage(countMessage(check));
             return;
         }
-        m_state.CurIndex = int16_t(m_state.StartSection - 1);
-        loading = true;
-        m_host.loadFareRecords(m_state.DataCount);
+        m_host.readFareRecords(count);
+        fileOpen = false;
+        m_state.RouteText = routeText;
+        m_state.StartSection = section;
+        m_state.DataCount = count;
+        m_state.CurIndex = int16_t(section - 1);
+        storing = true;
+        m_host.storeFareRecords();
     } catch (const AppError& error) {
         if (fileOpen)
             m_host.closeFareFile();
-        // CurIndex has moved to the new starting stop, and a file of more than 301 records has
-        // filled the table, while the board still shows the earlier route.
-        if (loading)
+        // More than 301 records: the table now holds part of the new route while the board still
+        // shows the earlier one, and CurIndex has moved to the new start. Stepping stays off until
+        // a route set reaches the board again, so no row outside the loaded route is shown.
+        if (storing) {
             m_stopUnknown = true;
-        abandonRoute();
+            m_state.routeSet = false;
+            m_host.setStepButtonsEnabled(false);
+        }
         m_host.showMessage(errorMessage(error));
         return;
     }
 
     m_stopUnknown = false;
     m_host.SetChimei(SelectingText);
-    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+    for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
         m_host.ResetDegit(cell, true);
     m_host.processPending();
     m_host.waitFor(LampTestMs);
-    for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+    for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
         m_host.setCellValue(cell, int16_t(0));
     m_state.routeSet = true;
     m_host.setStepButtonsEnabled(true);
@@ -89,14 +97,6 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
     options = m_host.options();
     m_state.TicketDate = ticketDate(options.ticketDateMode, Clock::today(), options.fixedDate);
     DispData(m_state.CurIndex + 1);
-}
-
-void ConsoleCore::abandonRoute()
-{
-    // DataCount and StartSection may now describe a file that was not loaded: stepping stays off
-    // until a route set reaches the board again, so no row outside the loaded route is shown.
-    m_state.routeSet = false;
-    m_host.setStepButtonsEnabled(false);
 }
 
 QString ConsoleCore::currentStopName() const
@@ -143,7 +143,7 @@ void ConsoleCore::displayClear(bool checked)
 {
     if (checked) {
         m_host.SetChimei(QString());
-        for (int cell = 1; cell <= FareDisplay::CellCount; ++cell)
+        for (int cell = 1; cell <= BoardSize::CellCount; ++cell)
             m_host.ResetDegit(cell, false);
         m_host.stopClock();
         m_host.setEntryFramesEnabled(false);

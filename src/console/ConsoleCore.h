@@ -27,9 +27,12 @@ public:
     void sectionListClick();
 
     // "リセット" with the route and section texts of the chosen entry. Loads the announcements
-    // and the fare data file, runs the lamp test and shows the starting stop; a refused or failed
-    // route set reports it and leaves the board as it was, with stepping off until the next good
-    // route set.
+    // and the fare data file, runs the lamp test and shows the starting stop. A route set refused
+    // before the file's records were read (no file or folder, a file that cannot be opened, a
+    // count that is 0 or not above the section, a file that ends early) reports it and keeps the
+    // route that was set: its state, the board and stepping. One refused after the records were
+    // read (more than 301) leaves the table holding part of the new route: the board stays as
+    // it was, with stepping off until the next good route set.
     void routeSet(const QString& routeText, const QString& sectionText);
 
     // Shows row n of the fare table. Rows outside those loaded by the last good route set are
@@ -50,13 +53,12 @@ public:
     const RouteEntry& entry() const { return m_entry; }
 
 private:
-    void abandonRoute();
-
     ConsoleHost& m_host;
     RouteState m_state;
     RouteEntry m_entry;
     // Displays started so far.
     unsigned m_displays = 0;
-    // A load has failed since the last good route set.
+    // Records were stored and refused since the last good route set: CurIndex and the table no
+    // longer describe the stop on the board.
     bool m_stopUnknown = false;
 };

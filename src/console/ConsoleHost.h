@@ -27,11 +27,13 @@ public:
     virtual bool speechAvailable() const = 0;
 
     // The fare data file: open it (a missing file throws AppError 53), read its record count,
-    // load that many records into the fare table (which closes the file), or close it (closing
-    // a file already closed does nothing). Failures throw an AppError.
+    // read that many records (which closes the file; the fare table is not touched yet), put the
+    // records read into the fare table (more than 301 fill rows 1 to 301, then throw), or close
+    // the file (closing a file already closed does nothing). Failures throw an AppError.
     virtual void openFareFile(const QString& path) = 0;
     virtual int16_t readFareCount() = 0;
-    virtual void loadFareRecords(int count) = 0;
+    virtual void readFareRecords(int count) = 0;
+    virtual void storeFareRecords() = 0;
     virtual void closeFareFile() = 0;
     // Row 1 to 301 of the fare table.
     virtual FareDisplay::StopView stop(int row) const = 0;

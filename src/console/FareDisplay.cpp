@@ -19,10 +19,10 @@ QList<CellWrite> writes(const StopView& stop, int row, int startSection, bool la
                         const ConsoleOptions& options)
 {
     QList<CellWrite> out;
-    for (int i = std::max(startSection, 1); i <= CellCount; ++i)
+    for (int i = std::max(startSection, 1); i <= BoardSize::CellCount; ++i)
         out.append({i, shownFare(stop.fares[size_t(i - 1)], lateNight)});
 
-    const auto isCell = [](int cell) { return cell >= 1 && cell <= CellCount; };
+    const auto isCell = [](int cell) { return cell >= 1 && cell <= BoardSize::CellCount; };
     if (options.showPosition && isCell(options.positionCell)) {
         const int position = options.positionFromZero ? row - 1 : row;
         out.append({options.positionCell, static_cast<int16_t>(position)});
@@ -31,7 +31,8 @@ QList<CellWrite> writes(const StopView& stop, int row, int startSection, bool la
         out.append({options.seiriNumCell, stop.SeiriNum});
     if (options.showRoute && isCell(options.routeCell))
         out.append({options.routeCell, routeText});
-    if (options.showColumn && isCell(options.columnCell) && options.column >= 1 && options.column <= FareCount)
+    if (options.showColumn && isCell(options.columnCell) && options.column >= 1 &&
+        options.column <= BoardSize::FareCount)
         out.append({options.columnCell, stop.fares[size_t(options.column - 1)]});
     return out;
 }

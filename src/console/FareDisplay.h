@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ConsoleOptions.h"
+#include "text/BoardSize.h"
 
 #include <QList>
 #include <QString>
@@ -12,9 +13,6 @@
 // What the stop display writes into the board for one stop of the fare table, apart from any
 // window: the fares from the starting section on, then the information digits over them.
 namespace FareDisplay {
-
-inline constexpr int CellCount = 120;
-inline constexpr int FareCount = 150;
 
 // A value written into a fare cell: a 16-bit number, a 32-bit number (a late-night fare whose
 // double does not fit 16 bits), or a text (the route number with its leading zeros).
@@ -33,7 +31,7 @@ struct StopView
 {
     QString Chimei;
     int16_t SeiriNum = 0;
-    std::span<const int16_t, FareCount> fares;
+    std::span<const int16_t, BoardSize::FareCount> fares;
 };
 
 // A fare as the board shows it: doubled at late night, except -1, which stands apart from

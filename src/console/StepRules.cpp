@@ -19,7 +19,7 @@ std::optional<int16_t> target(int index, int16_t curIndex, int16_t dataCount, bo
     return std::nullopt;
 }
 
-std::optional<QString> sound(const ConsoleOptions& options, std::span<const int16_t, 150> fares)
+std::optional<QString> sound(const ConsoleOptions& options, std::span<const int16_t, BoardSize::FareCount> fares)
 {
     if (options.stepSoundAlways)
         return options.stepSounds[0];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/ConsoleOptions.h"
+#include "text/BoardSize.h"
 
 #include <QString>
 
@@ -22,6 +23,6 @@ std::optional<int16_t> target(int index, int16_t curIndex, int16_t dataCount, bo
 // sound with "always", otherwise the sound for the value 1, 2 or 3 in the chosen fare column.
 // Nothing for any other value or a column outside 1 to 150. The file may be empty (no sound
 // chosen); playing an empty file plays nothing.
-std::optional<QString> sound(const ConsoleOptions& options, std::span<const int16_t, 150> fares);
+std::optional<QString> sound(const ConsoleOptions& options, std::span<const int16_t, BoardSize::FareCount> fares);
 
 } // namespace StepRules

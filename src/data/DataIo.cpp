@@ -106,7 +106,7 @@ void SetData(int row, int column, const QVariant& value)
         return;
     }
     const int fare = column - 2;
-    if (fare < 1 || fare > FareRec::FareCount)
+    if (fare < 1 || fare > BoardSize::FareCount)
         outOfRange();
     rec.Fares[static_cast<std::size_t>(fare - 1)] = toInt16(value);
 }
@@ -119,10 +119,20 @@ void OpenFareFile(QFile& file)
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
+    StoreRecords(ReadRecords(file, count, fileLabel));
+}
+
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
+{
     // The table ends at row 301, so the load fails at record 302 whatever follows it: reading no
     // further keeps a file that claims 32767 stops of 65535-byte names from filling the memory.
     QList<FareRec> records = FareFile::readRecords(file, std::min(count, RowCount + 1), fileLabel);
     file.close();
+    return records;
+}
+
+void StoreRecords(const QList<FareRec>& records)
+{
     ClearData();
     for (int r = 1; r <= records.size(); ++r) {
         const FareRec& rec = records[r - 1];

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/FareRec.h"
+#include "text/BoardSize.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -14,7 +16,7 @@ namespace DataIo {
 
 inline constexpr int RowCount = 301;
 // Column 1 is Chimei, column 2 SeiriNum, column c from 3 to 152 is Fare(c - 2).
-inline constexpr int ColumnCount = 2 + FareRec::FareCount;
+inline constexpr int ColumnCount = 2 + BoardSize::FareCount;
 
 // Row r of the table (1 to 301); any other row throws AppError 9.
 const FareRec& FareData(int row);
@@ -33,9 +35,16 @@ void SetData(int row, int column, const QVariant& value);
 void OpenFareFile(QFile& file);
 
 // Loads `count` records (the count already read from the file and checked by the caller):
-// reads all of them into a list, closes the file, clears the table and stores them row by row.
-// A file that ends before record `count` throws error 62 and leaves the table as it was; more
-// than 301 records fill rows 1 to 301 and then throw error 9; no record past the 302nd is read.
+// ReadRecords, then StoreRecords.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
+
+// Reads `count` records into a list and closes the file. A file that ends before record `count`
+// throws error 62; the table is not touched. No record past the 302nd is read: the table holds
+// 301, and StoreRecords fails at the 302nd.
+QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel);
+
+// Clears the table and stores the records row by row; more than 301 records fill rows 1 to 301
+// and then throw error 9.
+void StoreRecords(const QList<FareRec>& records);
 
 } // namespace DataIo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FareRec.h"
+#include "text/BoardSize.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +16,7 @@ class QIODevice;
 namespace FareFile {
 
 // Size of a stop record without its name bytes.
-inline constexpr int FixedRecordBytes = 2 + 2 + 2 * FareRec::FareCount;
+inline constexpr int FixedRecordBytes = 2 + 2 + 2 * BoardSize::FareCount;
 // The largest name the length field can describe.
 inline constexpr int MaxNameBytes = 0xFFFF;
 

@@ -4,7 +4,7 @@
 
 qint16 FareRec::Fare(int i) const
 {
-    if (i < 1 || i > FareCount)
+    if (i < 1 || i > BoardSize::FareCount)
         throw AppError{ErrorTable::SubscriptOutOfRange, {}};
     return Fares[static_cast<std::size_t>(i - 1)];
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/BoardSize.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,12 +11,10 @@
 // for every ticket number 1 to 150.
 struct FareRec
 {
-    static constexpr int FareCount = 150;
-
     QString Chimei;
     qint16 SeiriNum = 0;
     // Fares[i - 1] is Fare(i).
-    std::array<qint16, FareCount> Fares{};
+    std::array<qint16, BoardSize::FareCount> Fares{};
 
     // The fare for ticket number i (1 to 150); any other i throws AppError 9.
     qint16 Fare(int i) const;

@@ -8,8 +8,8 @@ namespace Barcode {
 namespace {
 
 // Narrow (0) and wide (1) elements of each digit in Interleaved 2 of 5.
-constexpr std::array<const char*, 10> kItfDigits{"00110", "10001", "01001", "11000", "00101",
-                                                 "10100", "01100", "00011", "10010", "01010"};
+constexpr std::array<const char*, 10> ItfDigits{"00110", "10001", "01001", "11000", "00101",
+                                                "10100", "01100", "00011", "10010", "01010"};
 
 struct Nw7Char
 {
@@ -17,7 +17,7 @@ struct Nw7Char
     const char* elements; // bar, space, bar, space, bar, space, bar
 };
 
-constexpr std::array<Nw7Char, 20> kNw7{{
+constexpr std::array<Nw7Char, 20> Nw7Table{{
     {'0', "0000011"}, {'1', "0000110"}, {'2', "0001001"}, {'3', "1100000"}, {'4', "0010010"},
     {'5', "1000010"}, {'6', "0100001"}, {'7', "0100100"}, {'8', "0110000"}, {'9', "1001000"},
     {'-', "0001100"}, {'$', "0011000"}, {':', "1000101"}, {'/', "1010001"}, {'.', "1010100"},
@@ -26,7 +26,7 @@ constexpr std::array<Nw7Char, 20> kNw7{{
 
 const char* nw7Elements(QChar c)
 {
-    for (const Nw7Char& entry : kNw7) {
+    for (const Nw7Char& entry : Nw7Table) {
         if (c == QLatin1Char(entry.ch))
             return entry.elements;
     }
@@ -51,8 +51,8 @@ std::vector<int> encodeItf(const QString& digits, int wideModules)
     const QString even = digits.size() % 2 ? QStringLiteral("0") + digits : digits;
     std::vector<int> out{1, 1, 1, 1}; // start: narrow bar, space, bar, space
     for (qsizetype i = 0; i < even.size(); i += 2) {
-        const char* bars = kItfDigits[even[i].unicode() - '0'];
-        const char* spaces = kItfDigits[even[i + 1].unicode() - '0'];
+        const char* bars = ItfDigits[even[i].unicode() - '0'];
+        const char* spaces = ItfDigits[even[i + 1].unicode() - '0'];
         for (int k = 0; k < 5; ++k) {
             out.push_back(bars[k] == '1' ? wideModules : 1);
             out.push_back(spaces[k] == '1' ? wideModules : 1);

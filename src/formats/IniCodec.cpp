@@ -1,5 +1,6 @@
 #include "formats/IniCodec.h"
 
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 #include <QtEndian>
@@ -9,7 +10,7 @@
 namespace {
 
 // The order in which the file keeps the indexed controls.
-constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
+constexpr std::array<int, 8> Option3Order{0, 1, 7, 6, 3, 2, 4, 5};
 
 class Writer
 {
@@ -24,7 +25,7 @@ public:
 
     void text(const QString& value)
     {
-        const QByteArray bytes = Cp932::fromUnicode(value).left(IniCodec::kMaxTextBytes);
+        const QByteArray bytes = Cp932::fromUnicode(value).left(IniCodec::MaxTextBytes);
         integer(static_cast<uint16_t>(bytes.size()));
         m_out.append(bytes);
     }
@@ -91,7 +92,7 @@ template <typename Io, typename Data> void walk(Io& io, Data& d)
         io.integer(c);
     io.integer(d.panel.Combo2);
     io.integer(d.panel.Check2);
-    for (int index : kOption3Order)
+    for (int index : Option3Order)
         io.integer(d.panel.Option3[index]);
     for (auto& t : d.panel.txtSelectPanel)
         io.text(t);
@@ -162,7 +163,7 @@ QByteArray encode(const IniData& data)
 {
     Writer w;
     walk(w, data);
-    w.integer(static_cast<int16_t>(kIniCellCount));
+    w.integer(static_cast<int16_t>(BoardSize::CellCount));
     for (const DegitSetInfo& cell : data.cells) {
         w.integer(cell.Shift);
         w.integer(cell.ZeroMode);

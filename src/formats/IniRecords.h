@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/BoardSize.h"
+
 #include <QString>
 
 #include <array>
@@ -83,8 +85,6 @@ struct DegitSetInfo
     int16_t FillZero = 0;
 };
 
-inline constexpr int kIniCellCount = 120;
-
 struct IniData
 {
     DirInfo dir;
@@ -96,5 +96,5 @@ struct IniData
     CtrlDataInfo ctrl;
     FormInfo form;
     std::array<int32_t, 17> custColors{};
-    std::array<DegitSetInfo, kIniCellCount> cells{}; // entry i - 1 for Degit(i)
+    std::array<DegitSetInfo, BoardSize::CellCount> cells{}; // entry i - 1 for Degit(i)
 };

@@ -27,7 +27,7 @@ std::optional<TapeEntry> parseLine(const QString& line);
 
 // The largest announcement file read: a route's announcements take a few kilobytes, and a
 // bigger file (or one that never ends, as a link to /dev/zero) is refused unread.
-inline constexpr qint64 kMaxFileBytes = 2 * 1024 * 1024;
+inline constexpr qint64 MaxFileBytes = 2 * 1024 * 1024;
 
 struct Result
 {

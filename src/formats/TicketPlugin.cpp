@@ -15,12 +15,12 @@ namespace TicketPlugin {
 
 namespace {
 
-const QString kFormat = QStringLiteral("LumiBoard ticket plug-in");
-constexpr int kMaxSide = 1000;
-constexpr int kMaxCoordinate = 4096;
-constexpr qsizetype kMaxItems = 1000;
-constexpr qsizetype kMaxCompanies = 64;
-constexpr qsizetype kMaxText = 4000;
+const QString FormatName = QStringLiteral("LumiBoard ticket plug-in");
+constexpr int MaxSide = 1000;
+constexpr int MaxCoordinate = 4096;
+constexpr qsizetype MaxItems = 1000;
+constexpr qsizetype MaxCompanies = 64;
+constexpr qsizetype MaxText = 4000;
 
 // A failed check; the message says which key and why, for the plug-in's author.
 struct Invalid
@@ -68,7 +68,7 @@ bool boolean(const QJsonObject& o, const char* key, bool fallback)
     return v.toBool();
 }
 
-QString text(const QJsonObject& o, const char* key, bool required = false, qsizetype maxLength = kMaxText)
+QString text(const QJsonObject& o, const char* key, bool required = false, qsizetype maxLength = MaxText)
 {
     const QJsonValue v = member(o, key, required);
     if (v.isUndefined())
@@ -128,11 +128,11 @@ QColor color(const QJsonObject& o, const char* key, QColor fallback)
 int coordinate(const QJsonValue& v, const char* key)
 {
     const double d = v.toDouble(-1e18);
-    if (!v.isDouble() || !isWhole(d, -kMaxCoordinate, kMaxCoordinate))
+    if (!v.isDouble() || !isWhole(d, -MaxCoordinate, MaxCoordinate))
         fail(QStringLiteral("\"%1\" holds a value that is no whole number from %2 to %3")
                  .arg(QLatin1String(key))
-                 .arg(-kMaxCoordinate)
-                 .arg(kMaxCoordinate));
+                 .arg(-MaxCoordinate)
+                 .arg(MaxCoordinate));
     return static_cast<int>(d);
 }
 
@@ -156,7 +156,7 @@ QPoint point(const QJsonObject& o, const char* key)
     return QPoint(coordinate(a[0], key), coordinate(a[1], key));
 }
 
-constexpr std::array<std::pair<const char*, Align>, 3> kAligns{{
+constexpr std::array<std::pair<const char*, Align>, 3> Aligns{{
     {"left", Align::Left},
     {"center", Align::Center},
     {"right", Align::Right},
@@ -171,13 +171,13 @@ TextStyle style(const QJsonObject& item)
         s.family = QStringLiteral("ＭＳ ゴシック");
     s.pixelSize = integer(font, "size", 1, 200, 12);
     s.bold = boolean(font, "bold", false);
-    s.align = choice(item, "align", kAligns, std::optional(Align::Left));
+    s.align = choice(item, "align", Aligns, std::optional(Align::Left));
     s.color = color(item, "color", Qt::black);
     s.shrinkToFit = boolean(item, "shrink", false);
     return s;
 }
 
-constexpr std::array<std::pair<const char*, FieldKind>, 7> kFields{{
+constexpr std::array<std::pair<const char*, FieldKind>, 7> FieldNames{{
     {"ticketNumber", FieldKind::TicketNumber},
     {"stopName", FieldKind::StopName},
     {"date", FieldKind::Date},
@@ -187,19 +187,19 @@ constexpr std::array<std::pair<const char*, FieldKind>, 7> kFields{{
     {"company", FieldKind::Company},
 }};
 
-constexpr std::array<std::pair<const char*, Barcode::Kind>, 2> kBarcodeKinds{{
+constexpr std::array<std::pair<const char*, Barcode::Kind>, 2> BarcodeKinds{{
     {"ITF", Barcode::Kind::Itf},
     {"NW-7", Barcode::Kind::Nw7},
 }};
 
-constexpr std::array<std::pair<const char*, BarcodeSource>, 4> kSources{{
+constexpr std::array<std::pair<const char*, BarcodeSource>, 4> Sources{{
     {"route", BarcodeSource::Route},
     {"stop", BarcodeSource::Stop},
     {"routeAndStop", BarcodeSource::RouteAndStop},
     {"ticketNumber", BarcodeSource::TicketNumber},
 }};
 
-constexpr std::array<std::pair<const char*, RouteScheme>, 2> kSchemes{{
+constexpr std::array<std::pair<const char*, RouteScheme>, 2> Schemes{{
     {"serial", RouteScheme::Serial},
     {"routeAndDirection", RouteScheme::RouteAndDirection},
 }};
@@ -249,7 +249,7 @@ Item parseItem(const QJsonValue& value, const Plugin& p)
     if (type == u"field") {
         FieldItem f;
         f.box = box(o);
-        f.field = choice(o, "field", kFields);
+        f.field = choice(o, "field", FieldNames);
         checkFieldDeclared(p, f.field);
         f.style = style(o);
         f.format = text(o, "format", false, 64);
@@ -270,7 +270,7 @@ Item parseItem(const QJsonValue& value, const Plugin& p)
     if (type == u"barcode") {
         if (!p.printsBarcode)
             fail(QStringLiteral("a barcode is drawn but \"prints\" says no barcode"));
-        return BarcodeItem{box(o), choice(o, "kind", kBarcodeKinds), choice(o, "source", kSources),
+        return BarcodeItem{box(o), choice(o, "kind", BarcodeKinds), choice(o, "source", Sources),
                            color(o, "color", Qt::black)};
     }
     fail(QStringLiteral("unknown item type \"%1\"").arg(type));
@@ -278,14 +278,14 @@ Item parseItem(const QJsonValue& value, const Plugin& p)
 
 Plugin parseDocument(const QJsonObject& root)
 {
-    if (text(root, "format", true, 64) != kFormat)
-        fail(QStringLiteral("\"format\" must be \"%1\"").arg(kFormat));
+    if (text(root, "format", true, 64) != FormatName)
+        fail(QStringLiteral("\"format\" must be \"%1\"").arg(FormatName));
     integer(root, "version", 1, 1);
 
     Plugin p;
     p.name = text(root, "name", false, 200);
-    p.width = integer(root, "width", 1, kMaxSide);
-    p.height = integer(root, "height", 1, kMaxSide);
+    p.width = integer(root, "width", 1, MaxSide);
+    p.height = integer(root, "height", 1, MaxSide);
     p.background = color(root, "background", Qt::white);
 
     const QJsonObject prints = object(root, "prints", true);
@@ -299,7 +299,7 @@ Plugin parseDocument(const QJsonObject& root)
         const QJsonObject bc = object(root, "barcode", true);
         p.barcodeCount = integer(bc, "count", 1, 8);
         p.maxRoute = integer(bc, "maxRoute", 1, 999999);
-        p.routeScheme = choice(bc, "scheme", kSchemes);
+        p.routeScheme = choice(bc, "scheme", Schemes);
         p.firstStop = integer(bc, "firstStop", 0, 9999);
         p.lastStop = integer(bc, "lastStop", p.firstStop, 9999);
     } else if (root.contains(QLatin1String("barcode"))) {
@@ -307,14 +307,14 @@ Plugin parseDocument(const QJsonObject& root)
     }
 
     p.remarks = text(root, "remarks");
-    for (const QJsonValue& v : array(root, "companies", false, kMaxCompanies)) {
+    for (const QJsonValue& v : array(root, "companies", false, MaxCompanies)) {
         if (!v.isString() || v.toString().isEmpty() || v.toString().size() > 64)
             fail(QStringLiteral("every company name must be a text of 1 to 64 characters"));
         p.companies << v.toString();
     }
 
     int barcodes = 0;
-    for (const QJsonValue& v : array(root, "items", true, kMaxItems)) {
+    for (const QJsonValue& v : array(root, "items", true, MaxItems)) {
         p.items.push_back(parseItem(v, p));
         barcodes += std::holds_alternative<BarcodeItem>(p.items.back()) ? 1 : 0;
     }
@@ -376,12 +376,12 @@ std::optional<Plugin> load(const QString& path, QString* error)
     QFile file(path);
     if (const auto refused = FileKind::openForReading(file))
         return fail(refused->description());
-    if (file.size() > kMaxFileBytes)
+    if (file.size() > MaxFileBytes)
         return fail(QStringLiteral("larger than 1 MiB"));
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
-    if (bytes.size() > kMaxFileBytes)
+    if (bytes.size() > MaxFileBytes)
         return fail(QStringLiteral("larger than 1 MiB"));
     return parse(bytes, error);
 }

@@ -102,12 +102,12 @@ struct Plugin
 };
 
 // Largest plug-in file the host reads; anything bigger is no plug-in.
-inline constexpr qsizetype kMaxFileBytes = 1 << 20;
+inline constexpr qsizetype MaxFileBytes = 1 << 20;
 
 // Parses a plug-in document. On failure returns nothing and, when given, says why in `error`.
 std::optional<Plugin> parse(const QByteArray& json, QString* error = nullptr);
 
-// Reads and parses a plug-in file (a regular file no larger than kMaxFileBytes), never waiting
+// Reads and parses a plug-in file (a regular file no larger than MaxFileBytes), never waiting
 // on a FIFO or device.
 std::optional<Plugin> load(const QString& path, QString* error = nullptr);
 

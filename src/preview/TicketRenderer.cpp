@@ -29,19 +29,19 @@ QFont fontOf(const TextStyle& style, int pixelSize)
     return font;
 }
 
-constexpr int kSmallestShrink = 4;
+constexpr int SmallestShrink = 4;
 
-// Measurements a shrinking text may take: a binary search over the sizes from kSmallestShrink
+// Measurements a shrinking text may take: a binary search over the sizes from SmallestShrink
 // to its own.
 int searchSteps(int pixelSize)
 {
     int steps = 1;
-    for (int span = pixelSize - kSmallestShrink + 1; span > 1; span = (span + 1) / 2)
+    for (int span = pixelSize - SmallestShrink + 1; span > 1; span = (span + 1) / 2)
         ++steps;
     return steps;
 }
 
-// The largest size from kSmallestShrink to the style's own at which the text fits the box's
+// The largest size from SmallestShrink to the style's own at which the text fits the box's
 // width; the smallest when none does.
 int shrunkSize(const QString& text, const TextStyle& style, int boxWidth, Work& work)
 {
@@ -50,7 +50,7 @@ int shrunkSize(const QString& text, const TextStyle& style, int boxWidth, Work& 
         work.characters += text.size();
         return QFontMetrics(fontOf(style, size)).horizontalAdvance(text) <= boxWidth;
     };
-    int low = kSmallestShrink; // fits, or is the smallest allowed
+    int low = SmallestShrink; // fits, or is the smallest allowed
     int high = style.pixelSize;
     if (high <= low || fits(high))
         return std::max(high, 1);
@@ -68,10 +68,10 @@ int shrunkSize(const QString& text, const TextStyle& style, int boxWidth, Work& 
 void drawText(QPainter& painter, const QRect& box, QString text, const TextStyle& style, Work& work)
 {
     // No more characters than pixels across can show on a ticket at most kMaxSide wide.
-    if (text.size() > kMaxShownCharacters)
-        text.truncate(kMaxShownCharacters);
+    if (text.size() > MaxShownCharacters)
+        text.truncate(MaxShownCharacters);
     const qsizetype worst = text.size() * (1 + (style.shrinkToFit ? searchSteps(style.pixelSize) : 0));
-    if (work.characters + worst > kCharacterBudget) {
+    if (work.characters + worst > CharacterBudget) {
         ++work.skipped;
         return;
     }

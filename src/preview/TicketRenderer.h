@@ -32,12 +32,12 @@ QString barcodeData(const TicketPlugin::Plugin& plugin, TicketPlugin::BarcodeSou
 
 // The work of one drawing, counted in characters laid out: every measurement of a shrinking text
 // and every text drawn lays out all of its characters. A drawing never lays out more than
-// kCharacterBudget characters (about 50 ms of text layout): a text that could take it past
+// CharacterBudget characters (about 50 ms of text layout): a text that could take it past
 // that is left out. A ticket of a few dozen short texts takes a few hundred.
-inline constexpr qsizetype kCharacterBudget = 30000;
-// A text is drawn with its first kMaxShownCharacters characters at most: a ticket is at most
+inline constexpr qsizetype CharacterBudget = 30000;
+// A text is drawn with its first MaxShownCharacters characters at most: a ticket is at most
 // 1,000 pixels wide, and a character takes at least one.
-inline constexpr qsizetype kMaxShownCharacters = 1000;
+inline constexpr qsizetype MaxShownCharacters = 1000;
 
 struct Work
 {

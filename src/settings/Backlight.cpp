@@ -3,6 +3,7 @@
 #include "gui/MsgBox.h"
 #include "settings/OptionsBoard.h"
 #include "settings/frmOption.h"
+#include "text/BoardSize.h"
 #include "text/ErrorTable.h"
 #include "text/FileKind.h"
 
@@ -80,7 +81,7 @@ void apply(int mode, const frmOption& options, OptionsBoard& board)
         else if (loaded.kind == Loaded::Failed)
             MsgBox::show(errorMessage(loaded.error), MsgBox::Critical, QStringLiteral("エラー"));
     }
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumForeColor(i, color);
 }
 

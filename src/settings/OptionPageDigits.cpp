@@ -1,5 +1,6 @@
 #include "settings/OptionPageDigits.h"
 
+#include "text/BoardSize.h"
 #include "ui_OptionPageDigits.h"
 
 #include "widgets/M_Degit.h"
@@ -23,10 +24,10 @@ OptionPageDigits::OptionPageDigits(QWidget* parent) : QGroupBox(parent), m_ui(st
     M_Degit1->setDegitSize(0);
     M_Degit1->setValue(QStringLiteral("123"));
     // Cells 1 to 120 for the four digits, columns 1 to 150 of the fare data.
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         for (int k = 0; k < 4; ++k)
             Combo4[k]->addItem(QString::number(i));
-    for (int i = 1; i <= 150; ++i)
+    for (int i = 1; i <= BoardSize::FareCount; ++i)
         Combo4[4]->addItem(QString::number(i));
     for (QComboBox* list : Combo4) {
         list->setCurrentIndex(0);

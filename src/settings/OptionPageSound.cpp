@@ -1,6 +1,7 @@
 #include "settings/OptionPageSound.h"
 
 #include "settings/OptionButton.h"
+#include "text/BoardSize.h"
 #include "ui_OptionPageSound.h"
 
 OptionPageSound::OptionPageSound(QWidget* parent) : QGroupBox(parent), m_ui(std::make_unique<Ui::OptionPageSound>())
@@ -27,7 +28,7 @@ OptionPageSound::OptionPageSound(QWidget* parent) : QGroupBox(parent), m_ui(std:
     Option7 = {ui.Option7_0, ui.Option7_1};
     Combo1 = ui.Combo1;
 
-    for (int i = 1; i <= 150; ++i)
+    for (int i = 1; i <= BoardSize::FareCount; ++i)
         Combo1->addItem(QString::number(i));
     Combo1->setCurrentIndex(0);
 

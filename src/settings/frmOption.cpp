@@ -1,5 +1,6 @@
 #include "settings/frmOption.h"
 
+#include "text/BoardSize.h"
 #include "ui_frmOption.h"
 
 #include "gui/FileFilter.h"
@@ -233,7 +234,7 @@ void frmOption::SetProp()
     OptionsBoard& board = *m_board;
 
     const bool labelsOn = ticketLabelsOn();
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumVisible(i, labelsOn);
     board.SeirikenNumSet(labelStyle(), labelZeroPad());
 
@@ -241,11 +242,11 @@ void frmOption::SetProp()
     for (int m = 0; m < 3; ++m)
         if (board.backlightSelected(m))
             color = labelColor(m);
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumForeColor(i, color);
 
     const CellColors cells = cellColors();
-    for (int i = 1; i <= 120; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
     for (int i = 0; i < 2; ++i)
         board.setTimeDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
@@ -299,10 +300,10 @@ int16_t frmOption::labelZeroPad() const
 bool frmOption::usesUserPanel(int mode) const
 {
     // The user picture buttons of OFF, ON1 and ON2.
-    static constexpr std::array<int, 3> user{6, 2, 5};
+    static constexpr std::array<int, 3> UserPicture{6, 2, 5};
     if (mode < 0 || mode > 2)
         return false;
-    return m_panel->Option3[1]->isChecked() && m_panel->Option3[user[mode]]->isChecked();
+    return m_panel->Option3[1]->isChecked() && m_panel->Option3[UserPicture[mode]]->isChecked();
 }
 
 QString frmOption::panelFile(int mode) const

@@ -4,14 +4,17 @@
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
 #include "text/FileKind.h"
+#include "text/AtomicFile.h"
+#include "text/BoardSize.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 namespace mdlIniIo {
 
@@ -19,25 +22,26 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// The longest file the records can make.
+constexpr qint64 MaxFileBytes = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
+
+// The settings file whose load failed in this run: the first save keeps it before replacing it.
+QString& failedLoad()
+{
+    static QString path;
+    return path;
+}
+
 void reportLoad(const AppError& error, const QString& path)
 {
-    MsgBox::show(loadMessage(error, path), MsgBox::OkOnly);
+    failedLoad() = path;
+    MsgBox::show(loadFailedMessage(error, path), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
 bool isValidFileName(const QString& path)
 {
     return !path.isEmpty() && !path.contains(QChar(0)) && !path.endsWith(QLatin1Char('/'));
-}
-
-AppError openError(const QFileDevice& file, const QString& path)
-{
-    if (file.error() == QFileDevice::PermissionsError)
-        return {ErrorTable::PermissionDenied, {}};
-    const QFileInfo parent(QFileInfo(path).absolutePath());
-    if (!parent.isDir())
-        return {ErrorTable::PathNotFound, {}};
-    return {ErrorTable::PathFileAccessError, {}};
 }
 
 std::optional<QByteArray> readFile(const QString& path, AppError& error)
@@ -48,8 +52,7 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = 958 + 17 * qint64(IniCodec::kMaxTextBytes);
-    QByteArray bytes = file.read(longest);
+    QByteArray bytes = file.read(MaxFileBytes);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
         return std::nullopt;
@@ -57,7 +60,46 @@ std::optional<QByteArray> readFile(const QString& path, AppError& error)
     return bytes;
 }
 
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Keeps the settings file as it is under the .bak name, replacing an older .bak only once the
+// new one is whole. A file this user may not read is moved there instead, which needs no read.
+std::optional<AppError> keepFile(const QString& path)
+{
+    // A FIFO or a device is never read (it would block or never end) and never replaced either:
+    // the save refuses it.
+    if (FileKind::of(path) != FileKind::Kind::Regular)
+        return std::nullopt;
+    const QString kept = keptPath(path);
+    QFile file(path);
+    if (!FileKind::openForReading(file) && file.size() <= MaxFileBytes) {
+        const QByteArray bytes = file.read(MaxFileBytes + 1);
+        if (file.error() == QFileDevice::NoError && bytes.size() <= MaxFileBytes)
+            return writeFile(kept, bytes);
+        file.close();
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(path), fsPath(kept), error);
+    if (error)
+        return AppError{ErrorTable::PathFileAccessError, {}};
+    return std::nullopt;
+}
+
 } // namespace
+
+QString keptPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+QString keptNote(const QString& path)
+{
+    return QStringLiteral("この設定ファイルは、上書きする前に %1 として残します。")
+        .arg(QDir::toNativeSeparators(keptPath(path)));
+}
 
 QString loadMessage(const AppError& error)
 {
@@ -67,11 +109,6 @@ QString loadMessage(const AppError& error)
 QString fileLine(const QString& path)
 {
     return QStringLiteral("ファイル:") + QDir::toNativeSeparators(path);
-}
-
-QString loadMessage(const AppError& error, const QString& path)
-{
-    return loadMessage(error) + CrLf + fileLine(path);
 }
 
 QString saveMessage(const AppError& error, const QString& path)
@@ -106,6 +143,11 @@ void removeLeftovers(const QString& path)
     }
 }
 
+QString loadFailedMessage(const AppError& error, const QString& path)
+{
+    return loadMessage(error) + CrLf + fileLine(path) + CrLf + keptNote(path);
+}
+
 QString saveMessage(const AppError& error)
 {
     return QStringLiteral("エラー Code:") + QString::number(error.number) + CrLf + QStringLiteral("内容:") +
@@ -114,12 +156,12 @@ QString saveMessage(const AppError& error)
 
 int32_t toTwips(int pixels)
 {
-    return static_cast<int32_t>(std::lround(double(pixels) * kTwipsPerPixel));
+    return static_cast<int32_t>(std::lround(double(pixels) * TwipsPerPixel));
 }
 
 int fromTwips(int32_t twips)
 {
-    return static_cast<int>(std::lround(double(twips) / kTwipsPerPixel));
+    return static_cast<int>(std::lround(double(twips) / TwipsPerPixel));
 }
 
 std::optional<AppError> checkSliderValue(int32_t value, int low, int high)
@@ -148,7 +190,7 @@ std::optional<AppError> checkCheckState(int16_t state)
 IniData collect(SettingsWindows& windows)
 {
     IniData data;
-    for (int i = 1; i <= kIniCellCount; ++i)
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
         data.cells[size_t(i - 1)] = windows.cellDigits(i);
     windows.GetOptionInfo(data);
     windows.GetCtrlDataInfo(data.ctrl);
@@ -158,8 +200,6 @@ IniData collect(SettingsWindows& windows)
 
 std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 {
-    if (const auto refused = FileKind::checkWritable(path))
-        return refused;
     // A file marked read-only stays as it is, also for root, who could replace it.
     if (FileKind::of(path) == FileKind::Kind::Regular &&
         !(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)))
@@ -167,32 +207,44 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return AppError{ErrorTable::PathNotFound, {}};
-    QSaveFile file(path);
-    // Unbuffered, so a write cut short (a full disk) shows in the count written: through the
-    // buffer, a short write is not reported and the commit would put a cut file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return openError(file, path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return AppError{ErrorTable::DeviceIoError, {}};
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            return AppError{ErrorTable::DeviceIoError, {}};
+    const std::optional<AtomicFile::Failure> failed = AtomicFile::write(path, bytes);
+    if (!failed)
+        return std::nullopt;
+    switch (failed->step) {
+    case AtomicFile::Failure::Step::Target:
         return AppError{ErrorTable::PathFileAccessError, {}};
+    case AtomicFile::Failure::Step::Open:
+        if (failed->error == QFileDevice::PermissionsError)
+            return AppError{ErrorTable::PermissionDenied, {}};
+        return AppError{ErrorTable::PathFileAccessError, {}};
+    case AtomicFile::Failure::Step::Write:
+        return AppError{ErrorTable::DeviceIoError, {}};
+    case AtomicFile::Failure::Step::Commit:
+        break;
     }
-    return std::nullopt;
+    if (failed->error == QFileDevice::WriteError)
+        return AppError{ErrorTable::DeviceIoError, {}};
+    return AppError{ErrorTable::PathFileAccessError, {}};
 }
 
 void SaveIni(SettingsWindows& windows, const QString& path)
 {
     const IniData data = collect(windows);
+    if (failedLoad() == path) {
+        // Without its copy the file that failed to load is not overwritten.
+        if (const auto error = keepFile(path)) {
+            MsgBox::show(saveMessage(*error, keptPath(path)), MsgBox::OkOnly);
+            return;
+        }
+        failedLoad().clear();
+    }
     if (const auto error = writeFile(path, IniCodec::encode(data)))
         MsgBox::show(saveMessage(*error, path), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
+    failedLoad().clear();
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
     if (!isValidFileName(path))
         return;
@@ -211,7 +263,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     const IniData data = IniCodec::decode(*bytes);
 
     const auto& colors = data.degit.Command8;
-    for (int i = 1; i <= kIniCellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         windows.setCellDigits(i, data.cells[size_t(i - 1)]);
         windows.setCellColors(i, uint32_t(colors[0]), uint32_t(colors[1]), uint32_t(colors[2]));
         windows.blankCell(i);

@@ -18,7 +18,8 @@ namespace mdlIniIo {
 // files an interrupted save left beside it are removed. A FIFO, a device or anything else that
 // is not a regular file is never waited on: error 75. Any other failure,
 // in reading or in pushing a value into a control, stops the load at that step with the load's
-// message; what was set before stays, and the options are not applied.
+// message, a line naming the file and one naming the copy that will be kept (keptNote); what was set before stays,
+// and the options are not applied.
 void LoadIni(SettingsWindows& windows, const QString& path);
 
 // Writes the windows' settings to `path`. The file is replaced only once it has been written
@@ -37,11 +38,17 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes);
 // The messages: "エラー Code:" n CR LF "内容:" description, and for the load a third line naming
 // the routine.
 QString loadMessage(const AppError& error);
+// Where a settings file that failed to load is kept: beside it, with ".bak" added.
+QString keptPath(const QString& path);
+// The line a failed load adds to its message: the name under which the file will be kept.
+QString keptNote(const QString& path);
+// What a failed load of `path` shows: the load's message, the file's line (fileLine) and the
+// kept file's line.
+QString loadFailedMessage(const AppError& error, const QString& path);
 QString saveMessage(const AppError& error);
 // "ファイル:" and the settings file's path, the line the messages shown end with.
 QString fileLine(const QString& path);
-// The messages as shown: the lines above, CR LF and the file's line.
-QString loadMessage(const AppError& error, const QString& path);
+// What a failed save of `path` shows: the save's message and the file's line.
 QString saveMessage(const AppError& error, const QString& path);
 
 // Whether `name` in the settings file's folder is a temporary file that a save cut short (the
@@ -51,7 +58,7 @@ bool isLeftover(const QString& settingsName, const QString& name);
 void removeLeftovers(const QString& path);
 
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int TwipsPerPixel = 15;
 int32_t toTwips(int pixels);
 int fromTwips(int32_t twips);
 

@@ -24,19 +24,19 @@ namespace mdlIniIo {
 namespace {
 
 // The order in which the file keeps the panel picture choices.
-constexpr std::array<int, 8> kOption3Order{0, 1, 7, 6, 3, 2, 4, 5};
+constexpr std::array<int, 8> Option3Order{0, 1, 7, 6, 3, 2, 4, 5};
 // The order in which the information digits are restored.
 enum class Info { Check, Combo };
-constexpr std::array<std::pair<Info, int>, 10> kInfoOrder{{{Info::Check, 0},
-                                                           {Info::Combo, 0},
-                                                           {Info::Check, 4},
-                                                           {Info::Check, 1},
-                                                           {Info::Combo, 1},
-                                                           {Info::Check, 2},
-                                                           {Info::Combo, 2},
-                                                           {Info::Check, 3},
-                                                           {Info::Combo, 4},
-                                                           {Info::Combo, 3}}};
+constexpr std::array<std::pair<Info, int>, 10> InfoOrder{{{Info::Check, 0},
+                                                          {Info::Combo, 0},
+                                                          {Info::Check, 4},
+                                                          {Info::Check, 1},
+                                                          {Info::Combo, 1},
+                                                          {Info::Check, 2},
+                                                          {Info::Combo, 2},
+                                                          {Info::Check, 3},
+                                                          {Info::Combo, 4},
+                                                          {Info::Combo, 3}}};
 
 int16_t position(const QComboBox* list)
 {
@@ -159,7 +159,7 @@ std::optional<AppError> SetOptionInfo(frmOption& dialog, OptionsBoard& board, co
         push.color(panel.Command5[k], d.panel.Command5[k]);
     push.list(panel.Combo2, d.panel.Combo2);
     push.check(panel.Check2, d.panel.Check2);
-    for (int k : kOption3Order)
+    for (int k : Option3Order)
         push.option(panel.Option3[size_t(k)], d.panel.Option3[size_t(k)]);
     for (size_t k = 0; k < 3; ++k)
         push.text(panel.txtSelectPanel[k], d.panel.txtSelectPanel[k]);
@@ -172,7 +172,7 @@ std::optional<AppError> SetOptionInfo(frmOption& dialog, OptionsBoard& board, co
     OptionPageDigits& digits = dialog.pageDigits();
     for (size_t k = 0; k < 3; ++k)
         push.color(digits.Command8[k], d.degit.Command8[k]);
-    for (const auto& [kind, k] : kInfoOrder) {
+    for (const auto& [kind, k] : InfoOrder) {
         if (kind == Info::Check)
             push.check(digits.Check3[size_t(k)], d.degit.Check3[size_t(k)]);
         else

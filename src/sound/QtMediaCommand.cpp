@@ -179,7 +179,7 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
         const QMediaPlayer::MediaStatus status = player->mediaStatus();
         return player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
                status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-               status == QMediaPlayer::BufferingMedia || clock.elapsed() > loadTimeoutMs;
+               status == QMediaPlayer::BufferingMedia || clock.elapsed() > LoadTimeoutMs;
     };
     UserWait::waitUntil(settled);
 
@@ -226,11 +226,11 @@ int QtMediaCommand::play(const QString& alias, qint64 from, bool wait)
         if (position != lastPosition) {
             lastPosition = position;
             sinceProgress.restart();
-        } else if (sinceProgress.elapsed() > stallTimeoutMs) {
+        } else if (sinceProgress.elapsed() > StallTimeoutMs) {
             return true;
         }
         const qint64 length = player->duration();
-        return length > 0 && clock.elapsed() > length - std::max<qint64>(from, 0) + endGraceMs;
+        return length > 0 && clock.elapsed() > length - std::max<qint64>(from, 0) + EndGraceMs;
     };
     UserWait::waitUntil(ended);
     return MediaError::None;

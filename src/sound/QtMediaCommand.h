@@ -47,10 +47,10 @@ public:
 
     // How long an open may take to load the file before it fails, and how long playback may show no
     // progress before a waiting play gives up (milliseconds).
-    static constexpr int loadTimeoutMs = 10000;
-    static constexpr int stallTimeoutMs = 5000;
+    static constexpr int LoadTimeoutMs = 10000;
+    static constexpr int StallTimeoutMs = 5000;
     // A waiting play returns at the latest this long after the sound's length has passed.
-    static constexpr int endGraceMs = 3000;
+    static constexpr int EndGraceMs = 3000;
 
 private:
     struct Device;

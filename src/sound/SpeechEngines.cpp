@@ -12,19 +12,19 @@ namespace SpeechEngines {
 
 namespace {
 
-const QString kOpenJTalk = QStringLiteral("open-jtalk");
-const QString kMecabEspeak = QStringLiteral("mecab-espeak");
-const QString kQt = QStringLiteral("qt");
+const QString OpenJTalkEngine = QStringLiteral("open-jtalk");
+const QString MecabEspeakEngine = QStringLiteral("mecab-espeak");
+const QString QtEngine = QStringLiteral("qt");
 
 std::unique_ptr<SpeechEngine> createBare(const QString& id)
 {
-    if (id == kOpenJTalk)
+    if (id == OpenJTalkEngine)
         return SpeechOpenJTalk::create(SpeechOpenJTalk::findSetup());
 #ifdef LUMI_HAVE_MECAB_ESPEAK
-    if (id == kMecabEspeak)
+    if (id == MecabEspeakEngine)
         return SpeechMecabEspeak::create();
 #endif
-    if (id == kQt)
+    if (id == QtEngine)
         return SpeechQt::create();
     return nullptr;
 }
@@ -33,16 +33,16 @@ std::unique_ptr<SpeechEngine> createBare(const QString& id)
 
 QStringList knownIds()
 {
-    return {kOpenJTalk, kMecabEspeak, kQt};
+    return {OpenJTalkEngine, MecabEspeakEngine, QtEngine};
 }
 
 QString displayName(const QString& id)
 {
-    if (id == kOpenJTalk)
+    if (id == OpenJTalkEngine)
         return QStringLiteral("Open JTalk");
-    if (id == kMecabEspeak)
+    if (id == MecabEspeakEngine)
         return QStringLiteral("MeCab + eSpeak NG（日本語）");
-    if (id == kQt)
+    if (id == QtEngine)
         return QStringLiteral("Qt TextToSpeech");
     return id;
 }
@@ -55,10 +55,10 @@ QStringList availableIds(const SpeechEngine* current)
             ids.append(id);
             continue;
         }
-        if (id == kOpenJTalk) {
+        if (id == OpenJTalkEngine) {
             if (SpeechOpenJTalk::isComplete(SpeechOpenJTalk::findSetup()))
                 ids.append(id);
-        } else if (id == kQt) {
+        } else if (id == QtEngine) {
             // Asking the system's speech service would start it; that it is installed must do.
             if (SpeechQt::isInstalled())
                 ids.append(id);

@@ -9,7 +9,7 @@
 namespace {
 
 // The pronunciation is the ninth feature of the IPA dictionary; "*" when the word has none.
-constexpr qsizetype kPronunciationField = 8;
+constexpr qsizetype PronunciationField = 8;
 
 // Dictionaries in UTF-8 whose features carry the pronunciation; the system default last.
 QList<QByteArray> dictionaryArguments()
@@ -58,8 +58,8 @@ QString SpeechKana::reading(const QString& text) const
             continue;
         const QString surface = QString::fromUtf8(node->surface, node->length);
         const QList<QByteArray> features = QByteArray(node->feature ? node->feature : "").split(',');
-        if (features.size() > kPronunciationField && features[kPronunciationField] != "*")
-            result += QString::fromUtf8(features[kPronunciationField]);
+        if (features.size() > PronunciationField && features[PronunciationField] != "*")
+            result += QString::fromUtf8(features[PronunciationField]);
         else
             result += toKatakana(surface);
     }

@@ -25,8 +25,8 @@ int espeakSampleRate()
 }
 
 // Variants of espeak-ng's Japanese voice offered in the voice settings.
-const QStringList kVoices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
-                             QStringLiteral("ja+m3")};
+const QStringList Voices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
+                            QStringLiteral("ja+m3")};
 
 int synthCallback(short* wav, int count, espeak_EVENT* events)
 {
@@ -126,12 +126,12 @@ std::optional<int32_t> SpeechMecabEspeak::state() const
 
 QStringList SpeechMecabEspeak::voices() const
 {
-    return kVoices;
+    return Voices;
 }
 
 void SpeechMecabEspeak::setVoice(const QString& name)
 {
-    if (kVoices.contains(name))
+    if (Voices.contains(name))
         m_voice = name;
 }
 

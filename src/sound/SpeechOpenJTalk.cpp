@@ -1,10 +1,10 @@
 #include "sound/SpeechOpenJTalk.h"
 
 #include "text/AppInfo.h"
+#include "text/AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -137,12 +137,11 @@ void SpeechOpenJTalk::speak(const QString& text)
     }
     const QString textFile = m_work->filePath(QStringLiteral("text.txt"));
     const QString wavFile = m_work->filePath(QStringLiteral("speech.wav"));
-    QFile file(textFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8() + '\n') < 0) {
+    // A text cut short by a full disk would be spoken cut short: better not at all.
+    if (AtomicFile::write(textFile, text.toUtf8() + '\n')) {
         m_failed = true;
         return;
     }
-    file.close();
 
     auto* process = new QProcess(this);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,7 +1,11 @@
 #include "sound/SpeechSettings.h"
 
 #include "sound/SpeechEngine.h"
+#include "text/AppInfo.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -15,8 +19,17 @@ QString& overridePath()
     return path;
 }
 
+// Where earlier versions kept the voice choices, in a folder of their own.
+QString oldFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/LumiBoard/speech.ini");
+}
+
 QSettings open()
 {
+    if (overridePath().isEmpty())
+        moveOldFile(oldFilePath(), filePath());
     return QSettings(filePath(), QSettings::IniFormat);
 }
 
@@ -26,13 +39,24 @@ QString filePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/LumiBoard/speech.ini");
+    return AppInfo::userFolder() + QStringLiteral("/speech.ini");
 }
 
 void setFilePath(const QString& path)
 {
     overridePath() = path;
+}
+
+bool moveOldFile(const QString& oldPath, const QString& newPath)
+{
+    if (QFileInfo::exists(newPath) || !QFileInfo(oldPath).isFile())
+        return false;
+    const QString folder = QFileInfo(newPath).absolutePath();
+    if (!QDir().mkpath(folder) || !QFile::rename(oldPath, newPath))
+        return false;
+    // The old folder held nothing else of ours; it goes when it is empty now.
+    QDir().rmdir(QFileInfo(oldPath).absolutePath());
+    return true;
 }
 
 QString chosenEngine()

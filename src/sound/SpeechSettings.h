@@ -4,14 +4,19 @@
 
 class SpeechEngine;
 
-// The voice choices, kept by the speech engines in their own settings file in the user's
-// configuration folder (the board's settings file has a fixed format with no room for them):
-// the engine chosen, and per engine its voice, rate, pitch and volume.
+// The voice choices, kept by the speech engines in their own settings file, speech.ini in the
+// program's folder for its user (AppInfo::userFolder; the board's settings file has a fixed format
+// with no room for them): the engine chosen, and per engine its voice, rate, pitch and volume.
+// Earlier versions kept the file in a folder "LumiBoard" of its own; the first use moves it over.
 namespace SpeechSettings {
 
 // The settings file in use; tests point it elsewhere with setFilePath (empty: the default).
 QString filePath();
 void setFilePath(const QString& path);
+
+// Moves an earlier version's file to `newPath`, only while there is none there yet. True when it
+// was moved.
+bool moveOldFile(const QString& oldPath, const QString& newPath);
 
 // The engine id chosen in the voice settings, empty when none was chosen.
 QString chosenEngine();

@@ -17,7 +17,7 @@ namespace mdlM_Tape {
 
 namespace {
 
-const QString kNoSpeechSystem = QStringLiteral("Windows Vista");
+const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 
 struct Tape
 {
@@ -73,7 +73,7 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// Reads the whole file, which must be a regular file of at most TapeCsv::kMaxFileBytes; the
+// Reads the whole file, which must be a regular file of at most TapeCsv::MaxFileBytes; the
 // reason it cannot be read otherwise.
 std::optional<QByteArray> readTapeFile(const QString& path, QString& why)
 {
@@ -82,15 +82,15 @@ std::optional<QByteArray> readTapeFile(const QString& path, QString& why)
         why = QStringLiteral("アナウンスファイル %1 を開けません。").arg(shown(path));
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(TapeCsv::kMaxFileBytes + 1);
+    const QByteArray bytes = file.read(TapeCsv::MaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         why = QStringLiteral("アナウンスファイル %1 を読めません。").arg(shown(path));
         return std::nullopt;
     }
-    if (bytes.size() > TapeCsv::kMaxFileBytes) {
+    if (bytes.size() > TapeCsv::MaxFileBytes) {
         why = QStringLiteral("アナウンスファイル %1 は大きすぎます（%2 MiB まで）。")
                   .arg(shown(path))
-                  .arg(TapeCsv::kMaxFileBytes / (1024 * 1024));
+                  .arg(TapeCsv::MaxFileBytes / (1024 * 1024));
         return std::nullopt;
     }
     return bytes;
@@ -116,7 +116,7 @@ void playChime(const QString& path, const QString& slot)
 void TapeInit()
 {
     Tape& t = tape();
-    if (systemName() != kNoSpeechSystem) {
+    if (systemName() != NoSpeechSystem) {
         t.engine = t.factory ? t.factory() : SpeechEngines::createPreferred();
         if (t.engine) {
             setGroupEnabled(true);
@@ -136,7 +136,7 @@ void TapeInit()
 void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
-    if (systemName() == kNoSpeechSystem)
+    if (systemName() == NoSpeechSystem)
         return;
 
     const QString path = TapeCsv::findFile(folder, route);

@@ -85,7 +85,12 @@ QByteArray fromUnicode(const QString& text)
 
 QString toUnicode(const QByteArray& bytes)
 {
-    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, nullptr));
+    return toUnicode(bytes, nullptr);
+}
+
+QString toUnicode(const QByteArray& bytes, bool* valid)
+{
+    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, valid));
 }
 
 bool canEncode(const QString& text)

@@ -5,6 +5,11 @@
 
 // Conversion between Unicode and the Japanese ANSI code page (CP932, Windows-31J).
 // Every text the program exchanges with files goes through here; nothing else converts.
+// Read as Windows reads it: the IBM extension characters decode from both of their forms, the
+// NEC-selected rows ED and EE and the IBM rows FA to FC (髙 is EE E0 and FB FC), as do the NEC
+// special characters of row 87 that JIS also has in row 81. Written as Windows writes it: one
+// form per character (FB FC for 髙, 81 CA for ￢). So a text read and written again need not
+// give the same bytes; valid bytes are those that decode.
 namespace Cp932 {
 
 // A character the code page cannot hold becomes "?".
@@ -14,6 +19,9 @@ QByteArray fromUnicode(const QString& text);
 // a lead byte not followed by a trail byte one "?" with the byte after it kept ("X\x82,A" is
 // "X?,A").
 QString toUnicode(const QByteArray& bytes);
+
+// The same, with `valid` set to whether every byte was part of a CP932 character.
+QString toUnicode(const QByteArray& bytes, bool* valid);
 
 // True when every character of the text has a CP932 code that reads back as that character:
 // 〜 (U+301C), − (U+2212) and ¥, which the conversion would turn into ～, － and \, do not.

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr int kViewportWidth = 36;
-constexpr int kPictureWidth = 37;
+constexpr int ViewportWidth = 36;
+constexpr int PictureWidth = 37;
 // Viewport size after `Appearance` is written: flat, or three-dimensional.
-constexpr QSize kFlatViewport(35, 185);
-constexpr QSize kRaisedViewport(37, 195);
+constexpr QSize FlatViewport(35, 185);
+constexpr QSize RaisedViewport(37, 195);
 // Timer ticks while the picture moves: about one frame of a 60 Hz screen while the strip
 // is on the screen, and a slow tick that only keeps the count of steps short while hidden.
-constexpr int kFrameMs = 16;
-constexpr int kHiddenTickMs = 250;
+constexpr int FrameMs = 16;
+constexpr int HiddenTickMs = 250;
 
 void setBackground(QWidget* widget, uint32_t color)
 {
@@ -47,20 +47,20 @@ protected:
 
 ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent)
 {
-    build(kDesignedBackColor);
-    m_foreColor = kDesignedForeColor;
+    build(DesignedBackColor);
+    m_foreColor = DesignedForeColor;
 }
 
 ChimeiCtl_B::ChimeiCtl_B(const StoredProperties& stored, QWidget* parent) : QWidget(parent)
 {
-    build(stored.backColor);
-    m_foreColor = stored.foreColor;
-    m_speed = stored.speed;
-    m_scrollStartWait = stored.scrollStartWait;
-    m_mode = stored.mode;
-    m_appearance = stored.appearance;
-    m_fontMode = stored.fontMode;
-    m_fontBold = stored.fontBold;
+    build(stored.BackColor);
+    m_foreColor = stored.ForeColor;
+    m_speed = stored.Speed;
+    m_scrollStartWait = stored.ScrollStartWait;
+    m_mode = stored.Mode;
+    m_appearance = stored.Appearance;
+    m_fontMode = stored.FontMode;
+    m_fontBold = stored.FontBold;
 }
 
 ChimeiCtl_B::~ChimeiCtl_B() = default;
@@ -69,21 +69,21 @@ void ChimeiCtl_B::build(uint32_t backColor)
 {
     m_backColor = backColor;
     setAutoFillBackground(true);
-    resize(kDesignedWidth, kDesignedHeight);
+    resize(DesignedWidth, DesignedHeight);
 
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
     m_viewport->setAutoFillBackground(true);
-    m_viewport->setGeometry(0, 0, kViewportWidth, kDesignedHeight);
+    m_viewport->setGeometry(0, 0, ViewportWidth, DesignedHeight);
     setBackground(m_viewport, m_backColor);
 
     m_picture = new Picture(m_viewport);
     m_picture->setObjectName(QStringLiteral("Picture1"));
-    m_picture->setGeometry(0, 0, kPictureWidth, ChimeiLayout::kStaticPictureHeight);
-    m_picture->image = QImage(kPictureWidth, ChimeiLayout::kStaticPictureHeight, QImage::Format_RGB32);
+    m_picture->setGeometry(0, 0, PictureWidth, ChimeiLayout::StaticPictureHeight);
+    m_picture->image = QImage(PictureWidth, ChimeiLayout::StaticPictureHeight, QImage::Format_RGB32);
     m_picture->image.fill(OleColor::toQColor(m_backColor));
 
-    m_scratch = QImage(Glyph::kScratchSize, Glyph::kScratchSize, QImage::Format_RGB32);
+    m_scratch = QImage(Glyph::ScratchSize, Glyph::ScratchSize, QImage::Format_RGB32);
     m_scratch.fill(Qt::white);
     m_scratchFont = Glyph::cellFont(Fonts::Gothic, false);
 
@@ -100,7 +100,7 @@ void ChimeiCtl_B::setBackColor(uint32_t color)
     setBackground(m_viewport, color);
 }
 
-void ChimeiCtl_B::refresh()
+void ChimeiCtl_B::Refresh()
 {
     m_picture->update();
 }
@@ -110,7 +110,7 @@ void ChimeiCtl_B::setAppearance(int16_t appearance)
     m_appearance = appearance;
     m_picture->image.fill(OleColor::toQColor(m_backColor));
     m_picture->update();
-    m_viewport->resize(appearance != 0 ? kRaisedViewport : kFlatViewport);
+    m_viewport->resize(appearance != 0 ? RaisedViewport : FlatViewport);
 }
 
 void ChimeiCtl_B::setFontBold(bool bold)
@@ -160,10 +160,10 @@ void ChimeiCtl_B::SetChimei(const QString& strText)
 
     const ChimeiLayout::Layout layout = ChimeiLayout::layOut(strText, m_mode);
     if (m_picture->image.height() != layout.pictureHeight) {
-        m_picture->image = QImage(kPictureWidth, layout.pictureHeight, QImage::Format_RGB32);
+        m_picture->image = QImage(PictureWidth, layout.pictureHeight, QImage::Format_RGB32);
         m_picture->image.fill(back);
     }
-    m_picture->resize(kPictureWidth, layout.pictureHeight);
+    m_picture->resize(PictureWidth, layout.pictureHeight);
     const int viewportHeight = m_viewport->height();
     setPictureTop(layout.scrolls ? viewportHeight : 0);
     for (const ChimeiLayout::Cell& cell : layout.cells)
@@ -206,7 +206,7 @@ void ChimeiCtl_B::scheduleTick()
         m_timer.stop();
         return;
     }
-    int interval = isVisible() ? kFrameMs : kHiddenTickMs;
+    int interval = isVisible() ? FrameMs : HiddenTickMs;
     if (m_scroll.phase() == ChimeiScroll::Phase::Pause) {
         const int64_t left = m_scroll.pauseEndUs() - nowUs();
         interval = left <= 0 ? 0 : int((left + 999) / 1000);

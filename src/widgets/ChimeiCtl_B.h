@@ -24,20 +24,20 @@ public:
     // when the layout leaves them out.
     struct StoredProperties
     {
-        uint32_t backColor = 0x808080;
-        uint32_t foreColor = 0x00BEFF;
-        int16_t speed = 5;
-        int32_t scrollStartWait = 1500;
-        int16_t mode = 2;
-        int16_t appearance = 1;
-        int16_t fontMode = 0;
-        bool fontBold = false;
+        uint32_t BackColor = 0x00808080;
+        uint32_t ForeColor = 0x0000BEFF;
+        int16_t Speed = 5;
+        int32_t ScrollStartWait = 1500;
+        int16_t Mode = 2;
+        int16_t Appearance = 1;
+        int16_t FontMode = 0;
+        bool FontBold = false;
     };
 
-    static constexpr int kDesignedWidth = 35;
-    static constexpr int kDesignedHeight = 192;
-    static constexpr uint32_t kDesignedBackColor = 0x404040;
-    static constexpr uint32_t kDesignedForeColor = 0x80C0FF;
+    static constexpr int DesignedWidth = 35;
+    static constexpr int DesignedHeight = 192;
+    static constexpr uint32_t DesignedBackColor = 0x00404040;
+    static constexpr uint32_t DesignedForeColor = 0x0080C0FF;
 
     // A new instance: the surfaces' designed colours and the default settings.
     explicit ChimeiCtl_B(QWidget* parent = nullptr);
@@ -47,33 +47,33 @@ public:
     ~ChimeiCtl_B() override;
 
     // Background of the viewport and the glyph picture; writing it erases the dots.
-    uint32_t backColor() const { return m_backColor; }
+    uint32_t BackColor() const { return m_backColor; }
     void setBackColor(uint32_t color);
     // Dot colour for dots drawn from now on.
-    uint32_t foreColor() const { return m_foreColor; }
+    uint32_t ForeColor() const { return m_foreColor; }
     void setForeColor(uint32_t color) { m_foreColor = color; }
     // Repaints the glyph picture from its kept image.
-    void refresh();
+    void Refresh();
     // Scroll step in 1/200 pixel per step, read at every step.
-    int16_t speed() const { return m_speed; }
+    int16_t Speed() const { return m_speed; }
     void setSpeed(int16_t speed) { m_speed = speed; }
     // Pause before every pass of a scroll, in milliseconds.
-    int32_t scrollStartWait() const { return m_scrollStartWait; }
+    int32_t ScrollStartWait() const { return m_scrollStartWait; }
     void setScrollStartWait(int32_t ms) { m_scrollStartWait = ms; }
     // Draws one character cell with its top-left dot at X, Y of the glyph picture.
     void DrawDot16(int32_t X, int32_t Y, const QString& strText);
     // Shows a stop name; a name of seven or more cells starts a scroll. Returns at once.
     void SetChimei(const QString& strText);
     // Layout of two-cell names: 2 spreads them less.
-    int16_t mode() const { return m_mode; }
+    int16_t Mode() const { return m_mode; }
     void setMode(int16_t mode) { m_mode = mode; }
     // Viewport look, 0 flat; writing it erases the dots and resizes the viewport.
-    int16_t appearance() const { return m_appearance; }
+    int16_t Appearance() const { return m_appearance; }
     void setAppearance(int16_t appearance);
     // Which face draws which character, 0 to 4.
-    int16_t fontMode() const { return m_fontMode; }
+    int16_t FontMode() const { return m_fontMode; }
     void setFontMode(int16_t mode) { m_fontMode = mode; }
-    bool fontBold() const { return m_fontBold; }
+    bool FontBold() const { return m_fontBold; }
     void setFontBold(bool bold);
 
     // The glyph picture's kept image, and where the picture and the viewport lie.
@@ -106,8 +106,8 @@ private:
     QImage m_scratch;              // Picture3
     QFont m_scratchFont;
 
-    uint32_t m_backColor = kDesignedBackColor;
-    uint32_t m_foreColor = kDesignedForeColor;
+    uint32_t m_backColor = DesignedBackColor;
+    uint32_t m_foreColor = DesignedForeColor;
     int16_t m_speed = 5;
     int32_t m_scrollStartWait = 1500;
     int16_t m_mode = 2;

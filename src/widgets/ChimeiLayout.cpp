@@ -21,26 +21,26 @@ Placement placementFor(int n, int16_t mode)
     case 5:
         return {4, 38};
     default:
-        return {0, kScrollPitch};
+        return {0, ScrollPitch};
     }
 }
 
 Layout layOut(const QString& name, int16_t mode)
 {
     Layout layout;
-    // A name longer than kMaxCells shows its first kMaxCells cells: the picture of every cell
+    // A name longer than MaxCells shows its first MaxCells cells: the picture of every cell
     // is kept while it scrolls, so a name of 30,000 characters would take 40 MB.
-    const QByteArray bytes = Cp932::fromUnicode(name).left(2 * kMaxCells);
+    const QByteArray bytes = Cp932::fromUnicode(name).left(2 * MaxCells);
     layout.byteCount = int(bytes.size());
     layout.wholeCells = layout.byteCount / 2;
-    layout.scrolls = layout.wholeCells > kMaxStaticCells;
+    layout.scrolls = layout.wholeCells > MaxStaticCells;
     if (layout.scrolls)
-        layout.pictureHeight = kScrollPitch * layout.wholeCells;
+        layout.pictureHeight = ScrollPitch * layout.wholeCells;
     const Placement place = placementFor(layout.wholeCells, mode);
     // Cell i starts at byte 2i - 1; the slices past the end are empty and draw nothing.
     for (int i = 1; 2 * i - 1 <= layout.byteCount; ++i) {
         const QByteArray slice = MidB_ASCII(bytes, 2 * i - 1, 2);
-        layout.cells.push_back({kCellX, place.y0 + place.pitch * (i - 1), Cp932::toUnicode(slice)});
+        layout.cells.push_back({CellX, place.y0 + place.pitch * (i - 1), Cp932::toUnicode(slice)});
     }
     return layout;
 }

@@ -11,13 +11,13 @@
 // are stacked 32 pixels apart on a taller picture that scrolls.
 namespace ChimeiLayout {
 
-constexpr int kCellX = 2; // left edge of every cell's first dot column
-constexpr int kStaticPictureHeight = 192;
-constexpr int kScrollPitch = 32; // cell pitch, and picture height per cell, of a long name
-constexpr int kMaxStaticCells = 6;
+constexpr int CellX = 2; // left edge of every cell's first dot column
+constexpr int StaticPictureHeight = 192;
+constexpr int ScrollPitch = 32; // cell pitch, and picture height per cell, of a long name
+constexpr int MaxStaticCells = 6;
 // The most cells a name is laid out in (the first 512 code-page bytes); the rest of a longer
 // name is not shown, which keeps the scrolling picture under 8,192 pixels high.
-constexpr int kMaxCells = 256;
+constexpr int MaxCells = 256;
 
 struct Placement
 {
@@ -33,7 +33,7 @@ Placement placementFor(int n, int16_t mode);
 
 struct Cell
 {
-    int x = kCellX;
+    int x = CellX;
     int y = 0;
     QString text;
 };
@@ -42,7 +42,7 @@ struct Layout
 {
     int byteCount = 0;  // length of the name in code-page bytes
     int wholeCells = 0; // byteCount / 2, rounded down
-    int pictureHeight = kStaticPictureHeight;
+    int pictureHeight = StaticPictureHeight;
     bool scrolls = false;    // seven or more whole cells
     std::vector<Cell> cells; // in drawing order; an odd final byte is a cell of its own
 };

@@ -45,7 +45,7 @@ bool ChimeiScroll::advance(int64_t nowUs, int16_t& speed, int32_t startWaitMs)
             m_top = m_viewportHeight;
             continue;
         }
-        const int64_t due = (nowUs - m_moveStartUs) / kStepMicros;
+        const int64_t due = (nowUs - m_moveStartUs) / StepMicros;
         bool passEnded = false;
         while (m_steps < due) {
             ++m_steps;
@@ -63,7 +63,7 @@ bool ChimeiScroll::advance(int64_t nowUs, int16_t& speed, int32_t startWaitMs)
         ++m_passes;
         m_position = m_viewportHeight;
         m_top = m_viewportHeight;
-        beginPause(m_moveStartUs + m_steps * kStepMicros, startWaitMs);
+        beginPause(m_moveStartUs + m_steps * StepMicros, startWaitMs);
     }
     return m_top != before;
 }

@@ -12,8 +12,8 @@ class ChimeiScroll
 public:
     // Steps per second. At the default Speed 5 (1/40 pixel per step) this moves 50 pixels
     // per second.
-    static constexpr int kStepsPerSecond = 2000;
-    static constexpr int64_t kStepMicros = 1'000'000 / kStepsPerSecond;
+    static constexpr int StepsPerSecond = 2000;
+    static constexpr int64_t StepMicros = 1'000'000 / StepsPerSecond;
 
     enum class Phase { Idle, Pause, Moving };
 

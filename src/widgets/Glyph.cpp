@@ -92,7 +92,7 @@ QString faceFor(const QString& text, int16_t fontMode)
 QFont cellFont(const QString& face, bool bold)
 {
     QFont font(face);
-    font.setPixelSize(kFontPixels);
+    font.setPixelSize(FontPixels);
     font.setBold(bold);
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
@@ -100,8 +100,8 @@ QFont cellFont(const QString& face, bool bold)
 
 void renderScratch(QImage& scratch, const Treatment& treatment, const QFont& font)
 {
-    if (scratch.size() != QSize(kScratchSize, kScratchSize) || scratch.format() != QImage::Format_RGB32)
-        scratch = QImage(kScratchSize, kScratchSize, QImage::Format_RGB32);
+    if (scratch.size() != QSize(ScratchSize, ScratchSize) || scratch.format() != QImage::Format_RGB32)
+        scratch = QImage(ScratchSize, ScratchSize, QImage::Format_RGB32);
     scratch.fill(Qt::white);
     if (treatment.text.isEmpty())
         return;
@@ -121,15 +121,15 @@ void plotDots(QImage& picture, int x, int y, const QImage& scratch, bool transpo
         scratch.format() == QImage::Format_RGB32 ? scratch : scratch.convertToFormat(QImage::Format_RGB32);
     const int w = picture.width();
     const int h = picture.height();
-    const int side = std::min({kScratchSize, source.width(), source.height()});
+    const int side = std::min({ScratchSize, source.width(), source.height()});
     for (int j = 0; j < side; ++j) {
         const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(j));
         for (int i = 0; i < side; ++i) {
             if ((row[i] & 0x00FFFFFFu) != 0)
                 continue;
             // In 64 bits: a cell may be placed anywhere, even near the ends of the int range.
-            const int64_t px = int64_t(x) + kDotPitch * (transposed ? j : i);
-            const int64_t py = int64_t(y) + kDotPitch * (transposed ? i : j);
+            const int64_t px = int64_t(x) + DotPitch * (transposed ? j : i);
+            const int64_t py = int64_t(y) + DotPitch * (transposed ? i : j);
             if (px >= 0 && py >= 0 && px < w && py < h)
                 picture.setPixel(int(px), int(py), dot);
         }

@@ -11,10 +11,10 @@
 // replaced, offset or transposed first.
 namespace Glyph {
 
-constexpr int kScratchSize = 16;                              // scratch pixels per side, one dot each
-constexpr int kDotPitch = 2;                                  // glyph-picture pixels from one dot to the next
-constexpr int kFontPixels = 16;                               // 12 pt at 96 dots per inch
-constexpr int kCellSpan = (kScratchSize - 1) * kDotPitch + 1; // 31 pixels covered by a cell
+constexpr int ScratchSize = 16;                            // scratch pixels per side, one dot each
+constexpr int DotPitch = 2;                                // glyph-picture pixels from one dot to the next
+constexpr int FontPixels = 16;                             // 12 pt at 96 dots per inch
+constexpr int CellSpan = (ScratchSize - 1) * DotPitch + 1; // 31 pixels covered by a cell
 
 // What is drawn for a cell text, where in the scratch image, and whether the sampled dots
 // are mirrored across the main diagonal (horizontal brackets and arrows become vertical).

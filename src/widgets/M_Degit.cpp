@@ -50,8 +50,8 @@ M_Degit::InstanceProperties M_Degit::storedProperties() const
         if (value != defaultValue)
             field = value;
     };
-    keep(p.BaseForeColor, m_BaseForeColor, defaultBaseForeColor);
-    keep(p.DegitForeColor, m_DegitForeColor, defaultDegitForeColor);
+    keep(p.BaseForeColor, m_BaseForeColor, DefaultBaseForeColor);
+    keep(p.DegitForeColor, m_DegitForeColor, DefaultDegitForeColor);
     keep(p.FillZero, m_FillZero, int16_t(0));
     keep(p.ZeroMode, m_ZeroMode, int16_t(0));
     keep(p.Shift, m_Shift, int16_t(0));
@@ -60,7 +60,7 @@ M_Degit::InstanceProperties M_Degit::storedProperties() const
     keep(p.DegitStyle, m_DegitStyle, int16_t(0));
     keep(p.Value, m_Value, DegitValue(int16_t(0)));
     keep(p.UserSet, m_UserSet, true);
-    keep(p.BackColor, m_BackColor, defaultBackColor);
+    keep(p.BackColor, m_BackColor, DefaultBackColor);
     return p;
 }
 

@@ -37,9 +37,9 @@ public:
         std::optional<uint32_t> BackColor{};
     };
 
-    static constexpr uint32_t defaultBaseForeColor = 9868950;  // 0x969696
-    static constexpr uint32_t defaultDegitForeColor = 7525112; // 0x72D2F8
-    static constexpr uint32_t defaultBackColor = 8421504;      // 0x808080
+    static constexpr uint32_t DefaultBaseForeColor = 0x00969696;
+    static constexpr uint32_t DefaultDegitForeColor = 0x0072D2F8;
+    static constexpr uint32_t DefaultBackColor = 0x00808080;
 
     explicit M_Degit(QWidget* parent = nullptr);
     M_Degit(const InstanceProperties& stored, QWidget* parent = nullptr);
@@ -101,8 +101,8 @@ private:
     void resizeToDigits();
     void renderPicture(qreal ratio);
 
-    uint32_t m_BaseForeColor = defaultBaseForeColor;
-    uint32_t m_DegitForeColor = defaultDegitForeColor;
+    uint32_t m_BaseForeColor = DefaultBaseForeColor;
+    uint32_t m_DegitForeColor = DefaultDegitForeColor;
     int16_t m_FillZero = 0;
     int16_t m_ZeroMode = 0;
     int16_t m_Shift = 0;
@@ -111,7 +111,7 @@ private:
     int16_t m_DegitStyle = 0;
     DegitValue m_Value = int16_t(0);
     bool m_UserSet = true;
-    uint32_t m_BackColor = defaultBackColor;
+    uint32_t m_BackColor = DefaultBackColor;
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
 

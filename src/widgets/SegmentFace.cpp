@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::array<const char*, 3> faceNames = {"M_DegitA", "M_DegitB", "M_DegitC"};
-constexpr std::array<int, 4> pointSizes = {18, 24, 27, 14};
+constexpr std::array<int, 4> PointSizes = {18, 24, 27, 14};
 constexpr std::array<QSize, 4> positionSizes = {QSize(13, 20), QSize(17, 26), QSize(19, 29), QSize(11, 15)};
 
 enum class Ends { Bevelled, Square };
@@ -106,7 +106,7 @@ struct SegmentFaceBuilder
         const qreal mid = d.top + std::floor((d.bottom - d.top - t) / 2);
 
         using namespace SegmentMask;
-        std::array<QPainterPath, segmentCount> s;
+        std::array<QPainterPath, SegmentCount> s;
         if (d.ends == Ends::Square) {
             // Straight bars: the side bars run the full half height, split at the middle by a
             // one-row (odd thickness) or two-row (even thickness) opening; the cross bars sit
@@ -155,7 +155,7 @@ struct SegmentFaceBuilder
 void SegmentFace::findProbes()
 {
     const QSize area(m_advance, m_height + 1);
-    std::array<QImage, SegmentMask::segmentCount> cover;
+    std::array<QImage, SegmentMask::SegmentCount> cover;
     for (size_t i = 0; i < cover.size(); ++i)
         cover[i] = coverage(m_segments[i], area);
     for (size_t i = 0; i < cover.size(); ++i) {
@@ -197,7 +197,7 @@ QString SegmentFace::faceName(int16_t degitStyle)
 
 int SegmentFace::pointSize(int16_t degitSize)
 {
-    return degitSize >= 1 && degitSize <= 3 ? pointSizes[size_t(degitSize)] : pointSizes[0];
+    return degitSize >= 1 && degitSize <= 3 ? PointSizes[size_t(degitSize)] : PointSizes[0];
 }
 
 QSize SegmentFace::positionSize(int16_t degitSize)
@@ -213,8 +213,8 @@ const SegmentFace* SegmentFace::find(const QString& name, int pointSize, bool bo
             style = int(i);
     }
     int sizeClass = -1;
-    for (size_t i = 0; i < pointSizes.size(); ++i) {
-        if (pointSize == pointSizes[i])
+    for (size_t i = 0; i < PointSizes.size(); ++i) {
+        if (pointSize == PointSizes[i])
             sizeClass = int(i);
     }
     if (style < 0 || sizeClass < 0)
@@ -230,7 +230,7 @@ const SegmentFace* SegmentFace::find(const QString& name, int pointSize, bool bo
 QPainterPath SegmentFace::glyph(uint8_t mask) const
 {
     QPainterPath path;
-    for (int i = 0; i < SegmentMask::segmentCount; ++i) {
+    for (int i = 0; i < SegmentMask::SegmentCount; ++i) {
         if (mask & (1 << i))
             path.addPath(m_segments[size_t(i)]);
     }

@@ -52,6 +52,6 @@ private:
     QString m_name;
     int m_advance = 0;
     int m_height = 0;
-    std::array<QPainterPath, SegmentMask::segmentCount> m_segments;
-    std::array<QPoint, SegmentMask::segmentCount> m_probes;
+    std::array<QPainterPath, SegmentMask::SegmentCount> m_segments;
+    std::array<QPoint, SegmentMask::SegmentCount> m_probes;
 };

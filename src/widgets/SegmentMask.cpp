@@ -6,7 +6,7 @@ namespace SegmentMask {
 
 namespace {
 
-constexpr std::array<uint8_t, 10> digits = {
+constexpr std::array<uint8_t, 10> Digits = {
     A | B | C | D | E | F,     // 0
     B | C,                     // 1
     A | B | D | E | G,         // 2
@@ -108,7 +108,7 @@ uint8_t forChar(QChar ch)
     if (u == 0x2212) // minus sign
         u = '-';
     if (u >= '0' && u <= '9')
-        return digits[u - '0'];
+        return Digits[u - '0'];
     switch (u) {
     case '-':
         return G;

@@ -20,8 +20,8 @@ enum Segment : uint8_t {
     G = 1 << 6, // middle
 };
 
-constexpr int segmentCount = 7;
-constexpr uint8_t all = 0x7F;
+constexpr int SegmentCount = 7;
+constexpr uint8_t All = 0x7F;
 
 uint8_t forChar(QChar ch);
 

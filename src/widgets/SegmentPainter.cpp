@@ -85,7 +85,7 @@ QImage render(const SegmentRow& row, qreal devicePixelRatio)
         if (pitch > 0) {
             const QRgb base = OleColor::toQColor(row.baseColor).rgb();
             for (int i = 0; i < row.keta && i * pitch < width; ++i)
-                place(i * pitch, base, SegmentMask::all, p);
+                place(i * pitch, base, SegmentMask::All, p);
             const QRgb lit = OleColor::toQColor(row.digitColor).rgb();
             const int start = width - int(row.text.size()) * pitch;
             for (qsizetype j = 0; j < row.text.size(); ++j) {

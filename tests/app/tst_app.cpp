@@ -17,6 +17,7 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/AppInfo.h"
+#include "text/BoardSize.h"
 #include "text/Clock.h"
 
 #include "ui_frmCtl.h"
@@ -517,7 +518,7 @@ void AppTest::panelPictureHasAPlateUnderEveryCell()
     QCOMPARE(picture.size(), QSize(1017, 304));
     QCOMPARE(picture.pixelColor(0, 0), PanelPicture::Surround);
     QCOMPARE(picture.pixelColor(1016, 303), PanelPicture::Surround);
-    for (int i = 1; i <= PanelLayout::CellCount; ++i) {
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
         const QRect cell = PanelLayout::cellRect(i);
         for (const QPoint& p : {cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight()})
             QVERIFY2(picture.pixelColor(p) == PanelPicture::Plate, qPrintable(QStringLiteral("cell %1").arg(i)));

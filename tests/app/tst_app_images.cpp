@@ -2,13 +2,19 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/WrappingButton.h"
 #include "app/frmCtl.h"
 #include "gui/Fonts.h"
+#include "support/DocImages.h"
 #include "support/QuietModules.h"
+#include "widgets/M_Degit.h"
 
-#include <QDir>
+#include <QPainter>
+#include <QPushButton>
 
-// Renders the two windows as a reader of the documentation sees them before running the program.
+#include <vector>
+
+// The two windows as a reader of the documentation sees them before running the program.
 class AppImagesTest : public QObject
 {
     Q_OBJECT
@@ -20,30 +26,70 @@ private slots:
 
 namespace {
 
-void save(const QImage& image, const QString& name)
+// Whether `image` of `window` shows `widget` where it lies: drawing the widget again over its
+// place changes nothing.
+bool showsInPlace(const QImage& image, const QWidget& window, QWidget& widget)
 {
-    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-        QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
-        QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
-    }
+    const QRect place(widget.mapTo(&window, QPoint()), widget.size());
+    const QImage shown = image.convertToFormat(QImage::Format_RGB32).copy(place);
+    QImage drawnAgain = shown;
+    QPainter painter(&drawnAgain);
+    widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    return drawnAgain == shown;
+}
+
+// Whether `widget` is what the picture of `window` shows at its place: without it, the picture
+// changes there and nowhere else.
+bool drawnInPlace(QWidget& window, QWidget& widget)
+{
+    const QRect place(widget.mapTo(&window, QPoint()), widget.size());
+    const QImage with = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    widget.hide();
+    const QImage without = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    widget.show();
+    bool changed = false;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                if (!place.contains(x, y))
+                    return false;
+                changed = true;
+            }
+    return changed;
 }
 
 } // namespace
 
+// The panel shows each of its 120 fare cells where it lies, and the console its keypad and
+// stepping buttons. Both windows as they start are kept for the documentation.
 void AppImagesTest::renderPanelAndConsole()
 {
     // No speech engine for the pictures.
     QuietModules modules(QuietModules::NoSpeech);
     Form1 panel(modules);
     panel.startUp();
-    QImage panelImage = panel.grab().toImage();
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->setValue(int16_t(100 + i));
+    const QImage panelImage = panel.grab().toImage();
     QCOMPARE(panelImage.size(), QSize(Form1::WindowWidth, Form1::WindowHeight));
-    save(panelImage, QStringLiteral("panel.png"));
-    QImage consoleImage = panel.console()->grab().toImage();
+    for (int i = 1; i <= 120; ++i) {
+        M_Degit& cell = *panel.Degit[size_t(i)];
+        QVERIFY2(showsInPlace(panelImage, panel, cell), qPrintable(QStringLiteral("cell %1").arg(i)));
+    }
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->setValue(QString());
+    QVERIFY(DocImages::keep(panel.grab().toImage(), QStringLiteral("panel.png")));
+
+    frmCtl& console = *panel.console();
+    const QImage consoleImage = console.grab().toImage();
     QCOMPARE(consoleImage.size(), QSize(frmCtl::ClientWidth, frmCtl::ClientHeight));
-    save(consoleImage, QStringLiteral("console.png"));
+    std::vector<QWidget*> buttons(console.CommandButton1.begin(), console.CommandButton1.end());
+    buttons.insert(buttons.end(), console.Command2.begin(), console.Command2.end());
+    for (QWidget* button : buttons)
+        QVERIFY2(drawnInPlace(console, *button), qPrintable(button->objectName()));
+    QVERIFY(DocImages::keep(consoleImage, QStringLiteral("console.png")));
 }
 
-QTEST_MAIN(AppImagesTest)
+LUMI_TEST_MAIN_WITH_PICTURES(AppImagesTest)
 #include "tst_app_images.moc"

@@ -167,10 +167,10 @@ private slots:
             QCOMPARE(cell->BaseForeColor(), 0x00969696u);
             QCOMPARE(cell->DegitForeColor(), 0x0072D2F8u);
         }
-        QCOMPARE(board.panel.ChimeiCtl->backColor(), 0x00808080u);
-        QCOMPARE(board.panel.ChimeiCtl->foreColor(), 0x0000FFFFu);
-        QCOMPARE(board.panel.ChimeiCtl->fontMode(), int16_t(-1));
-        QVERIFY(board.panel.ChimeiCtl->fontBold());
+        QCOMPARE(board.panel.ChimeiCtl->BackColor(), 0x00808080u);
+        QCOMPARE(board.panel.ChimeiCtl->ForeColor(), 0x0000FFFFu);
+        QCOMPARE(board.panel.ChimeiCtl->FontMode(), int16_t(-1));
+        QVERIFY(board.panel.ChimeiCtl->FontBold());
         QCOMPARE(board.panel.picture(), board.panel.imgRes[2]);
         QVERIFY(boxes.shown().isEmpty());
     }

@@ -18,6 +18,7 @@
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/DocImages.h"
 #include "support/FareRoutes.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
@@ -142,6 +143,7 @@ void MainJobTest::initTestCase()
     writeRoute("1", route(1));
     writeRoute("0", {});
     writeRoute("7", route(7));
+    writeRoute("301", route(301));
     // Copies of the sample sounds under names that tell them apart.
     for (const char* name : {"key", "reset", "step", "chime1", "chime2", "chime3"})
         QVERIFY(QFile::copy(QDir(samples).filePath(QStringLiteral("sounds/%1.wav").arg(name)),
@@ -283,8 +285,10 @@ void MainJobTest::sectionLimits_data()
     QTest::addColumn<int>("section");
     QTest::addColumn<QString>("message");
     QTest::newRow("empty-section-gives-1") << QList<int>{10, 1, 2, 11} << 1 << "";
-    QTest::newRow("999-gives-300-refused")
-        << QList<int>{10, 1, 2, 11, 9, 9, 9} << 300 << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("999-gives-300") << QList<int>{10, 3, 0, 1, 11, 9, 9, 9} << 300 << "";
+    // Section 300 is not below the 10 stops of route 12: refused, and nothing is set.
+    QTest::newRow("999-refused-by-10-stops")
+        << QList<int>{10, 1, 2, 11, 9, 9, 9} << 0 << RouteSetRules::MsgSectionTooHigh;
 }
 
 void MainJobTest::sectionLimits()
@@ -356,18 +360,19 @@ void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().at(0).text, RouteSetRules::MsgSectionTooHigh);
     const RouteState& state = m_console->routeState();
-    QCOMPARE(state.StartSection, 7);
-    QCOMPARE(state.DataCount, 7);
+    QCOMPARE(state.RouteText, "12");
+    QCOMPARE(state.StartSection, 3);
+    QCOMPARE(state.DataCount, 10);
     QCOMPARE(state.CurIndex, 3);
-    // Route 12 stays on the board and in the fare table; stepping waits for a good route set.
+    // Route 12 stays on the board, in the fare table and in use: the next step goes on from it.
     QVERIFY(m_modules->strip.isEmpty());
     QCOMPARE(DataIo::FareData(4).Chimei, "室町三丁目");
     QCOMPARE(m_console->currentStopName(), "室町三丁目");
-    QVERIFY(!m_console->Command2[0]->isEnabled());
-    QVERIFY(!m_console->Command2[1]->isEnabled());
-    m_console->Command2_Click(1);
-    QCOMPARE(m_console->routeState().CurIndex, 3);
-    QVERIFY(m_modules->strip.isEmpty());
+    QVERIFY(m_console->Command2[0]->isEnabled());
+    QVERIFY(m_console->Command2[1]->isEnabled());
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 4);
+    QCOMPARE(m_modules->strip.last(), "神田駅前");
 }
 
 void MainJobTest::keySounds()
@@ -536,8 +541,7 @@ void MainJobTest::frameSwitchByDoubleClick()
 }
 
 // The board and the console as the first-run walk-through shows them: route 12 set at section 1,
-// then one step forward. Written into the build folder, and with LUMI_UPDATE_DOC_IMAGES=1 into
-// docs/images.
+// then one step forward, kept for the documentation.
 void MainJobTest::renderBoard()
 {
     const auto save = [this](const QString& name) {
@@ -550,11 +554,7 @@ void MainJobTest::renderBoard()
         painter.drawImage(0, 0, board);
         painter.drawImage(board.width() - console.width(), board.height() + gap, console);
         painter.end();
-        QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
-        if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-            QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
-            QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
-        }
+        QVERIFY(DocImages::keep(image, name));
     };
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
@@ -613,5 +613,5 @@ void MainJobTest::displayClearAndRelease()
     QVERIFY(!m_panel->Timer1->isActive());
 }
 
-QTEST_MAIN(MainJobTest)
+LUMI_TEST_MAIN_WITH_PICTURES(MainJobTest)
 #include "tst_mainjob.moc"

@@ -5,6 +5,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "gui/Fonts.h"
+#include "support/DocImages.h"
 #include "support/FixedClock.h"
 #include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
@@ -78,13 +79,6 @@ QImage expectedPicture(const Settings& s, const DegitValue& value)
     cell.setZeroMode(s.zeroMode);
     cell.setValue(value);
     return cell.picture();
-}
-
-void save(const QImage& image, const char* name)
-{
-    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(name)));
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1)
-        QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(name)));
 }
 
 } // namespace
@@ -204,8 +198,8 @@ void PanelCellsTest::doubleClickWithoutUserSetOpensNothing()
     QVERIFY(panel.console()->isEnabled());
 }
 
-// The whole panel with every segment lit, as after a route set, and with a stop's fares; with
-// LUMI_UPDATE_DOC_IMAGES=1 both are also written to the documentation.
+// The whole panel with every segment lit, as after a route set, and with a stop's fares; both
+// are kept for the documentation.
 void PanelCellsTest::renderLampTest()
 {
     QuietModules modules;
@@ -218,13 +212,13 @@ void PanelCellsTest::renderLampTest()
     // The top segment of cell 1's first position is lit.
     const QPoint top = panel.Degit[1]->pos() + QPoint(6, 1);
     QCOMPARE(image.pixelColor(top).rgb(), QColor(0xF8, 0xD2, 0x72).rgb());
-    save(image, "cell-panel-lamp.png");
+    QVERIFY(DocImages::keep(image, "cell-panel-lamp.png"));
 
     // And a stop's fares: growing with the ticket number, zero (blank) from ticket 101 on.
     for (int i = 1; i <= 120; ++i)
         panel.Degit[size_t(i)]->setValue(int16_t(i <= 100 ? 160 + 10 * ((i * 7) % 41) : 0));
-    save(panel.grab().toImage(), "cell-panel-fares.png");
+    QVERIFY(DocImages::keep(panel.grab().toImage(), "cell-panel-fares.png"));
 }
 
-QTEST_MAIN(PanelCellsTest)
+LUMI_TEST_MAIN_WITH_PICTURES(PanelCellsTest)
 #include "tst_panel_cells.moc"

@@ -14,6 +14,7 @@
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginSetup.h"
 #include "settings/frmOption.h"
+#include "support/DocImages.h"
 #include "support/FixedClock.h"
 #include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
@@ -519,12 +520,16 @@ void PreviewConsoleTest::renderConsoleWithPreview()
     board.console.previewStep(sampleStop(3));
     const QImage image = board.console.grab().toImage();
     QCOMPARE(image.size(), QSize(600 - frmCtl::BorderWidth, frmCtl::ClientHeight));
-    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(QStringLiteral("console-preview.png"))));
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1) {
-        QDir().mkpath(QStringLiteral(LUMI_DOC_IMAGES));
-        QVERIFY(image.save(QDir(QStringLiteral(LUMI_DOC_IMAGES)).filePath(QStringLiteral("console-preview.png"))));
-    }
+    // The ticket is drawn in the preview box: ink on the white paper.
+    const QRect box(board.console.picSeirikenPrev->mapTo(&board.console, QPoint()),
+                    board.console.picSeirikenPrev->size());
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+    QVERIFY(DocImages::keep(image, QStringLiteral("console-preview.png")));
 }
 
-QTEST_MAIN(PreviewConsoleTest)
+LUMI_TEST_MAIN_WITH_PICTURES(PreviewConsoleTest)
 #include "tst_preview_console.moc"

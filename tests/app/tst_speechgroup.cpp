@@ -248,7 +248,6 @@ void SpeechGroupTest::groupLooksAsDescribed()
     loadRoute({QStringLiteral("一つ目,0,0")});
     QGroupBox* group = m_console->ui().grpM_Tape;
     const QImage image = group->grab().toImage();
-    image.save(QStringLiteral("speech-group.png"));
     // Grey ground, green "送り" and "戻し".
     QCOMPARE(image.pixelColor(3, 80).rgb() & 0xFFFFFF, QColor(0x96, 0x96, 0x96).rgb() & 0xFFFFFF);
     QCOMPARE(image.pixelColor(63, 25).rgb() & 0xFFFFFF, QColor(0x00, 0xC0, 0x00).rgb() & 0xFFFFFF);
@@ -266,8 +265,6 @@ void SpeechGroupTest::dialogShowsTheEngineInUse()
     QCOMPARE(dialog.voiceBox()->count(), 2);
     QCOMPARE(dialog.rateSlider()->value(), 5);
     QCOMPARE(dialog.volumeSlider()->value(), 100);
-    dialog.adjustSize();
-    dialog.grab().save(QStringLiteral("speech-settings.png"));
 }
 
 void SpeechGroupTest::dialogOkSavesAndCancelRestores()

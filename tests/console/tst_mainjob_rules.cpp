@@ -83,6 +83,7 @@ public:
     QList<int> waits;
     QString openPath;
     bool fileOpen = false;
+    QList<Stop> read; // the records read and not yet stored
 
     ConsoleOptions options() const override { return opts; }
     bool lateNight() const override { return night; }
@@ -110,18 +111,25 @@ public:
         log << QStringLiteral("count");
         return files.value(openPath).count;
     }
-    void loadFareRecords(int count) override
+    void readFareRecords(int count) override
     {
-        log << QStringLiteral("load %1").arg(count);
+        log << QStringLiteral("read %1").arg(count);
         const File file = files.value(openPath);
         // A file that ends early fails before it is closed.
         if (file.loadError)
             throw *file.loadError;
         fileOpen = false;
+        read.clear();
+        for (int r = 1; r <= count; ++r)
+            read.append(file.stops.value(r - 1));
+    }
+    void storeFareRecords() override
+    {
+        log << QStringLiteral("store");
         table.fill(Stop{});
-        for (int r = 1; r <= count && r <= 301; ++r)
-            table[size_t(r)] = file.stops.value(r - 1);
-        if (count > 301)
+        for (int r = 1; r <= read.size() && r <= 301; ++r)
+            table[size_t(r)] = read[r - 1];
+        if (read.size() > 301)
             throw AppError{ErrorTable::SubscriptOutOfRange, {}};
     }
     void closeFareFile() override
@@ -251,9 +259,9 @@ private slots:
     void routeSetFolders();
     void routeSetRefusals_data();
     void routeSetRefusals();
-    void refusedAfterGoodKeepsTheBoardAndStopsStepping();
+    void refusedAfterGoodKeepsTheRoute_data();
+    void refusedAfterGoodKeepsTheRoute();
     void tooManyRecordsStopsStepping();
-    void failedLoadAfterGoodNamesNoStop();
     void goodAfterRefusedSteppingAgain();
     void steppingToTheEnds();
     void steppingSoundAndWait();
@@ -261,12 +269,14 @@ private slots:
     void stepDuringADisplayWins();
     void lateNightDisplay();
     void displayClearAndRelease();
-    void releaseAfterRefusedLeavesBoardBlank();
+    void releaseAfterTooManyRecordsLeavesBoardBlank();
 
     void init() { Clock::install(&m_clock); }
     void cleanup() { Clock::install(nullptr); }
 
 private:
+    void refusals_data();
+
     FixedClock m_clock{QDateTime(QDate(2026, 3, 7), QTime(9, 30))};
 };
 
@@ -661,7 +671,7 @@ void tst_mainjob_rules::routeSetRunsItsStepsInOrder()
     QCOMPARE(core.state().CurIndex, 2);
     QVERIFY(core.state().routeSet);
     QCOMPARE(host.steps(),
-             (QStringList{"SndPlay set.wav S1 0 0", "TapeLoad /tapes/ 12", "open /fares/12.hy3", "count", "load 10",
+             (QStringList{"SndPlay set.wav S1 0 0", "TapeLoad /tapes/ 12", "open /fares/12.hy3", "count", "read 10", "store",
                           "SetChimei 系統選別中", "processPending", "wait 3000", "stepButtons 1", "displayClear 1",
                           "preview 3", "processPending", "SetChimei 停留所3"}));
 
@@ -718,47 +728,73 @@ void tst_mainjob_rules::routeSetFolders()
     QVERIFY(core.state().routeSet);
 }
 
-void tst_mainjob_rules::routeSetRefusals_data()
+// Every way a route set can be refused, as a first route set and after a good one. `count` -100
+// stands for no file at all; errors 0 for none.
+void tst_mainjob_rules::refusals_data()
 {
-    QTest::addColumn<int>("count");     // -100: no file
-    QTest::addColumn<int>("openError"); // 0: none
-    QTest::addColumn<int>("loadError"); // 0: none
+    QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("openError");
+    QTest::addColumn<int>("loadError");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("closed"); // the route set closed the file itself
+    QTest::addColumn<bool>("keeps");  // refused before the records were read
 
-    QTest::newRow("missing-file") << -100 << 0 << 0 << "1" << RouteSetRules::MsgNoData << false;
-    QTest::newRow("missing-folder") << 10 << 76 << 0 << "1" << ErrorTable::description(76) << false;
-    QTest::newRow("zero-records") << 0 << 0 << 0 << "1" << RouteSetRules::MsgZeroCount << true;
-    QTest::newRow("section-equal-to-count") << 10 << 0 << 0 << "10" << RouteSetRules::MsgSectionTooHigh << true;
-    QTest::newRow("one-record-file") << 1 << 0 << 0 << "" << RouteSetRules::MsgSectionTooHigh << true;
-    QTest::newRow("negative-count") << -2 << 0 << 0 << "1" << RouteSetRules::MsgSectionTooHigh << true;
-    QTest::newRow("damaged-file") << 10 << 0 << 62 << "1" << ErrorTable::description(62) << true;
+    QTest::newRow("empty-route-entry") << "" << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
+    QTest::newRow("missing-file") << "40" << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
+    QTest::newRow("missing-folder") << "40" << "1" << 40 << 76 << 0 << ErrorTable::description(76) << false << true;
+    QTest::newRow("file-cannot-be-opened")
+        << "40" << "1" << 40 << 70 << 0 << ErrorTable::description(70) << false << true;
+    QTest::newRow("zero-records") << "40" << "1" << 0 << 0 << 0 << RouteSetRules::MsgZeroCount << true << true;
+    QTest::newRow("negative-count") << "40" << "1" << -2 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("section-equal-to-count")
+        << "40" << "40" << 40 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("one-record-file") << "40" << "" << 1 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("records-cut-short") << "40" << "1" << 40 << 0 << 62 << ErrorTable::description(62) << true << true;
+    QTest::newRow("more-than-301-records")
+        << "40" << "1" << 305 << 0 << 0 << ErrorTable::description(9) << false << false;
 }
 
-void tst_mainjob_rules::routeSetRefusals()
+namespace {
+
+// Sets up the refused route's file as the row describes.
+void addRefusedFile(RecordingHost& host, const QString& path)
 {
     QFETCH(int, count);
     QFETCH(int, openError);
     QFETCH(int, loadError);
+    if (count != -100)
+        host.files.insert(path, {int16_t(count), makeRoute(std::max(count, 0)), {}});
+    if (openError)
+        host.openErrors.insert(path, AppError{openError, {}});
+    if (loadError)
+        host.files[path].loadError = AppError{loadError, {}};
+}
+
+} // namespace
+
+void tst_mainjob_rules::routeSetRefusals_data()
+{
+    refusals_data();
+}
+
+void tst_mainjob_rules::routeSetRefusals()
+{
+    QFETCH(QString, route);
     QFETCH(QString, section);
     QFETCH(QString, message);
     QFETCH(bool, closed);
 
     RecordingHost host;
     host.opts.tapeFolder = "tapes";
-    if (count != -100)
-        host.files.insert("12.hy3", {int16_t(count), makeRoute(std::max(count, 0)), {}});
-    if (openError)
-        host.openErrors.insert("12.hy3", AppError{openError, {}});
-    if (loadError)
-        host.files["12.hy3"].loadError = AppError{loadError, {}};
+    addRefusedFile(host, RouteSetRules::fareFilePath({}, RouteSetRules::routeNumberText(route)));
     ConsoleCore core(host);
 
-    core.routeSet("12", section);
+    core.routeSet(route, section);
 
     // The announcements are loaded first, whatever the fare data file does.
-    QCOMPARE(host.log.at(1), "TapeLoad tapes/ 12");
+    QCOMPARE(host.log.at(1), "TapeLoad tapes/ " + RouteSetRules::routeNumberText(route));
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.at(0), message);
     QCOMPARE(host.log.contains("close"), closed);
@@ -766,44 +802,84 @@ void tst_mainjob_rules::routeSetRefusals()
     QVERIFY(!host.log.contains("SetChimei 系統選別中"));
     QVERIFY(host.waits.isEmpty());
     QVERIFY(!core.state().routeSet);
-    QCOMPARE(core.state().StartSection, RouteSetRules::startSection(section));
+    QVERIFY(!host.stepButtons);
+    QVERIFY(!host.displayClearButton);
 }
 
-void tst_mainjob_rules::refusedAfterGoodKeepsTheBoardAndStopsStepping()
+void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute_data()
 {
+    refusals_data();
+}
+
+void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, section);
+    QFETCH(QString, message);
+    QFETCH(bool, keeps);
+
     RecordingHost host;
     host.addRoute("12.hy3", 10);
-    host.addRoute("40.hy3", 40);
+    addRefusedFile(host, RouteSetRules::fareFilePath({}, RouteSetRules::routeNumberText(route)));
     ConsoleCore core(host);
     core.routeSet("12", "3");
     core.step(StepRules::Forward);
-    QCOMPARE(core.state().CurIndex, 3);
-    host.log.clear();
+    const RouteState before = core.state();
+    QCOMPARE(before.CurIndex, 3);
+    QCOMPARE(host.strip, "停留所4");
 
-    // Section 50 of a 40-stop route: the count is read, the file refused.
-    core.routeSet("40", "50");
+    core.routeSet(route, section);
     QCOMPARE(host.messages.size(), 1);
-    QCOMPARE(host.messages.at(0), RouteSetRules::MsgSectionTooHigh);
-    QCOMPARE(core.state().DataCount, 40);
-    QCOMPARE(core.state().StartSection, 50);
-    QCOMPARE(core.state().CurIndex, 3);
-    QCOMPARE(core.state().RouteText, "40");
-    // The board and the fare table still hold route 12 at row 4.
+    QCOMPARE(host.messages.at(0), message);
+    // The board still shows route 12 at row 4, whatever happened to the table.
     QCOMPARE(host.strip, "停留所4");
     QCOMPARE(host.shown(3), 403);
-    QCOMPARE(host.table[4].name, "停留所4");
-    QCOMPARE(core.currentStopName(), "停留所4");
-    QVERIFY(!host.log.contains("load 40"));
-    // Stepping is off: neither the buttons nor the speech group's steps move the board.
-    QVERIFY(!host.stepButtons);
     QVERIFY(host.displayClearButton);
-    host.log.clear();
-    for (int i = 0; i < 40; ++i)
+
+    if (keeps) {
+        // The route on the board stays set: its state, the table, stepping and the release.
+        QCOMPARE(core.state().RouteText, before.RouteText);
+        QCOMPARE(core.state().StartSection, before.StartSection);
+        QCOMPARE(core.state().DataCount, before.DataCount);
+        QCOMPARE(core.state().CurIndex, before.CurIndex);
+        QVERIFY(core.state().routeSet);
+        QVERIFY(host.stepButtons);
+        QCOMPARE(host.table[4].name, "停留所4");
+        QCOMPARE(core.currentStopName(), "停留所4");
+
         core.step(StepRules::Forward);
+        QCOMPARE(core.state().CurIndex, 4);
+        QCOMPARE(host.strip, "停留所5");
+        QCOMPARE(host.shown(2), 0); // below the section: the route set's 0
+        QCOMPARE(host.shown(3), 503);
+        QCOMPARE(host.shown(120), 620);
+
+        core.displayClear(true);
+        core.displayClear(false);
+        QVERIFY(host.stepButtons);
+        QCOMPARE(host.strip, "停留所5");
+        QCOMPARE(int(host.cells[2].state), int(Cell::Blank));
+        QCOMPARE(host.shown(3), 503);
+        QCOMPARE(host.shown(120), 620);
+        return;
+    }
+
+    // The table holds part of the new file: nothing is shown from it until a good route set.
+    QVERIFY(!core.state().routeSet);
+    QVERIFY(!host.stepButtons);
+    QCOMPARE(core.currentStopName(), "");
+    host.log.clear();
+    core.step(StepRules::Forward);
     core.step(StepRules::Back);
-    core.DispData(30);
     QVERIFY(host.log.isEmpty());
-    QCOMPARE(core.state().CurIndex, 3);
+    QCOMPARE(host.strip, "停留所4");
+    core.displayClear(true);
+    core.displayClear(false);
+    QVERIFY(!host.stepButtons);
+    QVERIFY(host.entryFrames);
+    QCOMPARE(host.strip, "");
+    QCOMPARE(int(host.cells[3].state), int(Cell::Blank));
+    QVERIFY(host.log.filter("preview").isEmpty());
 }
 
 void tst_mainjob_rules::tooManyRecordsStopsStepping()
@@ -824,24 +900,6 @@ void tst_mainjob_rules::tooManyRecordsStopsStepping()
         core.step(StepRules::Forward);
     core.DispData(302);
     QVERIFY(host.log.isEmpty());
-}
-
-void tst_mainjob_rules::failedLoadAfterGoodNamesNoStop()
-{
-    RecordingHost host;
-    host.addRoute("12.hy3", 10);
-    host.addRoute("8.hy3", 8);
-    host.files["8.hy3"].loadError = AppError{ErrorTable::InputPastEnd, {}};
-    ConsoleCore core(host);
-    core.routeSet("12", "2");
-    core.routeSet("8", "1");
-    QCOMPARE(host.messages.size(), 1);
-    QVERIFY(!core.state().routeSet);
-    QCOMPARE(core.state().CurIndex, 0);
-    // CurIndex moved to the new start before the load failed, so row CurIndex + 1 is not the stop
-    // on the board (停留所2).
-    QCOMPARE(host.strip, "停留所2");
-    QCOMPARE(core.currentStopName(), "");
 }
 
 void tst_mainjob_rules::goodAfterRefusedSteppingAgain()
@@ -1000,10 +1058,11 @@ void tst_mainjob_rules::displayClearAndRelease()
     QVERIFY(host.speechGroup);
 }
 
-void tst_mainjob_rules::releaseAfterRefusedLeavesBoardBlank()
+void tst_mainjob_rules::releaseAfterTooManyRecordsLeavesBoardBlank()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
+    host.addRoute("13.hy3", 302);
     ConsoleCore core(host);
     core.routeSet("12", "1");
     core.routeSet("13", "1");

@@ -12,5 +12,6 @@ struct Hy3toolRun
     QString err;       // standard error, read as UTF-8
 };
 
-// Runs hy3tool with `args` and waits for it to end.
-Hy3toolRun runHy3tool(const QStringList& args);
+// Runs hy3tool with `args` and waits for it to end. With a `fileSizeLimit`, the files it writes
+// may grow to that many bytes only, as on a disk that fills up.
+Hy3toolRun runHy3tool(const QStringList& args, qint64 fileSizeLimit = 0);

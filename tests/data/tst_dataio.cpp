@@ -40,7 +40,7 @@ public:
             int16(fare);
             ++written;
         }
-        for (; written < FareRec::FareCount; ++written)
+        for (; written < BoardSize::FareCount; ++written)
             int16(0);
         return *this;
     }
@@ -143,6 +143,7 @@ private slots:
 
     void tokyoExampleByteForByte();
     void emptyNameGivesEmptyChimei();
+    void namesInBothFormsOfTheIbmExtensions();
     void recordCounts_data();
     void recordCounts();
     void countAsTheRouteSetSeesIt_data();
@@ -201,6 +202,21 @@ void DataIoTest::emptyNameGivesEmptyChimei()
     QCOMPARE(DataIo::FareData(1).SeiriNum, qint16(7));
     QCOMPARE(DataIo::FareData(1).Fare(1), qint16(150));
     QCOMPARE(DataIo::FareData(2).Chimei, QStringLiteral("駅"));
+}
+
+void DataIoTest::namesInBothFormsOfTheIbmExtensions()
+{
+    // Fare files made on Windows may hold 髙 as EE E0 (NEC-selected rows) or FB FC (IBM rows).
+    const auto named = [](const QByteArray& name) {
+        return Hy3Builder().int16(int(name.size())).raw(name).int16(1);
+    };
+    Hy3Builder file;
+    file.count(2);
+    file.raw(named("\xEE\xE0\x8B\xB4").bytes()).raw(QByteArray(300, 0));
+    file.raw(named("\xFB\xFC\x8B\xB4").bytes()).raw(QByteArray(300, 0));
+    QCOMPARE(loadBytes(file.bytes()), 0);
+    QCOMPARE(DataIo::FareData(1).Chimei, QStringLiteral("髙橋"));
+    QCOMPARE(DataIo::FareData(2).Chimei, QStringLiteral("髙橋"));
 }
 
 void DataIoTest::recordCounts_data()
@@ -410,7 +426,7 @@ void DataIoTest::clearDataAfterLoad()
         const FareRec& rec = DataIo::FareData(r);
         QVERIFY(rec.Chimei.isEmpty());
         QCOMPARE(rec.SeiriNum, qint16(0));
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             QCOMPARE(rec.Fare(i), qint16(0));
     }
 }

@@ -76,7 +76,7 @@ QList<int> faresBefore(const FareRec& rec, int row)
 QList<int> laterTickets(const FareRec& rec, int row)
 {
     QList<int> fares;
-    for (int i = row; i <= FareRec::FareCount; ++i)
+    for (int i = row; i <= BoardSize::FareCount; ++i)
         fares.append(rec.Fare(i));
     return fares;
 }
@@ -94,10 +94,15 @@ private slots:
     void ruleChoice_data();
     void ruleChoice();
     void longestTrip();
+    void loopFares_data();
+    void loopFares();
+    void loopNotes();
     void announcementLines();
     void refusals_data();
     void refusals();
     void writesBothFilesThatLoadOnTheBoard();
+    void fullDiskKeepsBothFiles_data();
+    void fullDiskKeepsBothFiles();
     void routeNumber_data();
     void routeNumber();
     void listsRoutes();
@@ -142,7 +147,7 @@ void GtfsTest::fares()
     const FareRec& rec = made.stops[row - 1];
     QCOMPARE(faresBefore(rec, row), fares);
     // A passenger cannot hold the ticket of this stop or of a later one.
-    QCOMPARE(laterTickets(rec, row), QList<int>(FareRec::FareCount - row + 1, 0));
+    QCOMPARE(laterTickets(rec, row), QList<int>(BoardSize::FareCount - row + 1, 0));
 }
 
 void GtfsTest::stopsInSequenceOrder()
@@ -175,8 +180,15 @@ void GtfsTest::ruleChoice_data()
     };
     QTest::newRow("route's rule before one for every route")
         << QList<Edit>{{"fare_rules.txt", {}, "F120,,Z1,Z2,\n"}} << 3 << QList<int>{210, 210} << "";
-    QTest::newRow("cheapest of two rules alike")
-        << QList<Edit>{{"fare_rules.txt", {}, "F150,R1,Z1,Z2,\n"}} << 3 << QList<int>{150, 150} << "";
+    QTest::newRow("cheapest of two rules alike for the one ride between the zones")
+        << QList<Edit>{{"fare_rules.txt", {}, "F120,R1,Z1,Z1,\n"}} << 2 << QList<int>{120} << "";
+    QTest::newRow("two rules alike, rides of two lengths: the shorter ride the cheaper")
+        << QList<Edit>{{"fare_rules.txt", {}, "F150,R1,Z1,Z2,\n"}} << 3 << QList<int>{210, 150}
+        << "fares by ride length: zone Z1 to zone Z2 has the fares 150, 210, and trip T1 rides between them over 1, 2 "
+           "stops";
+    QTest::newRow("the same price twice is one fare")
+        << QList<Edit>{{"fare_attributes.txt", {}, "G210,210,JPY,0,0\n"}, {"fare_rules.txt", {}, "G210,R1,Z1,Z2,\n"}}
+        << 3 << QList<int>{210, 210} << "";
     QTest::newRow("flat fare: a rule naming only the route")
         << rulesAre("F200,R1,,,\n") << 5 << QList<int>{200, 200, 200, 200} << "";
     QTest::newRow("named zone before an open one")
@@ -222,6 +234,47 @@ void GtfsTest::longestTrip()
     QCOMPARE(made.stops.last().Fare(149), 170); // S4 to S5, both in zone Z3
     QVERIFY2(made.notes.join(u'\n').contains(QStringLiteral("tickets 1 to 120 only")),
              qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::loopFares_data()
+{
+    // The loop feed's trip: 駅前 (zone A), 東町中央 (B), 北町, 西町, 南町 (C), 東町中央 (B), 駅前 (A).
+    // A to B and B to A have the fares 290 and 360, B to C 210 and 320, B to B 250 and 300.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("fares");
+    QTest::newRow("東町中央 first: the short ride from A") << 2 << QList<int>{290};
+    QTest::newRow("北町: B to C over 1 stop, the cheaper") << 3 << QList<int>{290, 210};
+    QTest::newRow("西町: B to C over 2 stops, the dearer") << 4 << QList<int>{290, 320, 170};
+    QTest::newRow("南町: B to C over 3 stops shares the dearest") << 5 << QList<int>{290, 320, 170, 170};
+    QTest::newRow("東町中央 again: A to B the long way; B to B's one ride the cheapest")
+        << 6 << QList<int>{360, 250, 210, 210, 210};
+    QTest::newRow("駅前 again: the whole loop, B to A over 5 stops and over 1")
+        << 7 << QList<int>{400, 360, 290, 290, 290, 290};
+}
+
+void GtfsTest::loopFares()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, fares);
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir() + QStringLiteral("/loop"), QStringLiteral("L1"));
+    QCOMPARE(made.stops.size(), 7);
+    QCOMPARE(faresBefore(made.stops[row - 1], row), fares);
+    QCOMPARE(laterTickets(made.stops[row - 1], row), QList<int>(BoardSize::FareCount - row + 1, 0));
+}
+
+void GtfsTest::loopNotes()
+{
+    QTemporaryDir out;
+    const Hy3toolRun made = runHy3tool({"gtfs", feedDir() + QStringLiteral("/loop"), "L1", "30", out.path()});
+    QCOMPARE(made.exitCode, 0);
+    const QStringList notes = made.err.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(notes,
+             QStringList({"hy3tool: note: fares by ride length: zone ZA to zone ZB has the fares 290, 360, and trip "
+                          "L1-1 rides between them over 1, 5 stops; the shortest rides pay the cheapest",
+                          "hy3tool: note: fares by ride length: zone ZB to zone ZC has the fares 210, 320, and trip "
+                          "L1-1 rides between them over 1, 2, 3 stops; the shortest rides pay the cheapest",
+                          "hy3tool: note: fares by ride length: zone ZB to zone ZA has the fares 290, 360, and trip "
+                          "L1-1 rides between them over 1, 5 stops; the shortest rides pay the cheapest"}));
 }
 
 void GtfsTest::announcementLines()
@@ -374,6 +427,39 @@ void GtfsTest::writesBothFilesThatLoadOnTheBoard()
     QVERIFY(tape.endsWith("\r\n"));
     QCOMPARE(tape.count('\n'), 5);
     QCOMPARE(tape.count("\r\n"), 5);
+}
+
+void GtfsTest::fullDiskKeepsBothFiles_data()
+{
+    QTest::addColumn<int>("extraStops"); // added to R1's trip T1 of 5 stops
+    QTest::addColumn<qint64>("limit");
+    // A stop record is about 310 bytes; QFileDevice's buffer holds 16 KiB.
+    QTest::newRow("5 stops (1.5 KiB) past 1 KiB") << 0 << qint64(1024);
+    QTest::newRow("65 stops (20 KiB, more than a buffer) past 16 KiB") << 60 << qint64(16384);
+}
+
+void GtfsTest::fullDiskKeepsBothFiles()
+{
+    QFETCH(int, extraStops);
+    QFETCH(qint64, limit);
+    QByteArray more;
+    for (int k = 0; k < extraStops; ++k)
+        more += QStringLiteral("T1,08:00:00,08:00:00,S%1,%2\n").arg(k % 5 + 1).arg(100 + k).toUtf8();
+    QTemporaryDir feed;
+    QTemporaryDir out;
+    QVERIFY(copyFeed(feed.path(), {{"stop_times.txt", {}, more}}));
+    QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
+    QVERIFY(writeFile(out.filePath("7tp.csv"), "old announcements"));
+
+    const Hy3toolRun run = runHy3tool({"gtfs", feed.path(), "R1", "7", out.path()}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write %1: File too large (nothing written)")
+                                  .arg(QDir(out.path()).filePath("7.hy3"))),
+             qPrintable(run.err));
+    QVERIFY(!QString::fromUtf8(run.out).contains(QStringLiteral("written")));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+    QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
+    QCOMPARE(readAll(out.filePath("7tp.csv")), QByteArray("old announcements"));
 }
 
 void GtfsTest::routeNumber_data()

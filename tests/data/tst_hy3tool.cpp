@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,10 +28,23 @@ QString samplePath(const QString& name)
     return qEnvironmentVariable("LUMI_SAMPLES") + u'/' + name;
 }
 
+// The first stop of a CSV of `line` and a second stop (a route has at least two).
 FareRec parseOne(const QString& line)
 {
-    const QList<FareRec> stops = FareCsv::parse((header() + line).toUtf8(), FareCsv::Encoding::Utf8);
+    QString csv = header() + line;
+    if (!csv.endsWith(u'\n'))
+        csv += u'\n';
+    const QList<FareRec> stops = FareCsv::parse((csv + QStringLiteral("終点,9\n")).toUtf8(), FareCsv::Encoding::Utf8);
     return stops.value(0);
+}
+
+// A CSV of `stops` numbered stops.
+QByteArray numberedStops(int stops)
+{
+    QString csv = header();
+    for (int r = 1; r <= stops; ++r)
+        csv += QStringLiteral("停留所%1,%1,%2\n").arg(r).arg(100 + r);
+    return csv.toUtf8();
 }
 
 } // namespace
@@ -44,14 +58,25 @@ private slots:
     void acceptedForms();
     void refusals_data();
     void refusals();
+    void stopCountsTheBoardTakes_data();
+    void stopCountsTheBoardTakes();
     void formatQuotesOnlyWhereNeeded();
+    void toolRefusesRoutesTheBoardCannotUse_data();
+    void toolRefusesRoutesTheBoardCannotUse();
+    void dumpNotesRoutesTheBoardCannotUse_data();
+    void dumpNotesRoutesTheBoardCannotUse();
     void cp932RoundTrip();
+    void cp932FormsWindowsWrites_data();
+    void cp932FormsWindowsWrites();
     void samplesRoundTrip_data();
     void samplesRoundTrip();
     void toolRefusesWithLineAndColumn();
     void toolReportsDamagedFile();
+    void makeOnAFullDisk_data();
+    void makeOnAFullDisk();
     void toolUsage_data();
     void toolUsage();
+    void readmeShowsTheWholeHelp();
 };
 
 void Hy3ToolTest::acceptedForms_data()
@@ -101,7 +126,7 @@ void Hy3ToolTest::acceptedForms()
     }
     QCOMPARE(stop.Chimei, name);
     QCOMPARE(int(stop.SeiriNum), ticket);
-    for (int i = 1; i <= FareRec::FareCount; ++i)
+    for (int i = 1; i <= BoardSize::FareCount; ++i)
         QCOMPARE(int(stop.Fare(i)), fares.value(i - 1, 0));
 }
 
@@ -125,7 +150,7 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("a header of 153 columns") << header().trimmed().toUtf8() + ",余り\n駅,1\n" << 1 << 153
                                              << "152 columns";
     QTest::newRow("a 153rd column after a million empty ones")
-        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n" << 2 << 1000003 << "152 columns";
+        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n" << 2 << 1000002 << "152 columns";
     QTest::newRow("wave dash that would come back as a full-width tilde") << head + "東京〜大阪,1\n" << 2 << 1
                                                                           << "U+301C";
     QTest::newRow("minus sign that would come back as a full-width hyphen") << head + "3−1番,1\n" << 2 << 1
@@ -137,6 +162,9 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("no header line") << QByteArray("駅,1,210\n") << 1 << 0 << "header";
     QTest::newRow("a first line of a name only is no header") << QByteArray("駅\n本町,2\n") << 1 << 0 << "header";
     QTest::newRow("empty file") << QByteArray() << 1 << 0 << "header";
+    QTest::newRow("302 stops: the line of stop 302") << numberedStops(302) << 303 << 0 << "at most 301 stops";
+    QTest::newRow("one stop") << head + "駅,1,210\n" << 2 << 0 << "at least 2";
+    QTest::newRow("header only") << head << 1 << 0 << "holds 0 stop(s)";
     QTest::newRow("bytes that are not UTF-8") << head + "駅,1\n" + Cp932::fromUnicode("東京駅") + ",2\n"
                                               << 3 << 0 << "cp932";
 }
@@ -155,6 +183,19 @@ void Hy3ToolTest::refusals()
         QCOMPARE(e.column, column);
         QVERIFY2(e.message.contains(says), qPrintable(e.message));
     }
+}
+
+void Hy3ToolTest::stopCountsTheBoardTakes_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::newRow("2 stops") << 2;
+    QTest::newRow("301 stops") << 301;
+}
+
+void Hy3ToolTest::stopCountsTheBoardTakes()
+{
+    QFETCH(int, stops);
+    QCOMPARE(FareCsv::parse(numberedStops(stops), FareCsv::Encoding::Utf8).size(), stops);
 }
 
 void Hy3ToolTest::formatQuotesOnlyWhereNeeded()
@@ -181,6 +222,45 @@ void Hy3ToolTest::cp932RoundTrip()
     QCOMPARE(FareCsv::parse(cp932, FareCsv::Encoding::Cp932), stops);
     // A spreadsheet's UTF-8 byte order mark is skipped.
     QCOMPARE(FareCsv::parse("\xEF\xBB\xBF" + utf8, FareCsv::Encoding::Utf8), stops);
+}
+
+void Hy3ToolTest::cp932FormsWindowsWrites_data()
+{
+    QTest::addColumn<QByteArray>("name"); // as a CP932 CSV holds it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written"); // the name's bytes in the fare file
+    QTest::newRow("髙 as EE E0 (NEC-selected row)") << QByteArray("\xEE\xE0\x8B\xB4") << QStringLiteral("髙橋")
+                                                  << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("髙 as FB FC (IBM row)") << QByteArray("\xFB\xFC\x8B\xB4") << QStringLiteral("髙橋")
+                                         << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("﨑 as ED 95") << QByteArray("\x90\xEC\xED\x95") << QStringLiteral("川﨑") << QByteArray("\x90\xEC\xFA\xB1");
+    QTest::newRow("纊 as ED 40") << QByteArray("\xED\x40") << QStringLiteral("纊") << QByteArray("\xFA\x5C");
+    QTest::newRow("￢ as EE F9") << QByteArray("\xEE\xF9") << QStringLiteral("\uFFE2") << QByteArray("\x81\xCA");
+}
+
+void Hy3ToolTest::cp932FormsWindowsWrites()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    const QByteArray csv = Cp932::fromUnicode(header()) + name + ",1,210\r\n";
+    QList<FareRec> stops;
+    try {
+        stops = FareCsv::parse(csv + "\x93\x8C,2\r\n", FareCsv::Encoding::Cp932);
+    } catch (const FareCsv::Error& e) {
+        QFAIL(qPrintable(QStringLiteral("refused at %1:%2: %3").arg(e.line).arg(e.column).arg(e.message)));
+    }
+    QCOMPARE(stops.value(0).Chimei, text);
+    const QByteArray hy3 = FareFile::encode(stops);
+    QCOMPARE(hy3.mid(4, written.size()), written);
+    // A lone lead byte is still refused.
+    try {
+        FareCsv::parse(csv + "\x93,2\r\n", FareCsv::Encoding::Cp932);
+        QFAIL("a lone lead byte must be refused");
+    } catch (const FareCsv::Error& e) {
+        QCOMPARE(e.line, 3);
+        QVERIFY2(e.message.contains(QStringLiteral("not valid CP932")), qPrintable(e.message));
+    }
 }
 
 void Hy3ToolTest::samplesRoundTrip_data()
@@ -233,6 +313,57 @@ void Hy3ToolTest::toolRefusesWithLineAndColumn()
     QCOMPARE(readAll(kept), before);
 }
 
+void Hy3ToolTest::toolRefusesRoutesTheBoardCannotUse_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("302 stops") << 302 << "line 303: this is stop 302; the board's fare table holds at most 301 stops";
+    QTest::newRow("1 stop") << 1 << "line 2: the file holds 1 stop(s); a route needs at least 2";
+}
+
+void Hy3ToolTest::toolRefusesRoutesTheBoardCannotUse()
+{
+    QFETCH(int, stops);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString csv = dir.filePath("route.csv");
+    QVERIFY(writeFile(csv, numberedStops(stops)));
+    const QString out = dir.filePath("25.hy3");
+    const QByteArray before = readAll(samplePath("12.hy3"));
+    QVERIFY(writeFile(out, before));
+    const Hy3toolRun run = runHy3tool({"make", csv, out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(says) && run.err.contains("not written"), qPrintable(run.err));
+    QCOMPARE(readAll(out), before);
+}
+
+void Hy3ToolTest::dumpNotesRoutesTheBoardCannotUse_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("no stops") << 0 << "holds no stops";
+    QTest::newRow("1 stop") << 1 << "holds 1 stop; a route needs at least 2";
+    QTest::newRow("302 stops") << 302 << "holds 302 stops; the board loads at most 301";
+}
+
+void Hy3ToolTest::dumpNotesRoutesTheBoardCannotUse()
+{
+    QFETCH(int, stops);
+    QFETCH(QString, note);
+    // Such files are made elsewhere; dump still shows them, with a note.
+    QList<FareRec> records;
+    for (int r = 1; r <= stops; ++r)
+        records.append(FareRec{QStringLiteral("停留所%1").arg(r), qint16(r), {}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("odd.hy3");
+    QVERIFY(writeFile(path, FareFile::encode(records)));
+    const Hy3toolRun run = runHy3tool({"dump", path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("note: ") && run.err.contains(note), qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), stops + 1);
+}
+
 void Hy3ToolTest::toolReportsDamagedFile()
 {
     QTemporaryDir dir;
@@ -247,6 +378,49 @@ void Hy3ToolTest::toolReportsDamagedFile()
     run = runHy3tool({"dump", dir.filePath("missing.hy3")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("cannot open"), qPrintable(run.err));
+}
+
+void Hy3ToolTest::makeOnAFullDisk_data()
+{
+    QTest::addColumn<int>("stops");
+    QTest::addColumn<qint64>("limit");
+    // A stop record is about 310 bytes; QFileDevice's buffer holds 16 KiB.
+    QTest::newRow("5 stops (1.5 KiB) past 1 KiB") << 5 << qint64(1024);
+    QTest::newRow("40 stops (12 KiB) past 8 KiB") << 40 << qint64(8192);
+    QTest::newRow("100 stops (30 KiB, more than a buffer) past 20 KiB") << 100 << qint64(20480);
+}
+
+void Hy3ToolTest::makeOnAFullDisk()
+{
+    QFETCH(int, stops);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray csv = numberedStops(stops);
+    const QString csvPath = dir.filePath("route.csv");
+    QVERIFY(writeFile(csvPath, csv));
+
+    // The good file already there stays whole.
+    const QString out = dir.filePath("25.hy3");
+    const QByteArray good = readAll(samplePath("12.hy3"));
+    QVERIFY(writeFile(out, good));
+    Hy3toolRun run = runHy3tool({"make", csvPath, out}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot write %1: File too large; nothing written").arg(out)),
+             qPrintable(run.err));
+    QCOMPARE(readAll(out), good);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"25.hy3", "route.csv"}));
+
+    // A new file that cannot be written whole is not made.
+    const QString fresh = dir.filePath("26.hy3");
+    run = runHy3tool({"make", csvPath, fresh}, limit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!QFile::exists(fresh));
+
+    // With room for it, the same command writes the whole file.
+    run = runHy3tool({"make", csvPath, out}, 1 << 20);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(out), FareFile::encode(FareCsv::parse(csv, FareCsv::Encoding::Utf8)));
 }
 
 void Hy3ToolTest::toolUsage_data()
@@ -271,6 +445,16 @@ void Hy3ToolTest::toolUsage()
     QCOMPARE(run.exitCode, exitCode);
     const QString text = exitCode == 0 ? QString::fromUtf8(run.out) : run.err;
     QVERIFY2(text.contains(says), qPrintable(text));
+}
+
+void Hy3ToolTest::readmeShowsTheWholeHelp()
+{
+    // An installed user reads the tool's manual in the README (or with --help): they must agree.
+    const Hy3toolRun run = runHy3tool({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray readme = readAll(samplePath("../README.md"));
+    QVERIFY(!readme.isEmpty());
+    QVERIFY2(readme.contains("```\n" + run.out + "```\n"), "README.md does not show hy3tool --help as it is");
 }
 
 QTEST_GUILESS_MAIN(Hy3ToolTest)

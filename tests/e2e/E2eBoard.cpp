@@ -13,6 +13,7 @@
 #include "sound/mdlM_Tape.h"
 #include "support/FareRoutes.h"
 #include "support/SpeechScripted.h"
+#include "text/AppInfo.h"
 #include "text/UserWait.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ class E2eModules : public AppModules
 public:
     explicit E2eModules(std::function<void()> ended) : m_ended(std::move(ended)) {}
     void endProgram() override { m_ended(); }
+    QString settingsFile() const override { return E2eBoard::settingsFile(); }
 
 private:
     std::function<void()> m_ended;
@@ -93,7 +95,10 @@ E2eBoard::~E2eBoard()
 
 QString E2eBoard::settingsFile()
 {
-    return SettingsPath::current();
+    // One folder for the whole test program, so that every start in the process finds the file
+    // the previous one left; it goes when the program ends.
+    static const QTemporaryDir folder;
+    return SettingsPath::beside(folder.path(), AppInfo::exeBaseName());
 }
 
 void E2eBoard::writeRoutes()

@@ -71,7 +71,8 @@ public:
 
     // The folder of the routes (the current directory while the board lives).
     QString dataFolder() const { return m_dir.path(); }
-    // The settings file the program reads and writes (beside the test executable).
+    // The settings file the program reads and writes: the program's own file name, in a
+    // temporary folder that lasts as long as the test program.
     static QString settingsFile();
 
     // The records of route `route` as the test wrote them, read back by the test itself; empty

@@ -3,8 +3,8 @@
 // announcements, the backlight, late-night fares, the display clear, the options, the ticket
 // preview, the quit, and a second start that finds everything as it was left.
 //
-// With LUMI_UPDATE_DOC_IMAGES=1 it also writes the pictures of the board and the console in the
-// middle of the run into docs/images.
+// Run by the doc-images target, it keeps the pictures of the board and the console in the middle
+// of the run for the documentation.
 #include <QTest>
 
 #include "E2eBoard.h"
@@ -28,6 +28,7 @@
 #include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
 #include "sound/mdlM_Tape.h"
+#include "support/DocImages.h"
 #include "support/SpeechScripted.h"
 #include "text/Clock.h"
 #include "widgets/M_Degit.h"
@@ -181,10 +182,7 @@ void EndToEndTest::checkBoard(int stop, bool lateNight, int infoCell)
 
 void EndToEndTest::saveImage(QWidget& window, const QString& name)
 {
-    const QImage image = window.grab().toImage();
-    QVERIFY(image.save(QStringLiteral(LUMI_IMAGE_OUT "/") + name));
-    if (qEnvironmentVariableIntValue("LUMI_UPDATE_DOC_IMAGES") == 1)
-        QVERIFY(image.save(QStringLiteral(LUMI_DOC_IMAGES "/") + name));
+    QVERIFY(DocImages::keep(window.grab().toImage(), name));
 }
 
 void EndToEndTest::saveBoardImage()
@@ -498,5 +496,5 @@ void EndToEndTest::operatorRun()
     }
 }
 
-QTEST_MAIN(EndToEndTest)
+LUMI_TEST_MAIN_WITH_PICTURES(EndToEndTest)
 #include "tst_e2e.moc"

@@ -416,9 +416,11 @@ void FuzzTest::buildActions()
                  section = QString::number(random(1, std::max(1, records - 1)));
                  break;
              }
+             const qsizetype boxesBefore = m_board->boxes().size();
              enterRoute(route, section);
-             if (!console()->routeState().routeSet) {
-                 // Right after a refused route set: stepping, speech and the display clear.
+             if (m_board->boxes().size() > boxesBefore) {
+                 // Right after a refused route set (its message): stepping, speech and the display
+                 // clear, with the earlier route kept or, after more than 301 records, none.
                  ++m_refusedSets;
                  ++m_nested;
                  for (int i = random(1, 3); i > 0; --i) {

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "formats/IniCodec.h"
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 namespace {
@@ -86,7 +87,7 @@ IniData sampleData()
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.dir.tapeFolder = QStringLiteral("C:\\tape");
     d.panel.Check1 = 0;
-    d.panel.Command5 = {0x112233, 0x445566, 0x778899};
+    d.panel.Command5 = {0x00112233, 0x00445566, 0x00778899};
     d.panel.Combo2 = 11;
     d.panel.Check2 = 1;
     d.panel.Option3 = {0, -1, -1, 0, 0, -1, -1, 0};
@@ -94,7 +95,7 @@ IniData sampleData()
     d.degit.Command8 = {1, 2, 3};
     d.degit.Check3 = {1, 0, 1, 0, 1};
     d.degit.Combo4 = {5, 6, 7, 8, 9};
-    d.chimei.Command9 = {0x010203, 0x040506};
+    d.chimei.Command9 = {0x00010203, 0x00040506};
     d.chimei.Combo3 = 2;
     d.chimei.Check4 = 1;
     for (int i = 0; i < 11; ++i)
@@ -111,7 +112,7 @@ IniData sampleData()
     d.form = {-30000, 99999};
     for (int i = 0; i < 17; ++i)
         d.custColors[i] = 0x10000 * i + i;
-    for (int i = 0; i < kIniCellCount; ++i)
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[i] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 5)};
     return d;
 }
@@ -150,7 +151,7 @@ void compareData(const IniData& a, const IniData& b)
     QCOMPARE(a.form.left, b.form.left);
     QCOMPARE(a.form.top, b.form.top);
     QCOMPARE(a.custColors, b.custColors);
-    for (int i = 0; i < kIniCellCount; ++i) {
+    for (int i = 0; i < BoardSize::CellCount; ++i) {
         QCOMPARE(a.cells[i].Shift, b.cells[i].Shift);
         QCOMPARE(a.cells[i].ZeroMode, b.cells[i].ZeroMode);
         QCOMPARE(a.cells[i].FillZero, b.cells[i].FillZero);

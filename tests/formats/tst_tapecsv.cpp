@@ -82,6 +82,9 @@ void TapeCsvTest::parseFile_data()
     QTest::newRow("bad second record keeps the first") << QByteArray("a,1,1\r\nb,x,0\r\nc,0,0\r\n") << false << 3 << 1;
     // 0x5C is the second byte of 表 in CP932; it must not be taken for anything else.
     QTest::newRow("trail byte 0x5C") << QByteArray("\x95\x5C,0,0\r\n") << true << 1 << 1;
+    // Windows reads the IBM extension kanji in both forms: 髙 as EE E0 and as FB FC.
+    QTest::newRow("NEC-selected and IBM forms of an extension kanji")
+        << QByteArray("\xEE\xE0,0,0\r\n\xFB\xFC,0,0\r\n") << true << 2 << 2;
 }
 
 void TapeCsvTest::parseFile()
@@ -93,6 +96,10 @@ void TapeCsvTest::parseFile()
     QTEST(int(result.entries.size()), "records");
     if (QByteArray(QTest::currentDataTag()) == "trail byte 0x5C")
         QCOMPARE(result.entries[0].text, QStringLiteral("表"));
+    if (QByteArray(QTest::currentDataTag()).startsWith("NEC-selected")) {
+        QCOMPARE(result.entries[0].text, QStringLiteral("髙"));
+        QCOMPARE(result.entries[1].text, QStringLiteral("髙"));
+    }
 }
 
 void TapeCsvTest::fileNameIgnoresCase()

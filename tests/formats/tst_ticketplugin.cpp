@@ -165,7 +165,7 @@ void TicketPluginTest::fileRefusals()
     QVERIFY(!TicketPlugin::load(dir.path())); // a folder
     QFile big(dir.filePath("big.4SP"));
     QVERIFY(big.open(QIODevice::WriteOnly));
-    big.write(QByteArray(TicketPlugin::kMaxFileBytes + 1, ' '));
+    big.write(QByteArray(TicketPlugin::MaxFileBytes + 1, ' '));
     big.close();
     QVERIFY(!TicketPlugin::load(big.fileName()));
 }

@@ -105,8 +105,8 @@ void PreviewTest::customColorsKeepTheSeventeenth()
 
     CustomColors table{};
     for (size_t i = 0; i < table.size(); ++i)
-        table[i] = uint32_t(0x010203 * (i + 1));
-    table[0] = 0x0000FF; // 0x00BBGGRR: pure red
+        table[i] = uint32_t(0x00010203 * (i + 1));
+    table[0] = 0x000000FF; // 0x00BBGGRR: pure red
     QtResourceLibrary::loadCustomColors(table);
     QCOMPARE(QColorDialog::customColor(0), QColor(Qt::red));
     for (int i = 0; i < 16; ++i)
@@ -115,10 +115,10 @@ void PreviewTest::customColorsKeepTheSeventeenth()
     // The user changes a custom colour in the dialog; the 17th entry has no place there.
     QColorDialog::setCustomColor(3, QColor(0x12, 0x34, 0x56));
     CustomColors back = table;
-    back[16] = 0xABCDEF;
+    back[16] = 0x00ABCDEF;
     QtResourceLibrary::storeCustomColors(back);
-    QCOMPARE(back[3], uint32_t(0x563412));
-    QCOMPARE(back[16], uint32_t(0xABCDEF));
+    QCOMPARE(back[3], uint32_t(0x00563412));
+    QCOMPARE(back[16], uint32_t(0x00ABCDEF));
     for (size_t i = 0; i < 16; ++i) {
         if (i != 3)
             QCOMPARE(back[i], table[i]);
@@ -285,12 +285,12 @@ void PreviewTest::scriptedLibraryAnswersInOrder()
     QCOMPARE(lib.Rb3FolderDlg(nullptr, QStringLiteral("フォルダーを選択してください")), QString());
 
     CustomColors table{};
-    table[16] = 0x445566;
-    uint32_t color = 0x808080;
-    library.queueColor(1, 0x0000FF);
+    table[16] = 0x00445566;
+    uint32_t color = 0x00808080;
+    library.queueColor(1, 0x000000FF);
     QCOMPARE(lib.Rb3ChooseColor(nullptr, color, table), 1);
-    QCOMPARE(color, uint32_t(0x0000FF));
-    QCOMPARE(table[16], uint32_t(0x445566));
+    QCOMPARE(color, uint32_t(0x000000FF));
+    QCOMPARE(table[16], uint32_t(0x00445566));
 
     SystemTime date;
     library.queueDate(1, QDate(2024, 5, 1));
@@ -303,7 +303,7 @@ void PreviewTest::scriptedLibraryAnswersInOrder()
     // In/out arguments are recorded as they came in.
     QCOMPARE(library.calls().at(1).args, (QVariantList{4, 1, 0, 2}));
     QCOMPARE(library.calls().at(3).args.at(1).toString(), filter);
-    QCOMPARE(library.calls().at(5).args.at(0).toUInt(), 0x808080u);
+    QCOMPARE(library.calls().at(5).args.at(0).toUInt(), 0x00808080u);
     QCOMPARE(library.calls().at(5).args.at(1).toList().size(), 17);
     QCOMPARE(library.calls().at(6).args.size(), 8);
 }

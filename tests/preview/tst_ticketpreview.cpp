@@ -16,6 +16,7 @@
 #include "gui/Fonts.h"
 #include "preview/ResourceLibrary.h"
 #include "preview/TicketRenderer.h"
+#include "support/DocImages.h"
 #include "support/TicketPluginFiles.h"
 
 namespace {
@@ -147,11 +148,9 @@ void TicketPreviewTest::drawsWithinItsSize()
             for (int x = 0; x < plugin->width; ++x)
                 dark += qGray(image.pixel(x, y)) < 80 ? 1 : 0;
         QVERIFY2(dark > 500, qPrintable(file));
-        const QString out = qEnvironmentVariable("LUMI_DOC_IMAGES");
-        if (!out.isEmpty())
-            image.copy(0, 0, plugin->width, plugin->height)
-                .scaled(plugin->width * 2, plugin->height * 2)
-                .save(out + QStringLiteral("/ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png"));
+        QVERIFY(DocImages::keep(
+            image.copy(0, 0, plugin->width, plugin->height).scaled(plugin->width * 2, plugin->height * 2),
+            QStringLiteral("ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png")));
     }
 }
 
@@ -218,5 +217,5 @@ void TicketPreviewTest::hostRefusesLeaveThingsAlone()
     }
 }
 
-QTEST_MAIN(TicketPreviewTest)
+LUMI_TEST_MAIN_WITH_PICTURES(TicketPreviewTest)
 #include "tst_ticketpreview.moc"

@@ -2,17 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -84,12 +83,12 @@ IniData sampleData()
     IniData d;
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.panel.Combo2 = 4;
-    d.degit.Command8 = {0x000001, 0x000002, 0x000003};
-    d.chimei.Command9 = {0x000010, 0x000020};
+    d.degit.Command8 = {0x00000001, 0x00000002, 0x00000003};
+    d.chimei.Command9 = {0x00000010, 0x00000020};
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};
-    d.custColors[16] = 0x123456;
-    for (int i = 0; i < kIniCellCount; ++i)
+    d.custColors[16] = 0x00123456;
+    for (int i = 0; i < BoardSize::CellCount; ++i)
         d.cells[size_t(i)] = {int16_t(i % 4), int16_t(i % 3), int16_t(i % 2)};
     return d;
 }
@@ -111,6 +110,8 @@ private slots:
     void pathFallsBackToTheConfigFolder_data();
     void pathFallsBackToTheConfigFolder();
     void pathOfThisProgram();
+    void systemFolders_data();
+    void systemFolders();
     void twips_data();
     void twips();
     void sliderValues_data();
@@ -132,7 +133,13 @@ private slots:
     void shorterTextsLeaveNoOldBytes();
     void saveIntoAFolderThatCannotBeWritten();
     void failedWriteKeepsThePreviousFile();
+    void fullDiskKeepsThePreviousFile_data();
+    void fullDiskKeepsThePreviousFile();
     void saveMakesTheFallbackFolder();
+
+    void failedLoadIsKeptOnceBeforeTheFirstSave();
+    void goodLoadKeepsNothing();
+    void fileIsNotOverwrittenWhenItsCopyFails();
 };
 
 void MdlIniIoTest::pathBesideTheProgram_data()
@@ -157,29 +164,61 @@ void MdlIniIoTest::pathFallsBackToTheConfigFolder_data()
 {
     QTest::addColumn<bool>("writable");
     QTest::addColumn<QString>("configRoot");
+    QTest::addColumn<QString>("baseName");
     QTest::addColumn<QString>("expected");
+    const QString lb120 = QStringLiteral("LB-120");
     QTest::newRow("writable folder keeps the file beside the program")
-        << true << QStringLiteral("/root/.config") << QStringLiteral("/usr/bin/LB-120.in4");
+        << true << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
     QTest::newRow("read-only folder: the user's configuration folder")
-        << false << QStringLiteral("/root/.config") << QStringLiteral("/root/.config/LB-120/LB-120.in4");
+        << false << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/root/.config/LB-120/LB-120.in4");
     QTest::newRow("configuration root ending in a separator")
-        << false << QStringLiteral("/cfg/") << QStringLiteral("/cfg/LB-120/LB-120.in4");
-    QTest::newRow("no configuration folder known") << false << QString() << QStringLiteral("/usr/bin/LB-120.in4");
+        << false << QStringLiteral("/cfg/") << lb120 << QStringLiteral("/cfg/LB-120/LB-120.in4");
+    QTest::newRow("configuration root /") << false << QStringLiteral("/") << lb120 << QStringLiteral("/LB-120/LB-120.in4");
+    // The program's one folder for its user keeps its name; the file follows the executable.
+    QTest::newRow("renamed executable: same folder")
+        << false << QStringLiteral("/root/.config") << QStringLiteral("LB-200")
+        << QStringLiteral("/root/.config/LB-120/LB-200.in4");
+    QTest::newRow("no configuration folder known")
+        << false << QString() << lb120 << QStringLiteral("/usr/bin/LB-120.in4");
 }
 
 void MdlIniIoTest::pathFallsBackToTheConfigFolder()
 {
     QFETCH(bool, writable);
     QFETCH(QString, configRoot);
+    QFETCH(QString, baseName);
     QFETCH(QString, expected);
-    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, QStringLiteral("LB-120"), configRoot),
-             expected);
+    QCOMPARE(SettingsPath::choose(QStringLiteral("/usr/bin"), writable, baseName, configRoot), expected);
 }
 
 void MdlIniIoTest::pathOfThisProgram()
 {
     // The test program's folder can be written: the file lies beside it.
     QCOMPARE(SettingsPath::current(), QCoreApplication::applicationDirPath() + QStringLiteral("/tst_mdliniio.in4"));
+}
+
+void MdlIniIoTest::systemFolders_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("system");
+    QTest::newRow("/usr/bin, where the package puts the program") << "/usr/bin" << true;
+    QTest::newRow("/usr/local/bin, where cmake --install puts it") << "/usr/local/bin" << true;
+    QTest::newRow("/usr itself") << "/usr" << true;
+    QTest::newRow("/opt") << "/opt/lb-120/bin" << true;
+    QTest::newRow("/bin") << "/bin" << true;
+    QTest::newRow("with a trailing separator") << "/usr/bin/" << true;
+    QTest::newRow("a path that leads into /usr") << "/home/../usr/bin" << true;
+    QTest::newRow("a build folder") << "/home/u/lumi/build/src/app" << false;
+    QTest::newRow("a name that only begins like /usr") << "/usrdata/bin" << false;
+    QTest::newRow("/root, the administrator's home") << "/root/lumi" << false;
+    QTest::newRow("a temporary folder") << "/tmp/x" << false;
+}
+
+void MdlIniIoTest::systemFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, system);
+    QCOMPARE(SettingsPath::isSystemFolder(folder), system);
 }
 
 void MdlIniIoTest::twips_data()
@@ -249,11 +288,15 @@ void MdlIniIoTest::messages()
     const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
     QCOMPARE(mdlIniIo::saveMessage(error), body);
     QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
-    // As shown: a last line names the file.
+    // As shown: a line names the file.
     QCOMPARE(mdlIniIo::saveMessage(error, QStringLiteral("/opt/lumi/LB-120.in4")),
              body + QStringLiteral("\r\nファイル:/opt/lumi/LB-120.in4"));
-    QCOMPARE(mdlIniIo::loadMessage(error, QStringLiteral("/opt/lumi/LB-120.in4")),
-             body + LoadTail + QStringLiteral("\r\nファイル:/opt/lumi/LB-120.in4"));
+    // A failed load names the copy it will keep, beside the file.
+    QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
+    QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
+             QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
+    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
+             body + LoadTail + QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -313,7 +356,7 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::PathFileAccessError, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
@@ -342,9 +385,9 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QVERIFY(!windows.calls.contains(QStringLiteral("SetProp")));
     QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text,
-             QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) + LoadTail +
-                 QStringLiteral("\r\nファイル:") + path);
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) +
+                                        LoadTail + QStringLiteral("\r\nファイル:") + path + QStringLiteral("\r\n") +
+                                        mdlIniIo::keptNote(path));
 }
 
 void MdlIniIoTest::truncatedFilePushesZeros()
@@ -371,7 +414,7 @@ void MdlIniIoTest::saveWritesWhatTheWindowsHold()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     const QByteArray written = readAll(path);
-    QCOMPARE(written.size(), 958);
+    QCOMPARE(written.size(), IniCodec::EmptyTextsLength);
     QCOMPARE(written, IniCodec::encode(IniData{}));
 }
 
@@ -397,7 +440,7 @@ void MdlIniIoTest::shorterTextsLeaveNoOldBytes()
     windows.held.dir.fareFolder = QStringLiteral("/x");
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(readAll(path), IniCodec::encode(windows.held));
-    QCOMPARE(readAll(path).size(), 958 + 2);
+    QCOMPARE(readAll(path).size(), IniCodec::EmptyTextsLength + 2);
 }
 
 void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
@@ -427,24 +470,46 @@ void MdlIniIoTest::failedWriteKeepsThePreviousFile()
     const QByteArray before = readAll(path);
     QCOMPARE(before, IniCodec::encode(windows.held));
 
-    // Files of this process may grow to 100 bytes only: the write of the new file fails
-    // half-way, as on a full disk, for root too.
-    ScriptedMsgBox boxes;
+    // Files may grow to 100 bytes only: the write of the new file fails half-way, as on a full
+    // disk, for root too. The save runs in a child process that has the limit.
     windows.held.dir.fareFolder = QStringLiteral("/elsewhere");
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    mdlIniIo::SaveIni(windows, path);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-
-    QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}, path));
+    const QString shown = FileSizeLimit::run(100, [&] {
+        ScriptedMsgBox boxes;
+        mdlIniIo::SaveIni(windows, path);
+        QStringList texts;
+        for (const auto& box : boxes.shown())
+            texts << box.text;
+        return texts.join(QStringLiteral("\n--\n"));
+    });
+    QCOMPARE(shown, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}, path));
     QCOMPARE(readAll(path), before);
     // No half-written file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
+}
+
+void MdlIniIoTest::fullDiskKeepsThePreviousFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("size");
+    // Settings files with long texts can pass QFileDevice's 16 KiB buffer.
+    QTest::newRow("12 KiB past an 8 KiB limit") << qint64(8192) << qint64(12288);
+    QTest::newRow("40 KiB past a 20 KiB limit") << qint64(20480) << qint64(40960);
+}
+
+void MdlIniIoTest::fullDiskKeepsThePreviousFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QByteArray before = IniCodec::encode(sampleData());
+    QVERIFY(writeFile(path, before));
+    const QString error = FileSizeLimit::run(limit, [&] {
+        const auto failed = mdlIniIo::writeFile(path, QByteArray(size, 'x'));
+        return failed ? QString::number(failed->number) : QStringLiteral("written");
+    });
+    QCOMPARE(error, QString::number(ErrorTable::DeviceIoError));
+    QCOMPARE(readAll(path), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
 }
 
@@ -456,8 +521,92 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
-    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), 958);
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), IniCodec::EmptyTextsLength);
+}
+
+void MdlIniIoTest::failedLoadIsKeptOnceBeforeTheFirstSave()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    // Bytes of an older program's file, past what the records hold: the copy keeps them all.
+    const QByteArray original = IniCodec::encode(sampleData()) + QByteArray("trailing bytes");
+    QVERIFY(writeFile(path, original));
+    QVERIFY(writeFile(kept, "an older copy"));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown()[0].text.endsWith(mdlIniIo::keptNote(path)));
+    // Loading alone changes no file.
+    QCOMPARE(readAll(kept), QByteArray("an older copy"));
+
+    windows.held.dir.fareFolder = QStringLiteral("/first/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+
+    // A later save replaces the file, never the copy with the program's own file.
+    windows.held.dir.fareFolder = QStringLiteral("/second/save");
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
+}
+
+void MdlIniIoTest::goodLoadKeepsNothing()
+{
+    // A failed load of another run's file is forgotten when this one loads well; a copy kept by
+    // an earlier run stays, as it is the user's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = dir.filePath(QStringLiteral("LB-120.in4.bak"));
+    QVERIFY(writeFile(path, IniCodec::encode(sampleData())));
+    ScriptedMsgBox boxes;
+    RecordingWindows failing;
+    failing.failCtrl = AppError{ErrorTable::Overflow, {}};
+    mdlIniIo::LoadIni(failing, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QVERIFY(!QFileInfo::exists(kept));
+
+    QVERIFY(writeFile(kept, "kept by an earlier run"));
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(readAll(kept), QByteArray("kept by an earlier run"));
+    QCOMPARE(boxes.shown().size(), 1);
+}
+
+void MdlIniIoTest::fileIsNotOverwrittenWhenItsCopyFails()
+{
+    // A folder has the copy's name: the copy cannot be written, so the file stays as it is.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QByteArray original = IniCodec::encode(sampleData());
+    QVERIFY(writeFile(path, original));
+    QVERIFY(QDir().mkdir(mdlIniIo::keptPath(path)));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.failOptions = AppError{ErrorTable::InvalidPropertyValue, {}};
+    mdlIniIo::LoadIni(windows, path);
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown()[1].text,
+             mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}, mdlIniIo::keptPath(path)));
+    QCOMPARE(readAll(path), original);
+
+    // Once the copy can be made, the next save makes it and writes the file.
+    QVERIFY(QDir().rmdir(mdlIniIo::keptPath(path)));
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(readAll(mdlIniIo::keptPath(path)), original);
+    QCOMPARE(readAll(path), IniCodec::encode(windows.held));
 }
 
 QTEST_MAIN(MdlIniIoTest)
+#include "text/BoardSize.h"
 #include "tst_mdliniio.moc"

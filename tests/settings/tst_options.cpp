@@ -16,6 +16,7 @@
 #include "settings/OptionValue.h"
 #include "settings/OptionsBoard.h"
 #include "settings/frmOption.h"
+#include "support/DocImages.h"
 #include "support/FixedClock.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
@@ -949,7 +950,7 @@ private slots:
         }
     }
 
-    // Renders every page as the dialog shows it, for the documentation.
+    // Every page as the dialog shows it, kept for the documentation.
     void renderPages_data()
     {
         QTest::addColumn<int>("page");
@@ -986,12 +987,9 @@ private slots:
             dlg().pagePanel().Check1->setChecked(true);
         const QImage image = dlg().grab().toImage();
         QCOMPARE(image.size(), QSize(638, 374));
-        if (qEnvironmentVariableIsSet("LUMI_RENDER_OPTIONS")) {
-            QDir().mkpath(QStringLiteral(LUMI_IMAGES_DIR));
-            QVERIFY(image.save(QStringLiteral(LUMI_IMAGES_DIR "/") + file + u".png"_qs));
-        }
+        QVERIFY(DocImages::keep(image, file + u".png"_qs));
     }
 };
 
-QTEST_MAIN(tst_options)
+LUMI_TEST_MAIN_WITH_PICTURES(tst_options)
 #include "tst_options.moc"

@@ -8,9 +8,12 @@
 #include "settings/PluginSetup.h"
 #include "settings/TicketPreviewBoard.h"
 #include "settings/frmOption.h"
+#include "support/DocImages.h"
+#include "support/FixedClock.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
+#include "text/Clock.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -132,7 +135,6 @@ private slots:
     void slashDate();
     void dialogDescribesAndChoosesPlugins();
     void dialogFixedDateIsWrittenWithSlashes();
-    void renderPreviewPage();
 };
 
 void SetPlginTest::propertyLines_data()
@@ -399,22 +401,32 @@ void SetPlginTest::dialogFixedDateIsWrittenWithSlashes()
     QCOMPARE(dialog.pagePreview().Label10->text(), QStringLiteral("2025/03/09"));
 }
 
-// The page with the rich sample chosen, for a reader to look at (written to the build folder).
-void SetPlginTest::renderPreviewPage()
+// The preview page with the rich sample plug-in chosen, for the documentation.
+class PreviewPagePictures : public QObject
 {
-    Fonts::installSubstitutions();
-    ScriptedResourceLibrary library;
-    ScopedResourceLibrary use(library);
-    RecordingBoard board;
-    frmOption dialog;
-    dialog.setPreviewBoard(&board);
-    dialog.Option1_Click(5);
-    dialog.pagePreview().chkUseSeiriPrev->click();
-    library.queueFile(samplePlugin(QStringLiteral("rich.4SP")));
-    dialog.pagePreview().Command1->click();
-    const QImage image = dialog.grab().toImage();
-    QVERIFY(image.save(QDir(QStringLiteral(LUMI_IMAGE_OUT)).filePath(QStringLiteral("options-preview-rich.png"))));
-}
+    Q_OBJECT
 
-QTEST_MAIN(SetPlginTest)
+private slots:
+    void previewPageWithPlugin()
+    {
+        Fonts::installSubstitutions();
+        FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(9, 5)));
+        Clock::install(&clock);
+        ScriptedResourceLibrary library;
+        ScopedResourceLibrary use(library);
+        RecordingBoard board;
+        frmOption dialog;
+        dialog.setPreviewBoard(&board);
+        dialog.Option1_Click(5);
+        dialog.pagePreview().chkUseSeiriPrev->click();
+        library.queueFile(samplePlugin(QStringLiteral("rich.4SP")));
+        dialog.pagePreview().Command1->click();
+        // The place of the sample as installed, not of the source tree the picture is drawn from.
+        dialog.pagePreview().txtSeiriPlgDir->setText(QStringLiteral("/usr/share/lb-120/samples/plugins/rich.4SP"));
+        QVERIFY(DocImages::keep(dialog.grab().toImage(), QStringLiteral("options-5-preview-plugin.png")));
+        Clock::install(nullptr);
+    }
+};
+
+LUMI_TEST_MAIN_WITH_PICTURES(SetPlginTest, PreviewPagePictures)
 #include "tst_setplgin.moc"

@@ -34,6 +34,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +92,31 @@ QAbstractButton* check4(frmCtl& console)
     return console.findChild<QAbstractButton*>(QStringLiteral("Check4"));
 }
 
+// While it lives, this thread opens files as the user "nobody", so that a file of mode 000 cannot
+// be read, as for any user who does not own it (root reads every file).
+class AsNobody
+{
+public:
+    AsNobody() : m_root(geteuid() == 0)
+    {
+        if (m_root)
+            setfsuid(kNobody);
+    }
+    ~AsNobody()
+    {
+        if (m_root)
+            setfsuid(0);
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    // The change took (setfsuid with an invalid id only reports the one in force).
+    bool inForce() const { return !m_root || setfsuid(uid_t(-1)) == int(kNobody); }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_root;
+};
+
 bool quitWithYes(Run& run, ScriptedMsgBox& boxes)
 {
     boxes.queue(MsgBox::Yes);
@@ -112,6 +141,8 @@ private slots:
     void truncatedFileStopsAtTheSliders();
     void truncatedCellTableLoadsZeros();
     void failedSaveStillQuits();
+    void failedLoadIsKeptAtTheQuit_data();
+    void failedLoadIsKeptAtTheQuit();
 
 private:
     FixedClock m_clock{QDateTime(QDate(2026, 12, 20), QTime(9, 30))};
@@ -215,8 +246,8 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     // Restoring a value runs the sliders' change handling: labels and strip follow.
     QCOMPARE(c.Label1[0]->text(), QStringLiteral("1500"));
     QCOMPARE(c.Label1[1]->text(), QStringLiteral("1200"));
-    QCOMPARE(second.panel.ChimeiCtl->speed(), int16_t(1500));
-    QCOMPARE(second.panel.ChimeiCtl->scrollStartWait(), 1200);
+    QCOMPARE(second.panel.ChimeiCtl->Speed(), int16_t(1500));
+    QCOMPARE(second.panel.ChimeiCtl->ScrollStartWait(), 1200);
     QCOMPARE(frontEntryFrame(c), 0);
     QVERIFY(check2(c)->isChecked());
     QVERIFY(check4(c)->isChecked());
@@ -281,7 +312,7 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     // The options were applied: labels hidden, cell and strip colours on the board.
     QVERIFY(second.panel.lblSeiriNum[1]->isHidden());
     QCOMPARE(second.panel.Degit[3]->DegitForeColor(), 0x000000FFu);
-    QCOMPARE(second.panel.ChimeiCtl->foreColor(), 0x0000FF00u);
+    QCOMPARE(second.panel.ChimeiCtl->ForeColor(), 0x0000FF00u);
 }
 
 void SettingsWindowsTest::refusedOptionStopsTheLoad_data()
@@ -321,7 +352,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
     // Set before the refused value: kept. The console, the panel and applying: not reached.
@@ -371,7 +402,8 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3")
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3\r\n"
+                                                   "この設定ファイルは、上書きする前に %3.bak として残します。")
                                         .arg(error)
                                         .arg(ErrorTable::description(error), path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
@@ -393,7 +425,7 @@ void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadMessage({ErrorTable::InvalidPropertyValue, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
     QCOMPARE(run.console().HScroll1[0]->value(), 1);
 }
@@ -406,7 +438,7 @@ void SettingsWindowsTest::truncatedCellTableLoadsZeros()
     d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
     for (auto& cell : d.cells)
         cell.Shift = 1;
-    QVERIFY(writeFile(path, IniCodec::encode(d).left(958 - 60)));
+    QVERIFY(writeFile(path, IniCodec::encode(d).left(IniCodec::EmptyTextsLength - 60)));
     ScriptedMsgBox boxes;
     Run run(path);
     QVERIFY(boxes.shown().isEmpty());
@@ -429,6 +461,83 @@ void SettingsWindowsTest::failedSaveStillQuits()
              mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QCOMPARE(boxes.shown()[1].title, QStringLiteral("ルミボード"));
     QCOMPARE(run.modules.ended, 1);
+}
+
+void SettingsWindowsTest::failedLoadIsKeptAtTheQuit_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<int>("error"); // 0: a good load
+    IniData d;
+    d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
+    d.ctrl.HScroll1[0] = 1500;
+    d.form = {mdlIniIo::toTwips(40), mdlIniIo::toTwips(50)};
+    for (auto& cell : d.cells)
+        cell.Shift = 1;
+    const QByteArray good = IniCodec::encode(d);
+    IniData outOfRange = d;
+    outOfRange.panel.Combo2 = 12;
+    IniData tooBig = d;
+    tooBig.ctrl.HScroll1[1] = 70000;
+    // Cut inside the console's record, the speed slider reads 0; cut inside the cell table, the
+    // load reaches its end.
+    const qsizetype consoleRecord = good.size() - 958 + 141;
+    QTest::newRow("list position beyond its list") << IniCodec::encode(outOfRange) << false << 380;
+    QTest::newRow("slider value too big for 16 bits") << IniCodec::encode(tooBig) << false << 6;
+    QTest::newRow("file cut in the console's record") << good.left(consoleRecord) << false << 380;
+    QTest::newRow("file the user may not read") << good << true << 70;
+    QTest::newRow("good file") << good << false << 0;
+    QTest::newRow("file cut in the cell table loads") << good.left(good.size() - 60) << false << 0;
+}
+
+void SettingsWindowsTest::failedLoadIsKeptAtTheQuit()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, unreadable);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    const QString kept = mdlIniIo::keptPath(path);
+    const QByteArray older = "kept by an earlier run";
+    QVERIFY(writeFile(path, bytes));
+    QVERIFY(writeFile(kept, older));
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        QVERIFY(QFile::setPermissions(path, {}));
+    }
+
+    ScriptedMsgBox boxes;
+    {
+        std::optional<AsNobody> user;
+        if (unreadable)
+            user.emplace();
+        if (user && !user->inForce())
+            QSKIP("this process cannot open files as another user");
+        Run run(path);
+        if (error) {
+            QCOMPARE(boxes.shown().size(), 1);
+            QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({error, {}}, path));
+        } else {
+            QVERIFY(boxes.shown().isEmpty());
+        }
+        QVERIFY(quitWithYes(run, boxes));
+        QCOMPARE(boxes.shown().size(), error ? 2 : 1); // and the quit question: the save said nothing
+    }
+    // The failed file is kept byte for byte in place of the older copy; a good load keeps the copy
+    // there was. The new file is whole.
+    QCOMPARE(readAll(kept), error ? bytes : older);
+    bool truncated = true;
+    IniCodec::decode(readAll(path), &truncated);
+    QVERIFY(!truncated);
+
+    // The next start loads the new file, with what came before a refused value, and its quit
+    // leaves the copy alone.
+    boxes.clear();
+    Run next(path);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(next.options().pageData().Text2[0]->text(), unreadable ? QString() : QStringLiteral("/home/運転士/運賃"));
+    QVERIFY(quitWithYes(next, boxes));
+    QCOMPARE(readAll(kept), error ? bytes : older);
 }
 
 QTEST_MAIN(SettingsWindowsTest)

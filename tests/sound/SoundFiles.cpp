@@ -48,19 +48,19 @@ bool writeText(const QString& path, const QByteArray& bytes)
 
 bool writeToneWav(const QString& path, int ms, int frequency)
 {
-    constexpr int rate = 22050;
-    const int frames = rate * ms / 1000;
+    constexpr int Rate = 22050;
+    const int frames = Rate * ms / 1000;
     QByteArray samples;
     for (int i = 0; i < frames; ++i)
-        appendLe<quint16>(samples, quint16(qint16(6000 * std::sin(2 * std::numbers::pi * frequency * i / rate))));
+        appendLe<quint16>(samples, quint16(qint16(6000 * std::sin(2 * std::numbers::pi * frequency * i / Rate))));
     QByteArray wav("RIFF");
     appendLe<quint32>(wav, quint32(36 + samples.size()));
     wav += "WAVEfmt ";
     appendLe<quint32>(wav, 16);
     appendLe<quint16>(wav, 1); // PCM
     appendLe<quint16>(wav, 1); // mono
-    appendLe<quint32>(wav, rate);
-    appendLe<quint32>(wav, rate * 2);
+    appendLe<quint32>(wav, Rate);
+    appendLe<quint32>(wav, Rate * 2);
     appendLe<quint16>(wav, 2);
     appendLe<quint16>(wav, 16);
     wav += "data";

@@ -1,12 +1,16 @@
 #include <QTest>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "data/FareFile.h"
+#include "formats/TapeCsv.h"
 #include "sound/SpeechAudio.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechOpenJTalk.h"
@@ -119,7 +123,11 @@ private slots:
     void adjustOpensTheConsoleDialog();
     void flagsOutsideTheList();
     void settingsAreKeptPerEngine();
+    void oldVoiceFileMovesOver_data();
+    void oldVoiceFileMovesOver();
     void sampleFilesLoad();
+    void sampleFaresAgreeWithFareFiles_data();
+    void sampleFaresAgreeWithFareFiles();
 
     void openJTalkRunsTheProgramWithItsArguments();
     void openJTalkFailureEndsSilently();
@@ -489,6 +497,80 @@ void TapeTest::settingsAreKeptPerEngine()
     QVERIFY(QFileInfo(SpeechSettings::filePath()).isFile());
 }
 
+void TapeTest::oldVoiceFileMovesOver_data()
+{
+    QTest::addColumn<bool>("oldThere");
+    QTest::addColumn<bool>("newThere");
+    QTest::addColumn<QString>("engine"); // the engine the voice choices then name
+    QTest::newRow("old file only: moved into LB-120") << true << false << "mecab-espeak";
+    QTest::newRow("both: the new file wins, the old stays") << true << true << "open-jtalk";
+    QTest::newRow("neither: nothing made") << false << false << "";
+}
+
+void TapeTest::oldVoiceFileMovesOver()
+{
+    QFETCH(bool, oldThere);
+    QFETCH(bool, newThere);
+    QFETCH(QString, engine);
+
+    // The user's configuration folder of this test, never the real one.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QStandardPaths::setTestModeEnabled(false);
+    SpeechSettings::setFilePath(QString());
+    const auto restore = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(true);
+        if (oldConfigHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    });
+
+    const QString oldPath = config.filePath(QStringLiteral("LumiBoard/speech.ini"));
+    const QString newPath = config.filePath(QStringLiteral("LB-120/speech.ini"));
+    const QByteArray oldBytes = "engine=mecab-espeak\n[mecab-espeak]\nvoice=ja+f2\nrate=0.2\n";
+    if (oldThere) {
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("LumiBoard"))));
+        QVERIFY(writeFile(oldPath, oldBytes));
+    }
+    if (newThere) {
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("LB-120"))));
+        QVERIFY(writeFile(newPath, "engine=open-jtalk\n"));
+    }
+
+    QCOMPARE(SpeechSettings::filePath(), newPath);
+    QCOMPARE(SpeechSettings::chosenEngine(), engine);
+    QCOMPARE(QFileInfo::exists(newPath), oldThere || newThere);
+    QCOMPARE(QFileInfo::exists(oldPath), oldThere && newThere);
+    if (oldThere && !newThere) {
+        // Moved whole, and its folder, now empty, is gone.
+        QFile moved(newPath);
+        QVERIFY(moved.open(QIODevice::ReadOnly));
+        QCOMPARE(moved.readAll(), oldBytes);
+        QVERIFY(!QFileInfo::exists(config.filePath(QStringLiteral("LumiBoard"))));
+        class Voiced : public SpeechScripted
+        {
+        public:
+            QString id() const override { return QStringLiteral("mecab-espeak"); }
+            Features features() const override { return {true, true, false, false}; }
+            QString voice() const override { return m_voice; }
+            void setVoice(const QString& voice) override { m_voice = voice; }
+            double rate() const override { return m_rate; }
+            void setRate(double rate) override { m_rate = rate; }
+            QString m_voice;
+            double m_rate = 0;
+        };
+        Voiced voiced;
+        SpeechSettings::apply(voiced);
+        QCOMPARE(voiced.m_voice, QStringLiteral("ja+f2"));
+        QCOMPARE(voiced.m_rate, 0.2);
+    }
+    if (!oldThere && !newThere)
+        QVERIFY(!QFileInfo::exists(config.filePath(QStringLiteral("LB-120"))));
+}
+
 void TapeTest::sampleFilesLoad()
 {
     const QString samples = QString::fromLocal8Bit(qgetenv("LUMI_SAMPLES"));
@@ -515,10 +597,69 @@ void TapeTest::sampleFilesLoad()
     }
     QVERIFY(withComma > 0);
     QCOMPARE(mdlM_Tape::TapeEntryAt(withComma).text,
-             QStringLiteral("次は、終点、市役所前です。整理券番号1,2の方の運賃は、300円です。"));
+             QStringLiteral("次は、終点、市役所前です。整理券番号1の方の運賃は、300円、整理券番号2,3,4の方は、270円です。"));
     for (int i = 0; i < withComma; ++i)
         mdlM_Tape::TapeNext();
     QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(withComma).text);
+}
+
+void TapeTest::sampleFaresAgreeWithFareFiles_data()
+{
+    QTest::addColumn<QString>("route");
+    const QDir samples(qEnvironmentVariable("LUMI_SAMPLES"));
+    const QStringList tapes = samples.entryList({QStringLiteral("*tp.csv")}, QDir::Files, QDir::Name);
+    QVERIFY(tapes.size() >= 3);
+    for (const QString& tape : tapes) {
+        const QString route = tape.chopped(6);
+        QTest::newRow(qPrintable(QStringLiteral("route ") + route)) << route;
+    }
+}
+
+void TapeTest::sampleFaresAgreeWithFareFiles()
+{
+    // Every fare an announcement names ("整理券番号1の方の運賃は、300円") is the fare the board
+    // shows for those tickets at the stop the announcement steps to.
+    QFETCH(QString, route);
+    const QString samples = qEnvironmentVariable("LUMI_SAMPLES") + QLatin1Char('/');
+    QFile hy3(samples + route + QStringLiteral(".hy3"));
+    QVERIFY2(hy3.open(QIODevice::ReadOnly), qPrintable(hy3.fileName()));
+    const QList<FareRec> stops = FareFile::readRecords(hy3, FareFile::readCount(hy3, route), route);
+    QFile tapeFile(samples + route + QStringLiteral("tp.csv"));
+    QVERIFY(tapeFile.open(QIODevice::ReadOnly));
+    const TapeCsv::Result tape = TapeCsv::parse(tapeFile.readAll());
+    QVERIFY(tape.ok);
+
+    static const QRegularExpression anyFare(QStringLiteral("[0-9][0-9,]*円"));
+    static const QRegularExpression named(QStringLiteral("整理券番号([0-9,、]+)の方[^0-9]*([0-9][0-9,]*)円"));
+    int stop = 1; // the route is set at section 1
+    int checked = 0;
+    for (const TapeEntry& entry : tape.entries) {
+        if (entry.stepFlag == 1)
+            ++stop;
+        QVERIFY2(stop <= stops.size(), qPrintable(entry.text));
+        const FareRec& at = stops[stop - 1];
+        int fares = 0;
+        for (auto it = anyFare.globalMatch(entry.text); it.hasNext(); it.next())
+            ++fares;
+        int matched = 0;
+        for (auto it = named.globalMatch(entry.text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const int fare = m.captured(2).remove(u',').toInt();
+            for (const QString& ticket : m.captured(1).split(QRegularExpression(QStringLiteral("[,、]")),
+                                                             Qt::SkipEmptyParts)) {
+                QVERIFY2(int(at.Fare(ticket.toInt())) == fare,
+                         qPrintable(QStringLiteral("%1 at stop %2 (%3): ticket %4 pays %5")
+                                        .arg(entry.text, QString::number(stop), at.Chimei, ticket,
+                                             QString::number(at.Fare(ticket.toInt())))));
+                ++checked;
+            }
+            ++matched;
+        }
+        // A fare named without its ticket numbers could not be checked.
+        QVERIFY2(matched == fares, qPrintable(entry.text));
+    }
+    if (route != QStringLiteral("7")) // the route made from a feed announces no fares
+        QVERIFY(checked > 0);
 }
 
 void TapeTest::openJTalkRunsTheProgramWithItsArguments()

@@ -1,5 +1,7 @@
 #include "support/FareRoutes.h"
 
+#include "text/BoardSize.h"
+
 namespace FareRoutes {
 
 QList<FareRec> made(int count, const QString& namePrefix, int fareStep)
@@ -9,7 +11,7 @@ QList<FareRec> made(int count, const QString& namePrefix, int fareStep)
         FareRec rec;
         rec.Chimei = namePrefix + QString::number(r);
         rec.SeiriNum = qint16(r);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             rec.Fares[size_t(i - 1)] = qint16(fareStep * r + i);
         stops.append(rec);
     }

@@ -1,9 +1,14 @@
 #include <QTest>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
+#include "text/AtomicFile.h"
 #include "text/ByteText.h"
 #include "text/Clock.h"
 #include "text/Cp932.h"
@@ -23,6 +28,13 @@ private slots:
     void invalidBytesKeepWhatFollows();
     void lookAlikesAreNotStorable_data();
     void lookAlikesAreNotStorable();
+    void formsWindowsReads_data();
+    void formsWindowsReads();
+    void wholeFileWrite();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
+    void failedSecondFileKeepsBoth();
+    void writeIntoAMissingFolder();
     void lenB_data();
     void lenB();
     void midB_data();
@@ -108,6 +120,173 @@ void TextTest::lookAlikesAreNotStorable()
     QVERIFY(!Cp932::canEncode(text));
     // The characters they look like are stored as they are.
     QVERIFY(Cp932::canEncode(readBack));
+}
+
+void TextTest::formsWindowsReads_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("forms"); // every form Windows reads as the text
+    QTest::addColumn<QByteArray>("written");   // the one it writes
+
+    // The IBM extension kanji: NEC-selected rows ED/EE and IBM rows FA-FC.
+    QTest::newRow("髙 (EE E0, FB FC)") << QStringLiteral("髙") << QByteArrayList{"\xEE\xE0", "\xFB\xFC"}
+                                      << QByteArray("\xFB\xFC");
+    QTest::newRow("﨑 (ED 95, FA B1)") << QStringLiteral("﨑") << QByteArrayList{"\xED\x95", "\xFA\xB1"}
+                                      << QByteArray("\xFA\xB1");
+    QTest::newRow("纊 (ED 40, FA 5C)") << QStringLiteral("纊") << QByteArrayList{"\xED\x40", "\xFA\x5C"}
+                                      << QByteArray("\xFA\x5C");
+    QTest::newRow("黑 (EE EC, FC 4B)") << QStringLiteral("黑") << QByteArrayList{"\xEE\xEC", "\xFC\x4B"}
+                                      << QByteArray("\xFC\x4B");
+    // Non-kanji of the same rows.
+    QTest::newRow("small roman one (EE EF, FA 40)")
+        << QStringLiteral("\u2170") << QByteArrayList{"\xEE\xEF", "\xFA\x40"} << QByteArray("\xFA\x40");
+    QTest::newRow("full-width apostrophe (EE FB, FA 56)")
+        << QStringLiteral("\uFF07") << QByteArrayList{"\xEE\xFB", "\xFA\x56"} << QByteArray("\xFA\x56");
+    // Characters JIS or NEC's row 87 also has: written in that older form.
+    QTest::newRow("full-width not sign (EE F9, FA 54, 81 CA)")
+        << QStringLiteral("\uFFE2") << QByteArrayList{"\xEE\xF9", "\xFA\x54", "\x81\xCA"} << QByteArray("\x81\xCA");
+    QTest::newRow("because (87 9A, FA 5B, 81 E6)")
+        << QStringLiteral("∵") << QByteArrayList{"\x87\x9A", "\xFA\x5B", "\x81\xE6"} << QByteArray("\x81\xE6");
+    QTest::newRow("roman one (87 54, FA 4A)") << QStringLiteral("\u2160") << QByteArrayList{"\x87\x54", "\xFA\x4A"}
+                                            << QByteArray("\x87\x54");
+    QTest::newRow("㈱ (87 8A, FA 58)") << QStringLiteral("㈱") << QByteArrayList{"\x87\x8A", "\xFA\x58"}
+                                      << QByteArray("\x87\x8A");
+    QTest::newRow("numero sign (87 82, FA 59)") << QStringLiteral("№") << QByteArrayList{"\x87\x82", "\xFA\x59"}
+                                              << QByteArray("\x87\x82");
+}
+
+void TextTest::formsWindowsReads()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, forms);
+    QFETCH(QByteArray, written);
+    for (const QByteArray& form : forms) {
+        bool valid = false;
+        QCOMPARE(Cp932::toUnicode("A" + form + "B", &valid), u'A' + text + u'B');
+        QVERIFY2(valid, form.toHex(' ').constData());
+    }
+    QCOMPARE(Cp932::fromUnicode(text), written);
+    QVERIFY(Cp932::canEncode(text));
+
+    // What is not CP932 stays invalid.
+    bool valid = true;
+    QCOMPARE(Cp932::toUnicode(QByteArray("\xEE"), &valid), QStringLiteral("?"));
+    QVERIFY(!valid);
+    valid = true;
+    Cp932::toUnicode(QByteArray("\x80"), &valid);
+    QVERIFY(!valid);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// What a write in a child process with a file-size limit reports: "ok", or the step, the
+// file's name and the reason.
+QString limitedWrite(qint64 limit, const QList<AtomicFile::Contents>& files)
+{
+    return FileSizeLimit::run(limit, [&] {
+        const auto failed = AtomicFile::write(files);
+        if (!failed)
+            return QStringLiteral("ok");
+        return QStringLiteral("step %1, error %2: %3")
+            .arg(int(failed->step))
+            .arg(int(failed->error))
+            .arg(failed->message());
+    });
+}
+
+// A pattern that tells a cut file from a whole one.
+QByteArray contentsOf(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 61);
+    return bytes;
+}
+
+} // namespace
+
+void TextTest::wholeFileWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.bin"));
+    const QByteArray big = contentsOf(100000, 'a');
+    QVERIFY(!AtomicFile::write(path, big));
+    QCOMPARE(fileBytes(path), big);
+    // A shorter file replaces a longer one whole, with nothing of the old one left.
+    QVERIFY(!AtomicFile::write(path, "short"));
+    QCOMPARE(fileBytes(path), QByteArray("short"));
+    QVERIFY(!AtomicFile::write(path, QByteArray()));
+    QCOMPARE(fileBytes(path), QByteArray());
+    // Under a limit it does not reach, a write succeeds in the child too.
+    QFile::remove(path);
+    QCOMPARE(limitedWrite(8192, {{path, contentsOf(8000, 'b')}}), QStringLiteral("ok"));
+    QCOMPARE(fileBytes(path), contentsOf(8000, 'b'));
+}
+
+void TextTest::failedWriteKeepsTheFile_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<qint64>("size");
+    // QFileDevice's buffer holds 16 KiB: results smaller and larger than one buffer.
+    QTest::newRow("12 KiB past an 8 KiB limit") << qint64(8192) << qint64(12288);
+    QTest::newRow("100 bytes past a 10-byte limit") << qint64(10) << qint64(100);
+    QTest::newRow("40 KiB past a 20 KiB limit") << qint64(20480) << qint64(40960);
+    QTest::newRow("one byte past the limit") << qint64(16384) << qint64(16385);
+}
+
+void TextTest::failedWriteKeepsTheFile()
+{
+    QFETCH(qint64, limit);
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("12.hy3"));
+    QVERIFY(!AtomicFile::write(path, "the good file"));
+
+    const QString result = limitedWrite(limit, {{path, contentsOf(size, 'c')}});
+    QVERIFY2(result.startsWith(QStringLiteral("step %1, error %2: %3: ")
+                                   .arg(int(AtomicFile::Failure::Step::Write))
+                                   .arg(int(QFileDevice::WriteError))
+                                   .arg(path)),
+             qPrintable(result));
+    QVERIFY2(result.endsWith(QStringLiteral("File too large")), qPrintable(result));
+    QCOMPARE(fileBytes(path), QByteArray("the good file"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("12.hy3")});
+
+    // A new file that cannot be written whole is not made at all.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.hy3"));
+    QVERIFY(limitedWrite(limit, {{fresh, contentsOf(size, 'd')}}).contains(QStringLiteral("File too large")));
+    QVERIFY(!QFile::exists(fresh));
+}
+
+void TextTest::failedSecondFileKeepsBoth()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("7.hy3"));
+    const QString second = dir.filePath(QStringLiteral("7tp.csv"));
+    QVERIFY(!AtomicFile::write({{first, "old fares"}, {second, "old announcements"}}));
+    const QString result = limitedWrite(4096, {{first, contentsOf(1000, 'e')}, {second, contentsOf(5000, 'f')}});
+    QVERIFY2(result.contains(second + QStringLiteral(": File too large")), qPrintable(result));
+    QCOMPARE(fileBytes(first), QByteArray("old fares"));
+    QCOMPARE(fileBytes(second), QByteArray("old announcements"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+}
+
+void TextTest::writeIntoAMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none/a.bin"));
+    const auto failed = AtomicFile::write(path, "x");
+    QVERIFY(failed);
+    QCOMPARE(failed->step, AtomicFile::Failure::Step::Open);
+    QCOMPARE(failed->path, path);
+    QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")) && !failed->reason.isEmpty(),
+             qPrintable(failed->message()));
 }
 
 void TextTest::lenB_data()

@@ -6,6 +6,7 @@
 
 #include "gui/Fonts.h"
 #include "gui/OleColor.h"
+#include "support/DocImages.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/ChimeiLayout.h"
 #include "widgets/ChimeiScroll.h"
@@ -118,8 +119,8 @@ struct TestClock
     void atMs(double ms) { us = int64_t(ms * 1000); }
 };
 
-const QString kLongName = QStringLiteral("市役所前中央通り東口"); // 10 cells
-const QString kSevenCells = QStringLiteral("一二三四五六七");
+const QString LongName = QStringLiteral("市役所前中央通り東口"); // 10 cells
+const QString SevenCells = QStringLiteral("一二三四五六七");
 
 } // namespace
 
@@ -184,8 +185,6 @@ private slots:
     void scrollStartsBelowResizedViewport();
     void zeroSpeedPropertyBecomesOne();
     void timerDrivesScroll();
-
-    void renderings();
 };
 
 void ChimeiCtlTest::initTestCase()
@@ -408,17 +407,17 @@ void ChimeiCtlTest::boldIsThicker()
 void ChimeiCtlTest::foreColorAffectsLaterDotsOnly()
 {
     ChimeiCtl_B strip;
-    strip.setForeColor(0x0000FF);
+    strip.setForeColor(0x000000FF);
     strip.DrawDot16(2, 0, QStringLiteral("ー"));
-    strip.setForeColor(0x00FF00);
+    strip.setForeColor(0x0000FF00);
     strip.DrawDot16(2, 40, QStringLiteral("ー"));
     const QImage shot = strip.grab().toImage();
     QSet<QRgb> first, second;
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 35; ++x) {
-            if (shot.pixel(x, y) != OleColor::toQColor(strip.backColor()).rgb())
+            if (shot.pixel(x, y) != OleColor::toQColor(strip.BackColor()).rgb())
                 first.insert(shot.pixel(x, y));
-            if (shot.pixel(x, y + 40) != OleColor::toQColor(strip.backColor()).rgb())
+            if (shot.pixel(x, y + 40) != OleColor::toQColor(strip.BackColor()).rgb())
                 second.insert(shot.pixel(x, y + 40));
         }
     QCOMPARE(first, QSet<QRgb>{qRgb(255, 0, 0)});
@@ -446,33 +445,33 @@ void ChimeiCtlTest::dotsOutsideThePictureAreDropped()
 void ChimeiCtlTest::newInstanceDefaults()
 {
     ChimeiCtl_B strip;
-    QCOMPARE(strip.backColor(), 0x404040u);
-    QCOMPARE(strip.foreColor(), 0x80C0FFu);
-    QCOMPARE(strip.speed(), int16_t(5));
-    QCOMPARE(strip.scrollStartWait(), 1500);
-    QCOMPARE(strip.mode(), int16_t(2));
-    QCOMPARE(strip.appearance(), int16_t(1));
-    QCOMPARE(strip.fontMode(), int16_t(0));
-    QCOMPARE(strip.fontBold(), false);
+    QCOMPARE(strip.BackColor(), 0x00404040u);
+    QCOMPARE(strip.ForeColor(), 0x0080C0FFu);
+    QCOMPARE(strip.Speed(), int16_t(5));
+    QCOMPARE(strip.ScrollStartWait(), 1500);
+    QCOMPARE(strip.Mode(), int16_t(2));
+    QCOMPARE(strip.Appearance(), int16_t(1));
+    QCOMPARE(strip.FontMode(), int16_t(0));
+    QCOMPARE(strip.FontBold(), false);
     QCOMPARE(strip.size(), QSize(35, 192));
     QCOMPARE(strip.viewportGeometry(), QRect(0, 0, 36, 192));
     QCOMPARE(strip.pictureGeometry(), QRect(0, 0, 37, 192));
     QVERIFY(!strip.isScrolling());
     // The viewport has the glyph picture's background: the whole strip is one colour.
     const QImage shot = strip.grab().toImage();
-    QCOMPARE(litRows(shot, 0x404040), QList<int>{});
+    QCOMPARE(litRows(shot, 0x00404040), QList<int>{});
 }
 
 void ChimeiCtlTest::storedPropertiesGoStraightIntoPlace()
 {
     // The panel's instance: only the dot colour and a flat look differ from the defaults.
     ChimeiCtl_B::StoredProperties stored;
-    stored.foreColor = 8438015;
-    stored.appearance = 0;
+    stored.ForeColor = 0x0080C0FF;
+    stored.Appearance = 0;
     ChimeiCtl_B strip(stored);
-    QCOMPARE(strip.backColor(), 0x808080u);
-    QCOMPARE(strip.foreColor(), 8438015u);
-    QCOMPARE(strip.appearance(), int16_t(0));
+    QCOMPARE(strip.BackColor(), 0x00808080u);
+    QCOMPARE(strip.ForeColor(), 0x0080C0FFu);
+    QCOMPARE(strip.Appearance(), int16_t(0));
     // Put into place without the setter: the viewport keeps its designed size.
     QCOMPARE(strip.viewportGeometry(), QRect(0, 0, 36, 192));
     QCOMPARE(strip.grab().toImage().pixel(17, 100), qRgb(0x80, 0x80, 0x80));
@@ -482,15 +481,15 @@ void ChimeiCtlTest::backColorErasesDots()
 {
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("駅前"));
-    QVERIFY(!litRows(strip.grab().toImage(), strip.backColor()).isEmpty());
-    strip.setBackColor(0x112233);
-    QCOMPARE(strip.backColor(), 0x112233u);
+    QVERIFY(!litRows(strip.grab().toImage(), strip.BackColor()).isEmpty());
+    strip.setBackColor(0x00112233);
+    QCOMPARE(strip.BackColor(), 0x00112233u);
     const QImage shot = strip.grab().toImage();
-    QCOMPARE(litRows(shot, 0x112233), QList<int>{});
+    QCOMPARE(litRows(shot, 0x00112233), QList<int>{});
     QCOMPARE(shot.pixel(17, 100), qRgb(0x33, 0x22, 0x11));
     // The next name is drawn on the new background.
     strip.SetChimei(QStringLiteral("駅前"));
-    QVERIFY(!litRows(strip.grab().toImage(), 0x112233).isEmpty());
+    QVERIFY(!litRows(strip.grab().toImage(), 0x00112233).isEmpty());
 }
 
 void ChimeiCtlTest::appearanceResizesAndErases_data()
@@ -509,7 +508,7 @@ void ChimeiCtlTest::appearanceResizesAndErases()
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("駅"));
     strip.setAppearance(int16_t(appearance));
-    QCOMPARE(strip.appearance(), int16_t(appearance));
+    QCOMPARE(strip.Appearance(), int16_t(appearance));
     QCOMPARE(strip.viewportGeometry().size(), viewport);
     const QImage& image = strip.glyphImage();
     QCOMPARE(cellDots(image, 2, 80), Dots{});
@@ -596,7 +595,7 @@ void ChimeiCtlTest::setChimeiDrawsAtLayout()
     for (int y : ys)
         for (int j = 0; j < 31; ++j)
             expectedRows.insert(y + j);
-    for (int row : litRows(shot, strip.backColor()))
+    for (int row : litRows(shot, strip.BackColor()))
         QVERIFY2(expectedRows.contains(row), qPrintable(QStringLiteral("stray dot on row %1").arg(row)));
 }
 
@@ -613,9 +612,9 @@ void ChimeiCtlTest::scrollPauseThenFirstVisibleMove()
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), 192);
     // 1/40 pixel per step: the rounded top leaves 192 after about 20 steps (10 ms).
-    QVERIFY(!scroll.advance(1'500'000 + 19 * ChimeiScroll::kStepMicros, speed, 1500));
+    QVERIFY(!scroll.advance(1'500'000 + 19 * ChimeiScroll::StepMicros, speed, 1500));
     QCOMPARE(scroll.top(), 192);
-    QVERIFY(scroll.advance(1'500'000 + 21 * ChimeiScroll::kStepMicros, speed, 1500));
+    QVERIFY(scroll.advance(1'500'000 + 21 * ChimeiScroll::StepMicros, speed, 1500));
     QCOMPARE(scroll.top(), 191);
 }
 
@@ -626,17 +625,17 @@ void ChimeiCtlTest::scrollEndOfPass()
     ChimeiScroll scroll;
     int16_t speed = 2000;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(60 * ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(60 * ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), -408);
     QCOMPARE(scroll.passes(), 0);
-    scroll.advance(61 * ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(61 * ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
     QCOMPARE(scroll.passes(), 1);
     QCOMPARE(scroll.top(), 192);
-    QCOMPARE(scroll.pauseEndUs(), 61 * ChimeiScroll::kStepMicros + 700'000);
+    QCOMPARE(scroll.pauseEndUs(), 61 * ChimeiScroll::StepMicros + 700'000);
     // The next pass starts from just below the viewport again.
-    scroll.advance(61 * ChimeiScroll::kStepMicros + 700'000 + ChimeiScroll::kStepMicros, speed, 700);
+    scroll.advance(61 * ChimeiScroll::StepMicros + 700'000 + ChimeiScroll::StepMicros, speed, 700);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
     QCOMPARE(scroll.top(), 182);
 }
@@ -646,13 +645,13 @@ void ChimeiCtlTest::scrollSpeedChangeTakesEffectAtNextStep()
     ChimeiScroll scroll;
     int16_t speed = 2000;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(10 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(10 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 92.0);
     speed = 1000;
-    scroll.advance(11 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(11 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 87.0);
     speed = 200;
-    scroll.advance(13 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(13 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 85.0);
 }
 
@@ -663,14 +662,14 @@ void ChimeiCtlTest::scrollWaitReadAtEveryPass()
     scroll.start(0, 192, 224, 1000);
     scroll.advance(999'999, speed, 5000); // a wait changed during the first pause does not lengthen it
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
-    const int64_t passEnd = 1'000'000 + 61 * ChimeiScroll::kStepMicros;
+    const int64_t passEnd = 1'000'000 + 61 * ChimeiScroll::StepMicros;
     scroll.advance(passEnd, speed, 250);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Pause);
     QCOMPARE(scroll.pauseEndUs(), passEnd + 250'000);
     // With no wait the next pass starts at once.
-    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.passes(), 2);
-    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(passEnd + 250'000 + 61 * ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.phase(), ChimeiScroll::Phase::Moving);
 }
 
@@ -681,7 +680,7 @@ void ChimeiCtlTest::scrollZeroSpeedBecomesOne()
     scroll.start(0, 192, 224, 100);
     scroll.advance(50'000, speed, 100);
     QCOMPARE(speed, int16_t(0)); // still in the pause
-    scroll.advance(100'000 + 200 * ChimeiScroll::kStepMicros, speed, 100);
+    scroll.advance(100'000 + 200 * ChimeiScroll::StepMicros, speed, 100);
     QCOMPARE(speed, int16_t(1));
     QCOMPARE(scroll.position(), 191.0);
 }
@@ -691,7 +690,7 @@ void ChimeiCtlTest::scrollSpeedOneMovesOneTwoHundredth()
     ChimeiScroll scroll;
     int16_t speed = 1;
     scroll.start(0, 192, 224, 0);
-    scroll.advance(ChimeiScroll::kStepMicros, speed, 0);
+    scroll.advance(ChimeiScroll::StepMicros, speed, 0);
     QCOMPARE(scroll.position(), 192.0 - 1.0 / 200.0);
     QCOMPARE(scroll.top(), 192);
 }
@@ -739,10 +738,10 @@ void ChimeiCtlTest::longNameScrollsThroughViewport()
     strip.setTimeSource(clock.source());
     strip.setSpeed(200); // one pixel per step
     strip.setScrollStartWait(1000);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     QVERIFY(strip.isScrolling());
     QCOMPARE(strip.pictureGeometry(), QRect(0, 192, 37, 224));
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{}); // blank during the pause
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{}); // blank during the pause
     clock.atMs(999);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 192);
@@ -767,7 +766,7 @@ void ChimeiCtlTest::shortNameDuringScrollShowsAtTop()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setScrollStartWait(0);
-    strip.SetChimei(kLongName);
+    strip.SetChimei(LongName);
     clock.atMs(2000);
     strip.advanceScroll();
     QVERIFY(strip.pictureGeometry().top() < 192);
@@ -788,17 +787,17 @@ void ChimeiCtlTest::emptyTextDoesNotEndScroll()
     strip.setTimeSource(clock.source());
     strip.setScrollStartWait(0);
     strip.setSpeed(200);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     clock.atMs(50);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 92);
     strip.SetChimei(QString());
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     QVERIFY(strip.isScrolling());
     clock.atMs(60);
     strip.advanceScroll();
     QCOMPARE(strip.pictureGeometry().top(), 72);
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     // A name ends it.
     strip.SetChimei(QStringLiteral("駅前"));
     QVERIFY(!strip.isScrolling());
@@ -809,9 +808,9 @@ void ChimeiCtlTest::emptyTextBlanksIdleStrip()
 {
     ChimeiCtl_B strip;
     strip.SetChimei(QStringLiteral("系統選別中"));
-    QVERIFY(!litRows(strip.grab().toImage(), strip.backColor()).isEmpty());
+    QVERIFY(!litRows(strip.grab().toImage(), strip.BackColor()).isEmpty());
     strip.SetChimei(QString());
-    QCOMPARE(litRows(strip.grab().toImage(), strip.backColor()), QList<int>{});
+    QCOMPARE(litRows(strip.grab().toImage(), strip.BackColor()), QList<int>{});
     QCOMPARE(strip.pictureGeometry().top(), 0);
     QVERIFY(!strip.isScrolling());
 }
@@ -822,7 +821,7 @@ void ChimeiCtlTest::scrollStartsBelowResizedViewport()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setAppearance(0);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     QCOMPARE(strip.pictureGeometry().top(), 185);
 }
 
@@ -832,10 +831,10 @@ void ChimeiCtlTest::zeroSpeedPropertyBecomesOne()
     ChimeiCtl_B strip;
     strip.setTimeSource(clock.source());
     strip.setSpeed(0);
-    strip.SetChimei(kSevenCells);
+    strip.SetChimei(SevenCells);
     clock.atMs(1500 + 1000);
     strip.advanceScroll();
-    QCOMPARE(strip.speed(), int16_t(1));
+    QCOMPARE(strip.Speed(), int16_t(1));
     QCOMPARE(strip.pictureGeometry().top(), 182); // 2000 steps of 1/200 pixel
 }
 
@@ -846,51 +845,54 @@ void ChimeiCtlTest::timerDrivesScroll()
     strip.setScrollStartWait(0);
     strip.setSpeed(200);
     strip.show();
-    strip.SetChimei(kLongName);
+    strip.SetChimei(LongName);
     QVERIFY(strip.isScrolling());
     QTRY_VERIFY(strip.pictureGeometry().top() < 100);
     QTRY_VERIFY(strip.scroll().passes() >= 1);
 }
 
-void ChimeiCtlTest::renderings()
+// The strips of the documentation, as the panel sets them up, at 1x and magnified 4x.
+class StripPictures : public QObject
 {
-    // Pictures for the documentation, written when LUMI_STRIP_IMAGES names a folder.
-    const QString folder = qEnvironmentVariable("LUMI_STRIP_IMAGES");
-    if (folder.isEmpty())
-        QSKIP("LUMI_STRIP_IMAGES not set");
-    QDir().mkpath(folder);
-    TestClock clock;
-    ChimeiCtl_B::StoredProperties panel;
-    panel.foreColor = 8438015;
-    panel.appearance = 0;
-    auto save = [&](ChimeiCtl_B& strip, const QString& name) {
-        const QImage shot = strip.grab().toImage();
-        QVERIFY(shot.save(folder + QStringLiteral("/strip-%1.png").arg(name)));
-        QVERIFY(shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                    .save(folder + QStringLiteral("/strip-%1-x4.png").arg(name)));
-    };
-    ChimeiCtl_B shortStrip(panel);
-    shortStrip.SetChimei(QStringLiteral("系統選別中"));
-    save(shortStrip, QStringLiteral("short"));
-    // A long name at 50 pixels per second: its top at the viewport's top, then half way out.
-    ChimeiCtl_B longStrip(panel);
-    longStrip.setTimeSource(clock.source());
-    longStrip.SetChimei(QStringLiteral("市役所前（東口）"));
-    clock.atMs(1500 + 3840);
-    longStrip.advanceScroll();
-    QCOMPARE(longStrip.pictureGeometry().top(), 0);
-    save(longStrip, QStringLiteral("long"));
-    clock.atMs(1500 + 6000);
-    longStrip.advanceScroll();
-    save(longStrip, QStringLiteral("long-midscroll"));
-    ChimeiCtl_B bold(panel);
-    bold.setFontBold(true);
-    bold.SetChimei(QStringLiteral("系統選別中"));
-    save(bold, QStringLiteral("short-bold"));
-    ChimeiCtl_B marks(panel);
-    marks.SetChimei(QStringLiteral("ー→。申"));
-    save(marks, QStringLiteral("marks"));
-}
+    Q_OBJECT
 
-QTEST_MAIN(ChimeiCtlTest)
+private slots:
+    void initTestCase() { Fonts::installSubstitutions(); }
+    void strips()
+    {
+        TestClock clock;
+        ChimeiCtl_B::StoredProperties panel;
+        panel.ForeColor = 0x0080C0FF;
+        panel.Appearance = 0;
+        auto save = [&](ChimeiCtl_B& strip, const QString& name) {
+            const QImage shot = strip.grab().toImage();
+            QVERIFY(DocImages::keep(shot, QStringLiteral("strip-%1.png").arg(name)));
+            QVERIFY(DocImages::keep(shot.scaled(shot.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                                    QStringLiteral("strip-%1-x4.png").arg(name)));
+        };
+        ChimeiCtl_B shortStrip(panel);
+        shortStrip.SetChimei(QStringLiteral("系統選別中"));
+        save(shortStrip, QStringLiteral("short"));
+        // A long name at 50 pixels per second: its top at the viewport's top, then half way out.
+        ChimeiCtl_B longStrip(panel);
+        longStrip.setTimeSource(clock.source());
+        longStrip.SetChimei(QStringLiteral("市役所前（東口）"));
+        clock.atMs(1500 + 3840);
+        longStrip.advanceScroll();
+        QCOMPARE(longStrip.pictureGeometry().top(), 0);
+        save(longStrip, QStringLiteral("long"));
+        clock.atMs(1500 + 6000);
+        longStrip.advanceScroll();
+        save(longStrip, QStringLiteral("long-midscroll"));
+        ChimeiCtl_B bold(panel);
+        bold.setFontBold(true);
+        bold.SetChimei(QStringLiteral("系統選別中"));
+        save(bold, QStringLiteral("short-bold"));
+        ChimeiCtl_B marks(panel);
+        marks.SetChimei(QStringLiteral("ー→。申"));
+        save(marks, QStringLiteral("marks"));
+    }
+};
+
+LUMI_TEST_MAIN_WITH_PICTURES(ChimeiCtlTest, StripPictures)
 #include "tst_chimeictl.moc"

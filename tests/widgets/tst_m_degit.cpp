@@ -1,4 +1,5 @@
 #include "gui/OleColor.h"
+#include "support/DocImages.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"
@@ -43,7 +44,7 @@ std::optional<QList<uint8_t>> litSegments(const M_Degit& cell, const QImage& ima
     QList<uint8_t> result;
     for (int position = 0; position < cell.Keta(); ++position) {
         uint8_t mask = 0;
-        for (int s = 0; s < segmentCount; ++s) {
+        for (int s = 0; s < SegmentCount; ++s) {
             // Character cells start one pixel above the cell's top edge.
             const QPoint p = face.probe(s) + QPoint(position * pitch, -1);
             const QRgb pixel = image.pixel(p) & RGB_MASK;
@@ -60,13 +61,112 @@ std::optional<QList<uint8_t>> litSegments(const M_Degit& cell, const QImage& ima
     return result;
 }
 
+// What each character should light, written as segment letters: a top, b upper right, c lower
+// right, d bottom, e lower left, f upper left, g the middle bar (bit 0 to bit 6 of a mask).
+// Written out here rather than taken from the table the cell draws with, so that a wrong
+// segment in that table shows up in the pictures. Printable ASCII not listed lights nothing.
+const QHash<QChar, QString>& expectedSegments()
+{
+    static const QHash<QChar, QString> table = {
+        {'0', "abcdef"},
+        {'1', "bc"},
+        {'2', "abdeg"},
+        {'3', "abcdg"},
+        {'4', "bcfg"},
+        {'5', "acdfg"},
+        {'6', "acdefg"},
+        {'7', "abc"},
+        {'8', "abcdefg"},
+        {'9', "abcdfg"},
+        {'-', "g"},
+        {'_', "d"},
+        {'=', "dg"},
+        {'[', "adef"},
+        {']', "abcd"},
+        {'\'', "f"},
+        {'"', "bf"},
+        // Letters: where one case has no readable shape, both cases show the other one.
+        {'A', "abcefg"},
+        {'a', "abcefg"},
+        {'B', "cdefg"},
+        {'b', "cdefg"},
+        {'C', "adef"},
+        {'c', "deg"},
+        {'D', "bcdeg"},
+        {'d', "bcdeg"},
+        {'E', "adefg"},
+        {'e', "adefg"},
+        {'F', "aefg"},
+        {'f', "aefg"},
+        {'G', "acdef"},
+        {'g', "acdef"},
+        {'H', "bcefg"},
+        {'h', "cefg"},
+        {'I', "ef"},
+        {'i', "e"},
+        {'J', "bcde"},
+        {'j', "bcde"},
+        {'L', "def"},
+        {'l', "def"},
+        {'N', "ceg"},
+        {'n', "ceg"},
+        {'O', "abcdef"},
+        {'o', "cdeg"},
+        {'P', "abefg"},
+        {'p', "abefg"},
+        {'Q', "abcfg"},
+        {'q', "abcfg"},
+        {'R', "eg"},
+        {'r', "eg"},
+        {'S', "acdfg"},
+        {'s', "acdfg"},
+        {'T', "defg"},
+        {'t', "defg"},
+        {'U', "bcdef"},
+        {'u', "cde"},
+        {'Y', "bcdfg"},
+        {'y', "bcdfg"},
+        {'Z', "abdeg"},
+        {'z', "abdeg"},
+    };
+    return table;
+}
+
+uint8_t maskOfLetters(const QString& letters)
+{
+    uint8_t mask = 0;
+    for (QChar segment : letters)
+        mask |= uint8_t(1 << (segment.unicode() - 'a'));
+    return mask;
+}
+
+// The expected mask of one character: full-width forms (U+FF01 to U+FF5E) and the minus sign
+// U+2212 show as their ASCII forms; anything else outside ASCII lights nothing.
+uint8_t expectedMask(QChar ch)
+{
+    char16_t u = ch.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E)
+        u = char16_t(u - 0xFF01 + '!');
+    else if (u == 0x2212)
+        u = '-';
+    return maskOfLetters(expectedSegments().value(QChar(u)));
+}
+
 QList<uint8_t> masksOf(const QString& shown)
 {
     QList<uint8_t> masks;
     for (QChar ch : shown)
-        masks.append(forChar(ch));
+        masks.append(expectedMask(ch));
     return masks;
 }
+
+// Compares what a grabbed cell shows with what the text should show, position by position.
+#define COMPARE_LIT(cell, image, shown)                                                                                \
+    do {                                                                                                               \
+        const auto lit = litSegments(cell, image);                                                                     \
+        QVERIFY(lit);                                                                                                  \
+        QCOMPARE(*lit, masksOf(shown));                                                                                \
+    } while (false)
 
 QImage grabbed(M_Degit& cell)
 {
@@ -78,9 +178,9 @@ SegmentRow rowFor(int style, int sizeClass, int keta, const QString& text, bool 
     SegmentRow row;
     const QSize position = SegmentFace::positionSize(int16_t(sizeClass));
     row.size = QSize(position.width() * keta, position.height());
-    row.backColor = M_Degit::defaultBackColor;
-    row.baseColor = M_Degit::defaultBaseForeColor;
-    row.digitColor = M_Degit::defaultDegitForeColor;
+    row.backColor = M_Degit::DefaultBackColor;
+    row.baseColor = M_Degit::DefaultBaseForeColor;
+    row.digitColor = M_Degit::DefaultDegitForeColor;
     row.faceName = SegmentFace::faceName(int16_t(style));
     row.pointSize = SegmentFace::pointSize(int16_t(sizeClass));
     row.bold = bold;
@@ -123,7 +223,6 @@ private slots:
     void showSetDlgCancelled();
     void doubleClickRaisesDblClick();
     void storedProperties();
-    void writeImages();
 };
 
 void tst_M_Degit::displayText_data()
@@ -177,24 +276,28 @@ void tst_M_Degit::displayText()
 
 void tst_M_Degit::segmentMasks_data()
 {
-    QTest::addColumn<QString>("ch");
-    QTest::addColumn<int>("mask");
-    QTest::newRow("8 lights all") << "8" << int(all);
-    QTest::newRow("1 right side") << "1" << int(B | C);
-    QTest::newRow("7 without a hook") << "7" << int(A | B | C);
-    QTest::newRow("minus middle bar") << "-" << int(G);
-    QTest::newRow("full-width minus") << QString(QChar(0xFF0D)) << int(G);
-    QTest::newRow("full-width 3") << QString(QChar(0xFF13)) << int(A | B | C | D | G);
-    QTest::newRow("space nothing") << " " << 0;
-    QTest::newRow("E") << "E" << int(A | D | E | F | G);
-    QTest::newRow("kanji nothing") << QString::fromUtf8("円") << 0;
+    QTest::addColumn<QChar>("ch");
+    QTest::addColumn<QString>("segments");
+    for (char16_t u = 0x20; u < 0x7F; ++u) {
+        const QString segments = expectedSegments().value(QChar(u));
+        QTest::addRow("%s", u == ' ' ? "space" : QString(QChar(u)).toLatin1().constData()) << QChar(u) << segments;
+        if (u != ' ')
+            QTest::addRow("full-width %s", QString(QChar(u)).toLatin1().constData())
+                << QChar(char16_t(u - '!' + 0xFF01)) << segments;
+    }
+    QTest::newRow("minus sign") << QChar(0x2212) << "g";
+    QTest::newRow("ideographic space") << QChar(0x3000) << "";
+    QTest::newRow("kanji") << QChar(0x5186) << "";    // 円
+    QTest::newRow("katakana") << QChar(0x30A2) << ""; // ア
+    QTest::newRow("half-width katakana") << QChar(0xFF71) << "";
 }
 
+// Every character of the table, and what lies around it, against the masks written out above.
 void tst_M_Degit::segmentMasks()
 {
-    QFETCH(QString, ch);
-    QFETCH(int, mask);
-    QCOMPARE(int(forChar(ch[0])), mask);
+    QFETCH(QChar, ch);
+    QFETCH(QString, segments);
+    QCOMPARE(int(forChar(ch)), int(maskOfLetters(segments)));
 }
 
 void tst_M_Degit::faceGeometry_data()
@@ -227,7 +330,7 @@ void tst_M_Degit::faceGeometry()
     const QRectF fits(0, 1, face->advance(), face->height()); // one pixel above the top edge
     const QSize area(face->advance(), face->height() + 1);
     QList<QImage> cover;
-    for (int s = 0; s < segmentCount; ++s) {
+    for (int s = 0; s < SegmentCount; ++s) {
         const QRectF bounds = face->segment(s).boundingRect();
         QVERIFY2(fits.contains(bounds), qPrintable(QString("segment %1 leaves the cell").arg(s)));
         QImage image(area, QImage::Format_Alpha8);
@@ -261,7 +364,7 @@ void tst_M_Degit::facesLookDifferent()
                 for (int y = 0; y < eights[a].height(); ++y)
                     for (int x = 0; x < eights[a].width(); ++x) {
                         differing += eights[a].pixel(x, y) != eights[b].pixel(x, y);
-                        lit += eights[a].pixel(x, y) != rgbOf(M_Degit::defaultBackColor);
+                        lit += eights[a].pixel(x, y) != rgbOf(M_Degit::DefaultBackColor);
                     }
                 QVERIFY2(differing * 4 >= lit,
                          qPrintable(QString("faces %1 and %2 of size %3 look alike").arg(a).arg(b).arg(sizeClass)));
@@ -302,6 +405,13 @@ void tst_M_Degit::renderedSegments_data()
     QTest::newRow("shift left above reduced keta") << DegitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
     QTest::newRow("-1 fill 3") << minusOne << 1 << 3 << 0 << 4 << "-001";
     QTest::newRow("letters") << DegitValue(QString("AbCd")) << 0 << 0 << 0 << 4 << "AbCd";
+    QTest::newRow("every digit") << DegitValue(QString("0123456789")) << 0 << 0 << 0 << 10 << "0123456789";
+    QTest::newRow("full-width digits") << DegitValue(QString::fromUtf8("０１２３４５６７８９")) << 0 << 0 << 0 << 10
+                                       << "0123456789";
+    QTest::newRow("signs") << DegitValue(QString::fromUtf8("-_=[]'\"−")) << 0 << 0 << 0 << 8 << "-_=[]'\"-";
+    QTest::newRow("letters E to S") << DegitValue(QString("EFGHhIiJLNoPqrS")) << 0 << 0 << 0 << 15 << "EFGHhIiJLNoPqrS";
+    QTest::newRow("letters t to y") << DegitValue(QString("tUuYZcegjlnpsy")) << 0 << 0 << 0 << 14 << "tUuYZcegjlnpsy";
+    QTest::newRow("letters with no shape") << DegitValue(QString("KMVWX")) << 0 << 0 << 0 << 5 << "     ";
 }
 
 // The cell is set up as a host does it (settings first, then the value) and the grabbed picture
@@ -364,8 +474,8 @@ void tst_M_Degit::regularWeightWithExtraSpacingLinesUp()
         const QImage image = SegmentPainter::render(row);
         const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, false);
         for (int position = 0; position < 4; ++position) {
-            const uint8_t expected = forChar(QString(" -12")[position]);
-            for (int s = 0; s < segmentCount; ++s) {
+            const uint8_t expected = expectedMask(QString(" -12")[position]);
+            for (int s = 0; s < SegmentCount; ++s) {
                 const QRgb want = (expected & (1 << s)) ? rgbOf(row.digitColor) : rgbOf(row.baseColor);
                 QCOMPARE(image.pixel(face->probe(s) + QPoint(position * 13, -1)), want);
             }
@@ -400,8 +510,8 @@ void tst_M_Degit::crispAtPixelRatio()
     }
     const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, true);
     for (int position = 0; position < 4; ++position) {
-        const uint8_t expected = forChar(QString(" -47")[position]);
-        for (int s = 0; s < segmentCount; ++s) {
+        const uint8_t expected = expectedMask(QString(" -47")[position]);
+        for (int s = 0; s < SegmentCount; ++s) {
             const QPointF centre = QPointF(face->probe(s) + QPoint(position * 13, -1)) + QPointF(0.5, 0.5);
             const QRgb want = (expected & (1 << s)) ? pure[2] : pure[1];
             QCOMPARE(image.pixel((centre * ratio).toPoint()), want);
@@ -421,7 +531,7 @@ void tst_M_Degit::newCellShowsOnlyBackground()
     const QImage image = grabbed(cell);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::defaultBackColor));
+            QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::DefaultBackColor));
 }
 
 void tst_M_Degit::propertyRules_data()
@@ -496,13 +606,13 @@ void tst_M_Degit::settingsWaitForValue()
     M_Degit cell;
     cell.setValue(int16_t(230));
     const QImage before = grabbed(cell);
-    QCOMPARE(*litSegments(cell, before), masksOf(" 230"));
+    COMPARE_LIT(cell, before, " 230");
     cell.setShift(1);
     cell.setFillZero(4);
     cell.setZeroMode(1);
     QCOMPARE(grabbed(cell), before);
     cell.setValue(int16_t(230));
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("230 "));
+    COMPARE_LIT(cell, grabbed(cell), "230 ");
 
     cell.setShift(3);
     cell.setKeta(2);
@@ -520,7 +630,7 @@ void tst_M_Degit::colourSetters()
     const QImage image = grabbed(cell);
     QCOMPARE(image.pixel(0, 0), qRgb(0xFF, 0, 0));
     QCOMPARE(cell.BackColor(), 0x000000FFu);
-    QCOMPARE(*litSegments(cell, image), masksOf("   1"));
+    COMPARE_LIT(cell, image, "   1");
     QCOMPARE(image.pixel(faceOf(cell).probe(1) + QPoint(39, -1)), qRgb(0, 0xFF, 0));
     QCOMPARE(image.pixel(faceOf(cell).probe(0) + QPoint(39, -1)), qRgb(0x20, 0x20, 0x20));
 }
@@ -533,7 +643,7 @@ void tst_M_Degit::resetDegitLampTest()
     cell.setZeroMode(2);
     cell.setFillZero(2);
     cell.ResetDegit(true);
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("888"));
+    COMPARE_LIT(cell, grabbed(cell), "888");
     QCOMPARE(cell.Shift(), int16_t(1));
     QCOMPARE(cell.ZeroMode(), int16_t(2));
     QCOMPARE(cell.FillZero(), int16_t(2));
@@ -546,7 +656,7 @@ void tst_M_Degit::resetDegitBlank()
     cell.setZeroMode(1); // would show an empty text as 0
     cell.setValue(int16_t(88));
     cell.ResetDegit(false);
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("    "));
+    COMPARE_LIT(cell, grabbed(cell), "    ");
     QCOMPARE(cell.Value(), DegitValue(QString()));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
 }
@@ -556,7 +666,7 @@ void tst_M_Degit::valueKeptAsWritten()
     M_Degit cell;
     cell.setZeroMode(2);
     cell.setValue(int16_t(-1));
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("   0"));
+    COMPARE_LIT(cell, grabbed(cell), "   0");
     QCOMPARE(cell.Value(), DegitValue(int16_t(-1)));
     cell.setValue(9.0);
     QVERIFY(std::holds_alternative<double>(cell.Value()));
@@ -583,7 +693,7 @@ void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
     QCOMPARE(cell.Shift(), int16_t(0));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
     // Redrawn with the new settings.
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("0005"));
+    COMPARE_LIT(cell, grabbed(cell), "0005");
 }
 
 void tst_M_Degit::showSetDlgCancelled()
@@ -598,7 +708,7 @@ void tst_M_Degit::showSetDlgCancelled()
     QCOMPARE(cell.Shift(), int16_t(1));
     QCOMPARE(cell.FillZero(), int16_t(0));
     QCOMPARE(cell.ZeroMode(), int16_t(0));
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("  7 "));
+    COMPARE_LIT(cell, grabbed(cell), "  7 ");
 }
 
 namespace {
@@ -653,19 +763,28 @@ void tst_M_Degit::storedProperties()
     QVERIFY(!kept.FillZero && !kept.Value);
     cell.resize(26, 20);
     cell.setValue(int16_t(5));
-    QCOMPARE(*litSegments(cell, grabbed(cell)), masksOf("  "));
+    COMPARE_LIT(cell, grabbed(cell), "  ");
 }
 
-// With LUMI_IMAGE_DIR set, writes the face sheet for the documentation.
-void tst_M_Degit::writeImages()
+// The face sheets of the documentation: every face in every size, at 1x and magnified 3x.
+class DegitPictures : public QObject
 {
-    const QString dir = qEnvironmentVariable("LUMI_IMAGE_DIR");
-    if (dir.isEmpty())
-        QSKIP("LUMI_IMAGE_DIR not set");
-    const int scale =
-        qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") > 0 ? qEnvironmentVariableIntValue("LUMI_IMAGE_SCALE") : 1;
-    const QStringList samples = {"1234", "5678", "90-7", "8888", " 230", "AbCd"};
-    for (int style = 0; style < 3; ++style) {
+    Q_OBJECT
+
+private slots:
+    void faceSheets_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("scale");
+        for (int style = 0; style < 3; ++style)
+            for (int scale : {1, 3})
+                QTest::addRow("style %d x%d", style, scale) << style << scale;
+    }
+    void faceSheets()
+    {
+        QFETCH(int, style);
+        QFETCH(int, scale);
+        const QStringList samples = {"1234", "5678", "90-7", "8888", " 230", "AbCd"};
         int width = 0, height = 0;
         for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
             const QSize p = SegmentFace::positionSize(int16_t(sizeClass));
@@ -692,12 +811,12 @@ void tst_M_Degit::writeImages()
             y += SegmentFace::positionSize(int16_t(sizeClass)).height() + 8;
         }
         p.end();
-        const QString name = QString("%1/cell-%2%3.png")
-                                 .arg(dir, SegmentFace::faceName(int16_t(style)).right(1).toLower(),
+        const QString name = QString("cell-%1%2.png")
+                                 .arg(SegmentFace::faceName(int16_t(style)).right(1).toLower(),
                                       scale > 1 ? QString("-x%1").arg(scale) : QString());
-        QVERIFY(sheet.save(name));
+        QVERIFY(DocImages::keep(sheet, name));
     }
-}
+};
 
-QTEST_MAIN(tst_M_Degit)
+LUMI_TEST_MAIN_WITH_PICTURES(tst_M_Degit, DegitPictures)
 #include "tst_m_degit.moc"

@@ -1,6 +1,8 @@
 #include "hy3tool/FareCsv.h"
 
+#include "data/DataIo.h"
 #include "data/FareFile.h"
+#include "text/BoardSize.h"
 #include "text/Cp932.h"
 
 #include <QRegularExpression>
@@ -12,7 +14,7 @@ namespace FareCsv {
 
 namespace {
 
-constexpr int ColumnCount = 2 + FareRec::FareCount;
+constexpr int ColumnCount = 2 + BoardSize::FareCount;
 
 [[noreturn]] void refuse(int line, int column, const QString& message)
 {
@@ -39,8 +41,9 @@ QStringList decodeLines(QByteArray bytes, Encoding encoding)
             text = decoder.decode(line);
             ok = !decoder.hasError();
         } else {
-            text = Cp932::toUnicode(line);
-            ok = Cp932::fromUnicode(text) == line;
+            // Judged by the decode alone: Windows writes some characters in a form other than
+            // the one encoding gives back (髙 as EE E0 or FB FC), and both are valid.
+            text = Cp932::toUnicode(line, &ok);
         }
         if (!ok)
             refuse(int(i + 1), 0,
@@ -229,15 +232,23 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
     QList<FareRec> stops;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const Record& rec = records[r];
-        if (stops.size() == std::numeric_limits<qint16>::max())
-            refuse(rec.line, 0, QStringLiteral("a fare data file holds at most 32767 stops"));
+        if (stops.size() == DataIo::RowCount)
+            refuse(rec.line, 0,
+                   QStringLiteral("this is stop %1; the board's fare table holds at most %2 stops")
+                       .arg(DataIo::RowCount + 1)
+                       .arg(DataIo::RowCount));
         FareRec stop;
         stop.Chimei = toName(rec);
         stop.SeiriNum = toNumber(rec, 2);
-        for (int i = 1; i <= FareRec::FareCount; ++i)
+        for (int i = 1; i <= BoardSize::FareCount; ++i)
             stop.Fares[static_cast<std::size_t>(i - 1)] = toNumber(rec, i + 2);
         stops.append(stop);
     }
+    // The route set needs a stop to start from and one to go to.
+    if (stops.size() < 2)
+        refuse(records.last().line, 0,
+               QStringLiteral("the file holds %1 stop(s); a route needs at least 2, one to start from and one to go to")
+                   .arg(stops.size()));
     return stops;
 }
 

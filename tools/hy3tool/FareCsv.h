@@ -24,7 +24,8 @@ struct Error
 // The name of a column as the header line gives it: "停留所名", "整理券番号", "運賃1" ... "運賃150".
 QString columnName(int column);
 
-// The stops of a CSV text. Throws Error for anything that cannot go into a fare data file.
+// The stops of a CSV text. Throws Error for anything that cannot go into a fare data file the
+// board can use: among others, fewer than 2 stops or more than the 301 its fare table holds.
 QList<FareRec> parse(const QByteArray& bytes, Encoding encoding);
 
 // The CSV text of these stops, header first; every line has all 152 columns and ends in LF.

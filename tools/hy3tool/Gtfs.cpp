@@ -236,10 +236,10 @@ public:
         }
     }
 
-    // The fare from one zone to another, or nothing when no rule holds. Of the rules that hold, the
-    // one for this route comes before one for every route, and a rule naming a zone before one that
-    // leaves it open; among rules alike in that, the cheapest fare is the one a passenger pays.
-    std::optional<int> fare(const QString& origin, const QString& destination)
+    // The fares from one zone to another, cheapest first and each price once; empty when no rule
+    // holds. Of the rules that hold, those for this route come before those for every route, and
+    // a rule naming a zone before one that leaves it open; the rules alike in that give the fares.
+    QList<int> fares(const QString& origin, const QString& destination)
     {
         QList<const FareRule*> best;
         int bestRank = -1;
@@ -259,13 +259,12 @@ public:
                     best.append(&rule);
             }
         }
-        std::optional<int> cheapest;
-        for (const FareRule* rule : best) {
-            const int price = priceOf(*rule);
-            if (!cheapest || price < *cheapest)
-                cheapest = price;
-        }
-        return cheapest;
+        QList<int> prices;
+        for (const FareRule* rule : best)
+            prices.append(priceOf(*rule));
+        std::sort(prices.begin(), prices.end());
+        prices.erase(std::unique(prices.begin(), prices.end()), prices.end());
+        return prices;
     }
 
 private:
@@ -310,6 +309,72 @@ QString quotedIfNeeded(const QString& text)
     QString out = text;
     out.replace(u'"', QStringLiteral("\"\""));
     return u'"' + out + u'"';
+}
+
+// A ride of the trip: from stop `from` to stop `to` (0-based, from < to).
+struct Ride
+{
+    qsizetype from = 0;
+    qsizetype to = 0;
+};
+
+// Puts the fare of every ride of the trip into the fare table: Fare(i) of stop r is the ride from
+// stop i to stop r. A loop route (循環線) passes the same zones more than once, and its feed
+// gives one zone pair a fare for each way round: the rides between the two zones are ordered by
+// their length in stops and given the pair's fares in rising order, the shortest ride the
+// cheapest; when there are more ride lengths than fares, the longest rides share the dearest.
+void priceRides(MadeRoute& made, const QStringList& zones, FareFinder& finder)
+{
+    QHash<QPair<QString, QString>, QList<Ride>> byZones;
+    QList<QPair<QString, QString>> order; // first ride first, so the notes follow the trip
+    for (qsizetype r = 1; r < made.stops.size(); ++r) {
+        for (qsizetype i = 0; i < r; ++i) {
+            const auto key = qMakePair(zones[i], zones[r]);
+            auto it = byZones.find(key);
+            if (it == byZones.end()) {
+                it = byZones.insert(key, {});
+                order.append(key);
+            }
+            it->append(Ride{i, r});
+        }
+    }
+    int unpriced = 0;
+    for (const auto& key : order) {
+        const QList<Ride>& rides = byZones[key];
+        const QList<int> fares = finder.fares(key.first, key.second);
+        if (fares.isEmpty()) {
+            unpriced += int(rides.size());
+            continue;
+        }
+        QList<qsizetype> lengths;
+        for (const Ride& ride : rides)
+            lengths.append(ride.to - ride.from);
+        std::sort(lengths.begin(), lengths.end());
+        lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+        for (const Ride& ride : rides) {
+            const qsizetype rank = std::lower_bound(lengths.cbegin(), lengths.cend(), ride.to - ride.from) - lengths.cbegin();
+            made.stops[ride.to].Fares[static_cast<std::size_t>(ride.from)] =
+                static_cast<qint16>(fares[std::min(rank, fares.size() - 1)]);
+        }
+        if (fares.size() > 1 && lengths.size() > 1) {
+            QStringList fareTexts;
+            for (int fare : fares)
+                fareTexts.append(QString::number(fare));
+            QStringList lengthTexts;
+            for (qsizetype length : lengths)
+                lengthTexts.append(QString::number(length));
+            made.notes.append(QStringLiteral("fares by ride length: zone %1 to zone %2 has the fares %3, and trip %4 "
+                                             "rides between them over %5 stops; the shortest rides pay the cheapest")
+                                  .arg(key.first, key.second, fareTexts.join(QStringLiteral(", ")), made.tripId,
+                                       lengthTexts.join(QStringLiteral(", "))));
+        }
+    }
+    if (unpriced > 0)
+        made.notes.append(QStringLiteral("%1 of the %2 rides between two stops of trip %3 have no fare rule; their "
+                                         "fares are 0")
+                              .arg(unpriced)
+                              .arg(made.stops.size() * (made.stops.size() - 1) / 2)
+                              .arg(made.tripId));
 }
 
 } // namespace
@@ -391,26 +456,12 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
         zones.append(it->zone);
     }
 
-    if (made.stops.size() > 120)
+    if (made.stops.size() > BoardSize::CellCount)
         made.notes.append(QStringLiteral("trip %1 has %2 stops; the board shows the fares of tickets 1 to 120 only")
                               .arg(made.tripId, QString::number(made.stops.size())));
 
     FareFinder finder(feedDir, routeId, QSet<QString>(zones.cbegin(), zones.cend()), made.notes);
-    int unpriced = 0;
-    for (qsizetype r = 1; r < made.stops.size(); ++r) {
-        for (qsizetype i = 0; i < r; ++i) {
-            const std::optional<int> fare = finder.fare(zones[i], zones[r]);
-            if (!fare)
-                ++unpriced;
-            made.stops[r].Fares[static_cast<std::size_t>(i)] = static_cast<qint16>(fare.value_or(0));
-        }
-    }
-    if (unpriced > 0)
-        made.notes.append(QStringLiteral("%1 of the %2 rides between two stops of trip %3 have no fare rule; their "
-                                         "fares are 0")
-                              .arg(unpriced)
-                              .arg(made.stops.size() * (made.stops.size() - 1) / 2)
-                              .arg(made.tripId));
+    priceRides(made, zones, finder);
 
     made.announcements.append(
         Announcement{made.routeName.isEmpty()

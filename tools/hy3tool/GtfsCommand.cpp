@@ -3,14 +3,13 @@
 #include "data/FareFile.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/ToolConsole.h"
+#include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <memory>
 
 namespace GtfsCommand {
 
@@ -23,6 +22,8 @@ const char* const HelpText =
     "         and the announcement file NUMBERtp.csv into OUT_DIR, for trip TRIP_ID of route\n"
     "         ROUTE_ID, or the route's first trip in trips.txt. Stop r of the trip gets ticket\n"
     "         number r; fares come from the fare rules of the route and those naming no route.\n"
+    "         Where one pair of zones has several fares (a loop route), the rides between them\n"
+    "         get them by length in stops, the shortest the cheapest, with a note.\n"
     "         NUMBER is the route number keyed on the board: 1 to 5 digits. Nothing is written\n"
     "         unless the whole route can go on the board.\n"
     "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops.\n";
@@ -106,24 +107,12 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
     const QDir dir(outDir);
     const QString hy3Path = dir.filePath(FareFile::fileName(number));
     const QString tapePath = dir.filePath(number + QStringLiteral("tp.csv"));
-    if (!ToolConsole::checkOutput(hy3Path) || !ToolConsole::checkOutput(tapePath))
-        return ExitFailed;
-    QSaveFile hy3File(hy3Path);
-    QSaveFile tapeFile(tapePath);
-    for (auto [file, bytes] : {std::pair{&hy3File, &hy3}, std::pair{&tapeFile, &tape}}) {
-        if (!file->open(QIODevice::WriteOnly) || file->write(*bytes) != bytes->size()) {
-            complain(
-                QStringLiteral("cannot write %1: %2 (nothing written)").arg(file->fileName(), file->errorString()));
-            return ExitFailed;
-        }
-    }
-    if (!hy3File.commit()) {
-        complain(QStringLiteral("cannot write %1: %2 (nothing written)").arg(hy3Path, hy3File.errorString()));
-        return ExitFailed;
-    }
-    if (!tapeFile.commit()) {
-        complain(
-            QStringLiteral("%1 was written, but %2 could not be: %3").arg(hy3Path, tapePath, tapeFile.errorString()));
+    if (const auto failed = AtomicFile::write({{hy3Path, hy3}, {tapePath, tape}})) {
+        if (failed->step == AtomicFile::Failure::Step::Commit && failed->path == tapePath)
+            complain(QStringLiteral("%1 was written, but %2 could not be put in place: %3")
+                         .arg(hy3Path, tapePath, failed->reason));
+        else
+            complain(QStringLiteral("cannot write %1 (nothing written)").arg(failed->message()));
         return ExitFailed;
     }
     print(stdout,

@@ -1,7 +1,5 @@
 #include "hy3tool/ToolConsole.h"
 
-#include "text/FileKind.h"
-
 namespace ToolConsole {
 
 void print(FILE* stream, const QString& text)
@@ -22,15 +20,6 @@ int usageError(const QString& text, const QString& usage)
         print(stderr, QStringLiteral("Usage:\n") + usage + u'\n');
     print(stderr, QStringLiteral("Try 'hy3tool --help'.\n"));
     return ExitUsage;
-}
-
-bool checkOutput(const QString& path)
-{
-    const FileKind::Kind kind = FileKind::of(path);
-    if (kind == FileKind::Kind::Absent || kind == FileKind::Kind::Regular)
-        return true;
-    complain(QStringLiteral("cannot write %1: it %2 (nothing written)").arg(path, FileKind::notRegularReason(kind)));
-    return false;
 }
 
 int writeResult(const QByteArray& bytes)

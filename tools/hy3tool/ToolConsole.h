@@ -22,10 +22,6 @@ void complain(const QString& text);
 // and a pointer to --help. Returns ExitUsage.
 int usageError(const QString& text, const QString& usage = {});
 
-// Whether a file may be written at `path`: nothing there yet or a regular file. A FIFO, a
-// device or a link to one is complained about (and left untouched). False then.
-bool checkOutput(const QString& path);
-
 // Writes a command's result to standard output. ExitOk when all of it got there, otherwise
 // a complaint and ExitFailed.
 int writeResult(const QByteArray& bytes);

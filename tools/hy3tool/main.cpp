@@ -1,15 +1,16 @@
 // hy3tool: makes fare data files (.hy3) from CSV and shows them as CSV.
+#include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/ToolConsole.h"
+#include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
 #include "text/FileKind.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,14 +29,17 @@ const char* const HelpText = "Usage:\n"
                              "         then one line per stop: stop name, ticket number, fares 1 to 150.\n"
                              "  make   writes OUT.hy3 from such a CSV. Fields may be quoted; fare columns left\n"
                              "         out at the end of a line, and empty number fields, count as 0. A stop name\n"
-                             "         CP932 cannot hold, or a number outside -32768 to 32767, is refused with its\n"
-                             "         line and column, and OUT.hy3 is then not written (an existing one is kept).\n"
+                             "         CP932 cannot hold, a number outside -32768 to 32767, or fewer than 2 or more\n"
+                             "         than 301 stops (what the board can use) is refused with its line and column,\n"
+                             "         and OUT.hy3 is then not written (an existing one is kept).\n"
                              "\n"
                              "  --encoding  the CSV's character encoding: utf-8 (the default; a leading byte\n"
                              "              order mark is skipped) or cp932 (Shift_JIS as Windows writes it).\n"
                              "\n"
                              "%2"
                              "\n"
+                             "Files are written whole or not at all: when writing fails (a full disk), the file\n"
+                             "that was there is kept and the file's name and the reason are shown.\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
 // Opens `file` for reading; a folder, a FIFO or device, or a file that cannot be opened is
@@ -55,13 +59,20 @@ bool openForReading(QFile& file)
     return true;
 }
 
-// Notes a route the board would not load as it stands: one with no stops, or more than it holds.
+// Notes a route the board cannot use as it stands: one with no stops, with a single stop (no
+// section can start there and go anywhere), or with more than the board's fare table holds.
 void noteStopCount(const QString& path, qsizetype stops)
 {
     if (stops == 0)
         complain(QStringLiteral("note: %1 holds no stops; the board refuses such a route").arg(path));
-    if (stops > 301)
-        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most 301").arg(path).arg(stops));
+    else if (stops == 1)
+        complain(QStringLiteral("note: %1 holds 1 stop; a route needs at least 2, one to start from and one to go to")
+                     .arg(path));
+    if (stops > DataIo::RowCount)
+        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most %3")
+                     .arg(path)
+                     .arg(stops)
+                     .arg(DataIo::RowCount));
 }
 
 // The largest CSV read: 301 stops of 152 columns take well under a megabyte.
@@ -120,7 +131,6 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
     try {
         const QList<FareRec> records = FareCsv::parse(bytes, encoding);
         hy3 = FareFile::encode(records);
-        noteStopCount(csvPath, records.size());
     } catch (const FareCsv::Error& e) {
         const QString place =
             e.column > 0
@@ -132,11 +142,8 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
         complain(QStringLiteral("%1: %2; %3 not written").arg(csvPath, e.description(), outPath));
         return ExitFailed;
     }
-    if (!checkOutput(outPath))
-        return ExitFailed;
-    QSaveFile out(outPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(hy3) != hy3.size() || !out.commit()) {
-        complain(QStringLiteral("cannot write %1: %2").arg(outPath, out.errorString()));
+    if (const auto failed = AtomicFile::write(outPath, hy3)) {
+        complain(QStringLiteral("cannot write %1; nothing written").arg(failed->message()));
         return ExitFailed;
     }
     return ExitOk;

@@ -141,7 +141,19 @@ void TapeLoad(const QString& folder, const QString& route)
 
     const QString path = TapeCsv::findFile(folder, route);
     if (path.isEmpty()) {
-        refuse(QStringLiteral("アナウンスファイル %1 がありません。").arg(shown(folder + route + QStringLiteral("tp.csv"))));
+        const QString wanted = folder + route + QStringLiteral("tp.csv");
+        switch (FileKind::of(wanted)) {
+        case FileKind::Kind::Special:
+            refuse(QStringLiteral("アナウンスファイル %1 は通常のファイルではありません（FIFO やデバイスは読みません）。")
+                       .arg(shown(wanted)));
+            break;
+        case FileKind::Kind::Folder:
+            refuse(QStringLiteral("アナウンスファイル %1 はフォルダです。").arg(shown(wanted)));
+            break;
+        default:
+            refuse(QStringLiteral("アナウンスファイル %1 がありません。").arg(shown(wanted)));
+            break;
+        }
         return;
     }
     QString why;

@@ -18,6 +18,7 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlM_Tape.h"
 #include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/SpeechScripted.h"
 #include "text/Cp932.h"
@@ -118,6 +119,9 @@ private slots:
     void chimes();
     void failedLoadDisablesTheGroup_data();
     void failedLoadDisablesTheGroup();
+    void refusedFilesSayWhyInTheToolTip_data();
+    void refusedFilesSayWhyInTheToolTip();
+    void emptyLinesAreCountedNotKept();
     void loadWithoutEngineStillReads();
     void speakStopsFirstAndHonoursStopNow();
     void adjustOpensTheConsoleDialog();
@@ -394,6 +398,64 @@ void TapeTest::failedLoadDisablesTheGroup()
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
     QVERIFY(m_host.groupEnabled);
     QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+}
+
+void TapeTest::refusedFilesSayWhyInTheToolTip_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says"); // after the file's path
+    // Never waited on, never read whole: a FIFO would block the route set, /dev/zero never ends.
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind << (kind == QStringLiteral("folder") ? "はフォルダです" : "は通常のファイルではありません");
+    QTest::newRow("one byte over 2 MiB") << "too big" << "は大きすぎます（2 MiB まで）";
+    QTest::newRow("empty") << "empty" << "は空です";
+    QTest::newRow("bad second line") << "bad line" << "の 2 行目が読めません";
+    QTest::newRow("no file") << "" << "がありません";
+}
+
+void TapeTest::refusedFilesSayWhyInTheToolTip()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    loadThree();
+    QVERIFY(m_host.toolTip.isEmpty());
+    const QString path = m_dir->filePath(QStringLiteral("5tp.csv"));
+    if (kind == QStringLiteral("too big"))
+        QVERIFY(writeFile(path, QByteArray(TapeCsv::MaxFileBytes + 1, 'a')));
+    else if (kind == QStringLiteral("empty"))
+        QVERIFY(writeFile(path, QByteArray()));
+    else if (kind == QStringLiteral("bad line"))
+        QVERIFY(writeFile(path, "a,1,1\r\nb,1\r\nc,0,0\r\n"));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("5"));
+    QVERIFY(!m_host.groupEnabled);
+    QVERIFY2(m_host.toolTip.contains(QDir::toNativeSeparators(path) + u' ' + says), qPrintable(m_host.toolTip));
+
+    // A good file afterwards clears it.
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QVERIFY(m_host.groupEnabled);
+    QVERIFY(m_host.toolTip.isEmpty());
+}
+
+void TapeTest::emptyLinesAreCountedNotKept()
+{
+    // A million empty lines: the first is no record, the rest are only counted, and the list
+    // holds no entry for them (it used to hold one per line until the next route set).
+    mdlM_Tape::TapeInit();
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("7tp.csv")), "a,1,1\n" + QByteArray(1000000, '\n')));
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("7"));
+    QVERIFY(!m_host.groupEnabled);
+    QVERIFY2(m_host.toolTip.contains(QStringLiteral("の 2 行目")), qPrintable(m_host.toolTip));
+    QCOMPARE(mdlM_Tape::TapeCount(), 1000001);
+    QCOMPARE(mdlM_Tape::TapeEntryAt(1).text, QStringLiteral("a"));
+    QCOMPARE(mdlM_Tape::TapeEntryAt(500000).text, QString());
+    QCOMPARE(mdlM_Tape::TapeStepFlag(1000001), int16_t(0));
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+
+    // A FIFO whose name matches only without regard to case is not chosen either.
+    QVERIFY(HostileFiles::makeFifo(m_dir->filePath(QStringLiteral("8TP.csv"))));
+    QCOMPARE(TapeCsv::findFile(m_dir->path() + QLatin1Char('/'), QStringLiteral("8")), QString());
 }
 
 void TapeTest::loadWithoutEngineStillReads()

@@ -6,13 +6,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
+#include "support/HostileFiles.h"
 #include "text/AtomicFile.h"
 #include "text/ByteText.h"
 #include "text/Clock.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 #include "text/UserWait.h"
 
 class TextTest : public QObject
@@ -35,6 +39,13 @@ private slots:
     void failedWriteKeepsTheFile();
     void failedSecondFileKeepsBoth();
     void writeIntoAMissingFolder();
+    void writerLeavesSpecialFilesAlone_data();
+    void writerLeavesSpecialFilesAlone();
+    void writerFollowsALinkToAFile();
+    void fileKinds_data();
+    void fileKinds();
+    void openForReadingNeverWaits_data();
+    void openForReadingNeverWaits();
     void lenB_data();
     void lenB();
     void midB_data();
@@ -287,6 +298,123 @@ void TextTest::writeIntoAMissingFolder()
     QCOMPARE(failed->path, path);
     QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")) && !failed->reason.isEmpty(),
              qPrintable(failed->message()));
+}
+
+void TextTest::writerLeavesSpecialFilesAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type"); // of the path itself afterwards
+    QTest::newRow("fifo") << "fifo" << int(S_IFIFO);
+    QTest::newRow("link to a fifo") << "link to a fifo" << int(S_IFLNK);
+    QTest::newRow("device node") << "device node" << int(S_IFCHR);
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << int(S_IFLNK);
+    QTest::newRow("folder") << "folder" << int(S_IFDIR);
+}
+
+void TextTest::writerLeavesSpecialFilesAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    if (!HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    const QString other = dir.filePath(QStringLiteral("7tp.csv"));
+    QVERIFY(!AtomicFile::write(other, "old announcements"));
+
+    // Written together with a regular file: neither is written, and the special file stays.
+    const auto failed = AtomicFile::write({{other, "new"}, {path, contentsOf(958, 'g')}});
+    QVERIFY(failed);
+    QCOMPARE(failed->step, AtomicFile::Failure::Step::Target);
+    QCOMPARE(failed->path, path);
+    QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")), qPrintable(failed->message()));
+    QCOMPARE(int(HostileFiles::typeOf(path)), type);
+    QCOMPARE(fileBytes(other), QByteArray("old announcements"));
+    if (kind == QStringLiteral("link to a fifo"))
+        QCOMPARE(int(HostileFiles::typeOf(path + QStringLiteral(".fifo"))), int(S_IFIFO));
+}
+
+void TextTest::writerFollowsALinkToAFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.in4"));
+    const QString link = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(!AtomicFile::write(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(!AtomicFile::write(link, "new"));
+    QCOMPARE(fileBytes(target), QByteArray("new"));
+    QCOMPARE(int(HostileFiles::typeOf(link)), int(S_IFLNK));
+}
+
+void TextTest::fileKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    using K = FileKind::Kind;
+    QTest::newRow("nothing") << "" << int(K::Absent);
+    QTest::newRow("regular file") << "regular" << int(K::Regular);
+    QTest::newRow("link to a regular file") << "link to regular" << int(K::Regular);
+    QTest::newRow("link that leads nowhere") << "dangling link" << int(K::Absent);
+    QTest::newRow("fifo") << "fifo" << int(K::Special);
+    QTest::newRow("link to a fifo") << "link to a fifo" << int(K::Special);
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << int(K::Special);
+    QTest::newRow("device node") << "device node" << int(K::Special);
+    QTest::newRow("folder") << "folder" << int(K::Folder);
+}
+
+void TextTest::fileKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    if (kind == QStringLiteral("regular") || kind == QStringLiteral("link to regular"))
+        QVERIFY(!AtomicFile::write(dir.filePath(QStringLiteral("r")), "x"));
+    if (kind == QStringLiteral("regular"))
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("r")), path));
+    else if (kind == QStringLiteral("link to regular"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("r")), path));
+    else if (kind == QStringLiteral("dangling link"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    QCOMPARE(int(FileKind::of(path)), expected);
+    const auto writable = FileKind::checkWritable(path);
+    QCOMPARE(!writable, expected == int(FileKind::Kind::Absent) || expected == int(FileKind::Kind::Regular));
+}
+
+void TextTest::openForReadingNeverWaits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind << int(ErrorTable::PathFileAccessError);
+    QTest::newRow("no such file") << "" << int(ErrorTable::FileNotFound);
+    QTest::newRow("no such folder") << "no folder" << int(ErrorTable::PathNotFound);
+}
+
+void TextTest::openForReadingNeverWaits()
+{
+    // A FIFO nobody writes to would hold open() for ever: the test ends only if it is refused.
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("120.hy3"));
+    if (kind == QStringLiteral("no folder"))
+        path = dir.filePath(QStringLiteral("none/120.hy3"));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    QFile file(path);
+    const auto refused = FileKind::openForReading(file);
+    QVERIFY(refused);
+    QCOMPARE(refused->number, error);
+    QVERIFY(!file.isOpen());
+
+    // A regular file opens, in blocking mode as any other file.
+    QVERIFY(!AtomicFile::write(dir.filePath(QStringLiteral("12.hy3")), "ab"));
+    QFile good(dir.filePath(QStringLiteral("12.hy3")));
+    QVERIFY(!FileKind::openForReading(good));
+    QCOMPARE(good.readAll(), QByteArray("ab"));
 }
 
 void TextTest::lenB_data()

@@ -200,9 +200,10 @@ IniData collect(SettingsWindows& windows)
 
 std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 {
-    // A file marked read-only stays as it is, also for root, who could replace it.
+    // A file marked read-only (no write bit for anyone) stays as it is, also for root, who could
+    // replace it.
     if (FileKind::of(path) == FileKind::Kind::Regular &&
-        !(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther)))
+        !(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
         return AppError{ErrorTable::PermissionDenied, {}};
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))

@@ -107,7 +107,7 @@ QString notRegularReason(Kind kind)
     case Kind::Folder:
         return QStringLiteral("is a folder, not a file");
     case Kind::Special:
-        return QStringLiteral("is not a regular file (a FIFO, device or socket); refused");
+        return QStringLiteral("is not a regular file (a FIFO, a device or a socket)");
     case Kind::Regular:
         break;
     }

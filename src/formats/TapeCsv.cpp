@@ -95,20 +95,23 @@ std::optional<TapeEntry> parseLine(const QString& line)
 Result parse(const QByteArray& bytes)
 {
     Result result;
+    // Decoded once: a line end never is part of a CP932 character (a stray lead byte before it
+    // reads as "?" and leaves it), so the lines of the text are the lines of the bytes.
+    const QString text = Cp932::toUnicode(bytes);
+    const QStringView all(text);
     qsizetype start = 0;
-    // One line at a time: only the line being read is decoded, and after the first line that is
-    // no record the rest is only counted.
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    // One line at a time, up to the first line that is no record; the rest is only counted.
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
         if (end < 0)
-            end = bytes.size();
+            end = all.size();
         ++result.lineCount;
         if (result.failedLine == 0) {
             qsizetype stop = end;
-            if (stop > start && bytes[stop - 1] == '\r')
+            if (stop > start && all[stop - 1] == u'\r')
                 --stop;
-            if (auto entry = parseLine(Cp932::toUnicode(bytes.mid(start, stop - start))))
+            if (auto entry = parseLine(all.mid(start, stop - start).toString()))
                 result.entries.append(std::move(*entry));
             else
                 result.failedLine = result.lineCount;

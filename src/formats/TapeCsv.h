@@ -43,7 +43,7 @@ struct Result
 };
 
 // Reads the lines in order and stops at the first one that is not a record; lines after it are
-// counted, not decoded.
+// counted, not parsed.
 Result parse(const QByteArray& bytes);
 
 // The announcement file of a route in a folder: folder + route + "tp.csv", the name matched

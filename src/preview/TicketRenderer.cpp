@@ -175,26 +175,42 @@ QString barcodeData(const Plugin& plugin, BarcodeSource source, const Fields& fi
 Work draw(QPainter& painter, const Plugin& plugin, const Fields& fields)
 {
     Work work;
+    const QRect ticket(0, 0, plugin.width, plugin.height);
+    // The area a frame, line or barcode covers on the ticket, and whether it still fits the budget.
+    const auto paints = [&work, &ticket](const QRect& area) {
+        const QRect on = area.normalized().intersected(ticket);
+        const qint64 pixels = qint64(on.width()) * on.height();
+        if (work.pixels + pixels > PixelBudget) {
+            ++work.skipped;
+            return false;
+        }
+        work.pixels += pixels;
+        return true;
+    };
     painter.save();
-    painter.setClipRect(QRect(0, 0, plugin.width, plugin.height));
-    painter.fillRect(QRect(0, 0, plugin.width, plugin.height), plugin.background);
+    painter.setClipRect(ticket);
+    painter.fillRect(ticket, plugin.background);
     for (const Item& item : plugin.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
             drawText(painter, t->box, t->text, t->style, work);
         } else if (const auto* f = std::get_if<FieldItem>(&item)) {
             drawText(painter, f->box, fieldText(plugin, *f, fields), f->style, work);
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
-            if (l->width > 0) {
+            const int half = (l->width + 1) / 2;
+            if (l->width > 0 && paints(QRect(l->from, l->to).normalized().adjusted(-half, -half, half, half))) {
                 painter.setPen(QPen(l->color, l->width, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLine(l->from, l->to);
             }
         } else if (const auto* fr = std::get_if<FrameItem>(&item)) {
+            if (!paints(fr->box.adjusted(-fr->width, -fr->width, fr->width, fr->width)))
+                continue;
             painter.setPen(fr->width > 0 ? QPen(fr->color, fr->width) : QPen(Qt::NoPen));
             painter.setBrush(fr->fill ? QBrush(*fr->fill) : QBrush(Qt::NoBrush));
             painter.drawRoundedRect(fr->box, fr->radius, fr->radius);
             painter.setBrush(Qt::NoBrush);
         } else if (const auto* b = std::get_if<BarcodeItem>(&item)) {
-            drawBarcode(painter, *b, barcodeData(plugin, b->source, fields));
+            if (paints(b->box))
+                drawBarcode(painter, *b, barcodeData(plugin, b->source, fields));
         }
     }
     painter.restore();

@@ -39,11 +39,17 @@ inline constexpr qsizetype CharacterBudget = 30000;
 // 1,000 pixels wide, and a character takes at least one.
 inline constexpr qsizetype MaxShownCharacters = 1000;
 
+// Lines, frames and barcodes paint at most PixelBudget pixels of the ticket in one drawing (a
+// line's or frame's bounding box counts whole): twenty times a ticket of the largest size, a few
+// milliseconds of filling. One that would go past it is left out.
+inline constexpr qint64 PixelBudget = 20'000'000;
+
 struct Work
 {
     int measurements = 0;     // text widths measured to shrink a text to its box
     qsizetype characters = 0; // characters laid out, in measuring and drawing
-    int skipped = 0;          // texts left out to stay within the budget
+    qint64 pixels = 0;        // pixels covered by lines, frames and barcodes
+    int skipped = 0;          // items left out to stay within the budgets
 };
 
 // Paints the whole ticket with its top-left corner at the painter's origin; the work it took.

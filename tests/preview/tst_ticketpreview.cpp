@@ -214,6 +214,29 @@ void TicketPreviewTest::largestAcceptedPluginDrawsWithinTheBudget()
             dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
     QVERIFY2(dark > 100, "the texts within the budget are drawn");
 
+    // 500 filled, rounded frames and 500 broad lines over the whole ticket: a quarter of a second
+    // of filling, of which the pixel budget paints twenty tickets' worth.
+    QJsonObject filled = textPlugin(1000, 1000);
+    QJsonArray shapes;
+    for (int i = 0; i < 500; ++i) {
+        shapes.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("frame")},
+                                  {QStringLiteral("box"), QJsonArray{0, 0, 1000, 1000}},
+                                  {QStringLiteral("width"), 50},
+                                  {QStringLiteral("radius"), 100},
+                                  {QStringLiteral("fill"), QStringLiteral("#FF0000")}});
+        shapes.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("line")},
+                                  {QStringLiteral("from"), QJsonArray{0, 0}},
+                                  {QStringLiteral("to"), QJsonArray{1000, 1000}},
+                                  {QStringLiteral("width"), 50}});
+    }
+    filled[QStringLiteral("items")] = shapes;
+    const auto shapesPlugin = TicketPlugin::parse(toJson(filled), &error);
+    QVERIFY2(shapesPlugin, qPrintable(error));
+    const TicketRenderer::Work painted = drawOn(image, *shapesPlugin);
+    QVERIFY(painted.pixels <= TicketRenderer::PixelBudget);
+    QVERIFY(painted.skipped >= 980);
+    QCOMPARE(image.pixelColor(500, 100), QColor(Qt::red));
+
     // The samples, as real tickets are, draw whole.
     for (const QString& file : {QStringLiteral("plain.4SP"), QStringLiteral("rich.4SP")}) {
         const auto sample = TicketPlugin::load(samplePath(file));
@@ -222,6 +245,7 @@ void TicketPreviewTest::largestAcceptedPluginDrawsWithinTheBudget()
         const TicketRenderer::Work whole = drawOn(ticket, *sample);
         QCOMPARE(whole.skipped, 0);
         QVERIFY(whole.characters < 2000);
+        QVERIFY(whole.pixels < 4 * qint64(sample->width) * sample->height);
     }
 }
 

@@ -19,6 +19,9 @@
 #include "settings/OptionsBoard.h"
 #include "settings/PluginInfoText.h"
 #include "settings/PluginSetup.h"
+#include "settings/mdlIniIo.h"
+#include "settings/mdlIniIoOptions.h"
+#include "gui/MsgBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -195,6 +198,11 @@ void frmOption::Command9_Click(int index)
 
 void frmOption::Command4_Click()
 {
+    // A path the settings file cannot keep as it is would be lost at the next start: said now.
+    IniData data;
+    mdlIniIo::GetOptionInfo(*this, data);
+    if (const QString lines = mdlIniIo::unstorableTexts(data); !lines.isEmpty())
+        MsgBox::show(mdlIniIo::unstorableWarning(lines), MsgBox::Exclamation);
     SetProp();
     hide();
 }

@@ -712,6 +712,26 @@ private slots:
         QCOMPARE(m_board.clicks, std::vector<int>{0});
     }
 
+    void okWarnsOfPathsTheFileCannotKeep()
+    {
+        // 〜 (U+301C) would come back from the settings file as ～: said at OK, which still applies.
+        dlg().show();
+        dlg().pageData().Text2[0]->setText(QStringLiteral("/data/東京〜大阪"));
+        dlg().Command4->click();
+        QVERIFY(dlg().isHidden());
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QCOMPARE(m_boxes->shown()[0].style, int(MsgBox::Exclamation));
+        QVERIFY2(m_boxes->shown()[0].text.endsWith(QStringLiteral("/data/東京〜大阪（「〜」U+301C）")),
+                 qPrintable(m_boxes->shown()[0].text));
+        QCOMPARE(m_board.clicks.size(), std::size_t(1));
+
+        // A path it keeps says nothing.
+        dlg().show();
+        dlg().pageData().Text2[0]->setText(QStringLiteral("/data/東京～大阪"));
+        dlg().Command4->click();
+        QCOMPARE(m_boxes->shown().size(), 1);
+    }
+
     void modalShowingEndsWithOk()
     {
         m_board.selected = 2;

@@ -1,5 +1,6 @@
 #include "app/SpeechSettingsDialog.h"
 
+#include "sound/AudioOutput.h"
 #include "sound/SpeechEngine.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechSettings.h"
@@ -64,7 +65,12 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget* owner, const QString& title)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Without an output device nothing is heard, however the voice is set: say so first.
+    m_noOutput = new QLabel(AudioOutput::missingText(), this);
+    m_noOutput->setVisible(!AudioOutput::available());
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_noOutput);
     layout->addLayout(form);
     layout->addWidget(m_note);
     layout->addWidget(buttons);

@@ -34,6 +34,8 @@ public:
     QSlider* pitchSlider() const { return m_pitch; }
     QSlider* volumeSlider() const { return m_volume; }
     QPushButton* listenButton() const { return m_listen; }
+    // The line that says the system has no audio output; shown only then.
+    QLabel* noOutputLabel() const { return m_noOutput; }
     // The engine the dialog shows and adjusts (the one in use, or one chosen in the dialog).
     SpeechEngine* shownEngine() const;
 
@@ -61,6 +63,7 @@ private:
     QSlider* m_volume;
     QPushButton* m_listen;
     QLabel* m_note;
+    QLabel* m_noOutput;
 
     SpeechEngine* m_current;                // the engine in use (not owned)
     Values m_currentValues;                 // its settings when the dialog opened

@@ -1,6 +1,7 @@
 #include "gui/MsgBox.h"
 
 #include "text/AppInfo.h"
+#include "text/ScopedCount.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,13 +14,25 @@ MsgBox::Hook& hook()
     return h;
 }
 
+int& openBoxes()
+{
+    static int n = 0;
+    return n;
+}
+
 } // namespace
 
 namespace MsgBox {
 
+bool isOpen()
+{
+    return openBoxes() > 0;
+}
+
 int show(const QString& text, int style, const QString& title)
 {
     const QString caption = title.isEmpty() ? AppInfo::productName() : title;
+    const ScopedCount open(openBoxes());
     if (hook())
         return hook()(text, style, caption);
 

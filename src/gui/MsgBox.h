@@ -29,6 +29,9 @@ enum Result : int {
 // gives the product's name.
 int show(const QString& text, int style = OkOnly, const QString& title = QString());
 
+// A box is open (shown and not yet answered), also one a test's hook answers.
+bool isOpen();
+
 // Tests answer boxes through a hook: it gets the text, the style and the title as shown
 // (the product's name filled in) and returns the button. nullptr restores real boxes.
 using Hook = std::function<int(const QString& text, int style, const QString& title)>;

@@ -5,6 +5,7 @@
 
 #include "gui/FileFilter.h"
 #include "gui/Fonts.h"
+#include "gui/MsgBox.h"
 #include "gui/OleColor.h"
 #include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
@@ -19,9 +20,7 @@
 #include "settings/OptionsBoard.h"
 #include "settings/PluginInfoText.h"
 #include "settings/PluginSetup.h"
-#include "settings/mdlIniIo.h"
-#include "settings/mdlIniIoOptions.h"
-#include "gui/MsgBox.h"
+#include "text/Cp932.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -196,13 +195,71 @@ void frmOption::Command9_Click(int index)
     GetBtnColor(m_stopName->Command9[index]);
 }
 
+namespace {
+
+// A text box whose text the settings file keeps, with the page it is on and the name the user
+// knows it by.
+struct StoredText
+{
+    int page;
+    QString name;
+    QLineEdit* edit;
+};
+
+std::vector<StoredText> storedTexts(const frmOption& dialog)
+{
+    const OptionPageData& data = dialog.pageData();
+    const OptionPagePanel& panel = dialog.pagePanel();
+    const OptionPageSound& sound = dialog.pageSound();
+    std::vector<StoredText> texts{
+        {0, QStringLiteral("運賃データ(*.hy3)のあるフォルダー"), data.Text2[0]},
+        {0, QStringLiteral("放送用データ(*****Tp.csv)のあるフォルダー"), data.Text2[1]},
+        {1, QStringLiteral("バックライトOFF時の画像"), panel.txtSelectPanel[0]},
+        {1, QStringLiteral("ON1の画像"), panel.txtSelectPanel[1]},
+        {1, QStringLiteral("ON2の画像"), panel.txtSelectPanel[2]},
+        {4, QStringLiteral("系統設定時のサウンド"), sound.txtSelectSound[0]},
+        {4, QStringLiteral("リセット時のサウンド"), sound.txtSelectSound[1]},
+        {4, QStringLiteral("送り・戻し時のサウンド"), sound.txtSelectSound[7]},
+        {4, QStringLiteral("放送前のサウンド（常に鳴らすサウンド）"), sound.txtSelectSound[3]},
+    };
+    for (int k = 1; k <= 3; ++k) {
+        const QString when = QStringLiteral("「%1」の場合").arg(k);
+        texts.push_back({4, QStringLiteral("送り・戻し時のサウンド ") + when, sound.txtSelectSound[size_t(7 + k)]});
+        texts.push_back({4, QStringLiteral("放送前のサウンド ") + when, sound.txtSelectSound[size_t(3 + k)]});
+    }
+    texts.push_back({5, QStringLiteral("整理券プラグイン"), dialog.pagePreview().txtSeiriPlgDir});
+    return texts;
+}
+
+} // namespace
+
+bool frmOption::textsCanBeStored()
+{
+    // The settings file keeps texts in the Japanese code page; a name it cannot hold would come
+    // back damaged at the next start, so it is refused here while the user can still mend it.
+    for (const StoredText& text : storedTexts(*this)) {
+        if (!text.edit)
+            continue;
+        const QString missing = Cp932::unencodable(text.edit->text());
+        if (missing.isEmpty())
+            continue;
+        Option1[size_t(text.page)]->setChecked(true);
+        Option1_Click(text.page);
+        text.edit->setFocus();
+        text.edit->selectAll();
+        MsgBox::show(QStringLiteral("「%1」の「%2」は設定ファイルに保存できない文字です。\n"
+                                    "ファイルやフォルダーの名前を変えてから、もう一度指定してください。")
+                         .arg(text.name, missing),
+                     MsgBox::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 void frmOption::Command4_Click()
 {
-    // A path the settings file cannot keep as it is would be lost at the next start: said now.
-    IniData data;
-    mdlIniIo::GetOptionInfo(*this, data);
-    if (const QString lines = mdlIniIo::unstorableTexts(data); !lines.isEmpty())
-        MsgBox::show(mdlIniIo::unstorableWarning(lines), MsgBox::Exclamation);
+    if (!textsCanBeStored())
+        return;
     SetProp();
     hide();
 }

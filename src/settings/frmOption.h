@@ -135,6 +135,10 @@ public:
     int ticketDateChoice() const;
     QString fixedTicketDate() const;
 
+    // False, with a message naming the field, when a text the settings file keeps has characters
+    // it cannot store; the field's page comes to the front with the field selected.
+    bool textsCanBeStored();
+
 protected:
     // Neither the Escape key nor the window manager closes the dialog; only "OK" does.
     void reject() override {}

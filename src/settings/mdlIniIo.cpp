@@ -3,7 +3,6 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
-#include "text/Cp932.h"
 #include "text/FileKind.h"
 #include "text/AtomicFile.h"
 #include "text/BoardSize.h"
@@ -153,40 +152,6 @@ QString saveMessage(const AppError& error)
 {
     return QStringLiteral("エラー Code:") + QString::number(error.number) + CrLf + QStringLiteral("内容:") +
            error.description();
-}
-
-QString unstorableTexts(const IniData& data)
-{
-    QStringList texts{data.dir.fareFolder, data.dir.tapeFolder};
-    for (const QString& t : data.panel.txtSelectPanel)
-        texts << t;
-    for (const QString& t : data.sound.txtSelectSound)
-        texts << t;
-    texts << data.seiriken.txtSeiriPlgDir;
-    QStringList lines;
-    for (const QString& text : texts) {
-        if (Cp932::canEncode(text))
-            continue;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype len = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            const QString ch = text.mid(i, len);
-            if (!Cp932::canEncode(ch)) {
-                lines << QStringLiteral("%1（「%2」U+%3）")
-                             .arg(QDir::toNativeSeparators(text), ch,
-                                  QString::number(ch.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'));
-                break;
-            }
-            i += len - 1;
-        }
-    }
-    return lines.join(CrLf);
-}
-
-QString unstorableWarning(const QString& lines)
-{
-    return QStringLiteral("次の設定には、設定ファイルに保存できない文字か、保存すると別の文字に変わる文字が含まれています。"
-                          "次の起動ではファイルやフォルダが見つからないことがあります。") +
-           CrLf + lines;
 }
 
 int32_t toTwips(int pixels)

@@ -57,13 +57,6 @@ bool isLeftover(const QString& settingsName, const QString& name);
 // Removes such files beside the settings file at `path`.
 void removeLeftovers(const QString& path);
 
-// The texts of `data` that the settings file cannot keep as they are: a character CP932 has no
-// code for, or one it would give back as another (〜 U+301C as ～). One line per text, naming the
-// text and the first such character; empty when every text is kept.
-QString unstorableTexts(const IniData& data);
-// What the options' OK warns with when unstorableTexts is not empty.
-QString unstorableWarning(const QString& lines);
-
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.
 inline constexpr int TwipsPerPixel = 15;
 int32_t toTwips(int pixels);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 
 // Result codes of the media-command layer. 0 is success; the others keep the numbers of the
 // Windows multimedia command errors they stand for.
@@ -14,8 +14,9 @@ constexpr int DeviceNotReady = 276; // the file did not finish loading in time
 constexpr int InvalidFile = 296;    // the file is there but cannot be played
 } // namespace MediaError
 
-// The multimedia command-string interface the sound slots talk to: one command string in the
-// Japanese ANSI code page (CP932), one result code back. The program uses QtMediaCommand; tests
+// The multimedia command-string interface the sound slots talk to: one command string, one result
+// code back. Commands stay Unicode, so a file name with any character reaches the player as the
+// options hold it. The program uses QtMediaCommand; tests
 // install a ScriptedMediaCommand that records what was sent.
 class MediaCommand
 {
@@ -23,7 +24,7 @@ public:
     virtual ~MediaCommand() = default;
 
     // Carries out one command such as `open "C:\snd\key.wav" type waveaudio alias boardS1 wait`.
-    virtual int sendString(const QByteArray& command) = 0;
+    virtual int sendString(const QString& command) = 0;
 
     // The layer in use: the installed one, else the program's own QtMediaCommand (made on first use).
     static MediaCommand& instance();

@@ -1,27 +1,19 @@
 #include "sound/QtMediaCommand.h"
 
-#include "text/Cp932.h"
+#include "sound/SlotPlayer.h"
 #include "text/FileKind.h"
-#include "text/UserWait.h"
 
-#include <QAudioOutput>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QStringList>
-#include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 struct QtMediaCommand::Device
 {
-    // The output is declared first so that the player, which refers to it, goes first.
-    std::unique_ptr<QAudioOutput> output;
-    std::unique_ptr<QMediaPlayer> player;
-    QString path;
-    // Counts the ways a playback can end (end of media, an error, stopped); a waiting play returns
-    // once it moves past the value it had when the play began.
-    int endings = 0;
+    std::unique_ptr<SlotPlayer> player = std::make_unique<SlotPlayer>();
+    bool open = false;
 };
 
 namespace {
@@ -67,22 +59,18 @@ QtMediaCommand::QtMediaCommand()
     selectBackend();
 }
 
-QtMediaCommand::~QtMediaCommand()
-{
-    for (auto& [key, device] : m_devices)
-        device->player->stop();
-}
+QtMediaCommand::~QtMediaCommand() = default;
 
 void QtMediaCommand::selectBackend()
 {
-    // Qt's ffmpeg backend crashes where there is no audio device; gstreamer falls back to a silent sink.
+    // Qt's ffmpeg backend crashes where there is no audio device; gstreamer decodes everything here.
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
 }
 
-int QtMediaCommand::sendString(const QByteArray& command)
+int QtMediaCommand::sendString(const QString& command)
 {
-    const std::optional<QStringList> parsed = splitCommand(Cp932::toUnicode(command));
+    const std::optional<QStringList> parsed = splitCommand(command);
     if (!parsed || parsed->isEmpty())
         return parsed ? MediaError::UnrecognizedCommand : MediaError::UnrecognizedKeyword;
     const QStringList& words = *parsed;
@@ -141,61 +129,27 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
     if (!type.isEmpty() && !isKnownType(type))
         return MediaError::InvalidDeviceName;
     // Only a regular file is handed to the player, which would wait for ever on a FIFO.
-    const QFileInfo info(path);
     if (FileKind::of(path) != FileKind::Kind::Regular)
         return MediaError::FileNotFound;
 
-    // Opening an alias again replaces its sound.
-    close(alias);
-
-    auto owned = std::make_unique<Device>();
-    Device* device = owned.get();
-    device->path = info.absoluteFilePath();
-    device->output = std::make_unique<QAudioOutput>();
-    device->player = std::make_unique<QMediaPlayer>();
-    device->player->setAudioOutput(device->output.get());
-    QMediaPlayer* player = device->player.get();
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [device](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            ++device->endings;
-    });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, [device] { ++device->endings; });
-    QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [device](QMediaPlayer::PlaybackState state) {
-        if (state == QMediaPlayer::StoppedState)
-            ++device->endings;
-    });
-
-    const QString key = alias.toLower();
-    m_devices[key] = std::move(owned);
-    player->setSource(QUrl::fromLocalFile(device->path));
-
-    // The result must say whether the file can be played, so the load is awaited. Events run
-    // meanwhile, and the alias may be closed or replaced by them.
-    QElapsedTimer clock;
-    clock.start();
-    const auto settled = [&] {
-        if (!holds(key, device))
-            return true;
-        const QMediaPlayer::MediaStatus status = player->mediaStatus();
-        return player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
-               status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia ||
-               status == QMediaPlayer::BufferingMedia || clock.elapsed() > LoadTimeoutMs;
-    };
-    UserWait::waitUntil(settled);
-
-    if (!holds(key, device))
-        return MediaError::DeviceNotReady;
-    const QMediaPlayer::MediaStatus status = player->mediaStatus();
-    if (player->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia) {
-        m_devices.erase(key);
-        return MediaError::InvalidFile;
+    std::unique_ptr<Device>& slot = m_devices[alias.toLower()];
+    if (!slot)
+        slot = std::make_unique<Device>();
+    Device& device = *slot;
+    // Opening an alias again replaces its sound; the same unchanged file needs no decoding.
+    device.player->stop();
+    if (device.player->holds(path)) {
+        device.open = true;
+        return MediaError::None;
     }
-    if (status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia &&
-        status != QMediaPlayer::BufferingMedia) {
-        m_devices.erase(key);
-        return MediaError::DeviceNotReady;
-    }
-    return MediaError::None;
+    device.open = false;
+    ++m_decodes;
+    const int load = device.player->loads() + 1;
+    const int result = device.player->load(path, LoadTimeoutMs);
+    // An open of the alias made by a nested event while this one decoded has the last word.
+    if (device.player->loads() == load)
+        device.open = result == MediaError::None;
+    return result;
 }
 
 int QtMediaCommand::play(const QString& alias, qint64 from, bool wait)
@@ -203,36 +157,18 @@ int QtMediaCommand::play(const QString& alias, qint64 from, bool wait)
     Device* device = find(alias);
     if (!device)
         return MediaError::InvalidDeviceName;
-    QMediaPlayer* player = device->player.get();
-    if (from >= 0)
-        player->setPosition(from);
-    const int endingsBefore = device->endings;
-    player->play();
+    SlotPlayer* player = device->player.get();
+    const int endingsBefore = player->endings();
+    player->play(std::max<qint64>(from, 0));
     if (!wait)
         return MediaError::None;
 
-    const QString key = alias.toLower();
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    qint64 lastPosition = player->position();
-    const auto ended = [&] {
-        if (!holds(key, device))
-            return true;
-        if (device->endings != endingsBefore || player->playbackState() != QMediaPlayer::PlayingState)
-            return true;
-        const qint64 position = player->position();
-        if (position != lastPosition) {
-            lastPosition = position;
-            sinceProgress.restart();
-        } else if (sinceProgress.elapsed() > StallTimeoutMs) {
-            return true;
-        }
-        const qint64 length = player->duration();
-        return length > 0 && clock.elapsed() > length - std::max<qint64>(from, 0) + EndGraceMs;
-    };
-    UserWait::waitUntil(ended);
+    // Ends with this play's sound, or when the alias is stopped, closed or opened anew meanwhile
+    // (all of which end the play). Events run meanwhile, input excepted.
+    QEventLoop loop;
+    QObject::connect(player, &SlotPlayer::ended, &loop, &QEventLoop::quit);
+    while (player->endings() == endingsBefore)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     return MediaError::None;
 }
 
@@ -247,26 +183,18 @@ int QtMediaCommand::stop(const QString& alias)
 
 int QtMediaCommand::close(const QString& alias)
 {
-    const auto it = m_devices.find(alias.toLower());
-    if (it == m_devices.end())
+    Device* device = find(alias);
+    if (!device)
         return MediaError::InvalidDeviceName;
-    // Out of the table first: a wait running further up the stack then sees the alias gone.
-    std::unique_ptr<Device> device = std::move(it->second);
-    m_devices.erase(it);
     device->player->stop();
+    device->open = false;
     return MediaError::None;
 }
 
 QtMediaCommand::Device* QtMediaCommand::find(const QString& alias) const
 {
     const auto it = m_devices.find(alias.toLower());
-    return it == m_devices.end() ? nullptr : it->second.get();
-}
-
-bool QtMediaCommand::holds(const QString& key, const Device* device) const
-{
-    const auto it = m_devices.find(key);
-    return it != m_devices.end() && it->second.get() == device;
+    return it == m_devices.end() || !it->second->open ? nullptr : it->second.get();
 }
 
 bool QtMediaCommand::isOpen(const QString& alias) const
@@ -277,16 +205,16 @@ bool QtMediaCommand::isOpen(const QString& alias) const
 bool QtMediaCommand::isPlaying(const QString& alias) const
 {
     const Device* device = find(alias);
-    return device && device->player->playbackState() == QMediaPlayer::PlayingState;
+    return device && device->player->isPlaying();
 }
 
 QString QtMediaCommand::fileOf(const QString& alias) const
 {
     const Device* device = find(alias);
-    return device ? device->path : QString();
+    return device ? device->player->path() : QString();
 }
 
 int QtMediaCommand::openCount() const
 {
-    return int(m_devices.size());
+    return int(std::count_if(m_devices.begin(), m_devices.end(), [](const auto& entry) { return entry.second->open; }));
 }

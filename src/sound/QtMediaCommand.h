@@ -7,11 +7,10 @@
 #include <map>
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
+class SlotPlayer;
 
-// The media-command layer over Qt Multimedia: one player with its own audio output per alias, so
-// that aliases sound independently and at the same time. It understands
+// The media-command layer over Qt Multimedia: one SlotPlayer per alias, so that aliases sound
+// independently and at the same time. It understands
 //   open "PATH" type waveaudio|mpegvideo|sequencer alias ALIAS [wait]
 //   play ALIAS [from MS] [wait]
 //   stop ALIAS [wait]
@@ -20,10 +19,13 @@ class QMediaPlayer;
 // already open replaces its sound. The device type is checked but the file's own content decides
 // how it is decoded: WAV and MP3 through the gstreamer backend, MIDI through its fluidsynth decoder.
 //
-// Commands that wait (open, and play with "wait") run a nested event loop through UserWait, so the
-// windows keep painting while no input is taken. A waiting play ends at the end of the sound, on a
-// playback error, when the alias is closed meanwhile, when playback stalls, or at the latest a little
-// after the sound's length; a file that never ends cannot hold the program.
+// A closed alias keeps its player and the decoded sound: opening the same, unchanged file on it
+// again costs no new decoding, and its audio stream is still open, so the sound slots, which close
+// and open their file at every play, start at once. Only another file is decoded anew.
+//
+// Commands that wait (open, and play with "wait") run a nested event loop that takes no input, so
+// the windows keep painting. A waiting play ends when the sound has been heard to its end, when the
+// alias is stopped or closed meanwhile, or at the latest a little after the sound's length.
 class QtMediaCommand : public MediaCommand
 {
 public:
@@ -32,25 +34,23 @@ public:
     QtMediaCommand(const QtMediaCommand&) = delete;
     QtMediaCommand& operator=(const QtMediaCommand&) = delete;
 
-    int sendString(const QByteArray& command) override;
+    int sendString(const QString& command) override;
 
     // What the layer holds, for tests and diagnostics.
     bool isOpen(const QString& alias) const;
     bool isPlaying(const QString& alias) const;
     QString fileOf(const QString& alias) const;
     int openCount() const;
+    // How many files have been decoded since the layer was made.
+    int decodeCount() const { return m_decodes; }
 
     // Picks the gstreamer backend unless the environment names one. It must run before the first
     // multimedia object of the process is made; the constructor calls it, and the program's start
     // may call it earlier.
     static void selectBackend();
 
-    // How long an open may take to load the file before it fails, and how long playback may show no
-    // progress before a waiting play gives up (milliseconds).
+    // How long an open may take to decode the file before it fails (milliseconds).
     static constexpr int LoadTimeoutMs = 10000;
-    static constexpr int StallTimeoutMs = 5000;
-    // A waiting play returns at the latest this long after the sound's length has passed.
-    static constexpr int EndGraceMs = 3000;
 
 private:
     struct Device;
@@ -60,7 +60,8 @@ private:
     int stop(const QString& alias);
     int close(const QString& alias);
     Device* find(const QString& alias) const;
-    bool holds(const QString& key, const Device* device) const;
 
-    std::map<QString, std::unique_ptr<Device>> m_devices; // by alias in lower case
+    // Every alias ever opened, by alias in lower case; closed ones are kept for a later open.
+    std::map<QString, std::unique_ptr<Device>> m_devices;
+    int m_decodes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "sound/SpeechEngine.h"
 #include "sound/SpeechEngines.h"
+#include "sound/SpeechReadings.h"
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
@@ -30,6 +31,7 @@ struct Tape
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
     EngineFactory factory;
+    SpeechReadings readings;
 };
 
 Tape& tape()
@@ -139,6 +141,11 @@ void TapeLoad(const QString& folder, const QString& route)
     if (systemName() == NoSpeechSystem)
         return;
 
+    // The program's readings, then the user's own beside the announcement files, which win.
+    t.readings.clear();
+    t.readings.addFile(SpeechReadings::shippedFile());
+    t.readings.addFile(SpeechReadings::userFile(folder));
+
     const QString path = TapeCsv::findFile(folder, route);
     if (path.isEmpty()) {
         const QString wanted = folder + route + QStringLiteral("tp.csv");
@@ -226,7 +233,7 @@ void TapeSpeak(int32_t i)
     e->stop();
     if (!validEntry(i))
         return;
-    e->speak(entryAt(i).text);
+    e->speak(tape().readings.apply(entryAt(i).text));
     if (e->state() == SpeechEngine::StateStopNow)
         e->stop();
 }
@@ -315,6 +322,7 @@ void reset()
     TapeRelease();
     t.entries.clear();
     t.count = 0;
+    t.readings.clear();
     t.index = 0;
     t.available = false;
     t.host = nullptr;

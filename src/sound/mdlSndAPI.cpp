@@ -2,7 +2,6 @@
 
 #include "sound/MediaCommand.h"
 #include "text/AppInfo.h"
-#include "text/Cp932.h"
 #include "text/UserWait.h"
 
 #include <QFileInfo>
@@ -11,7 +10,7 @@ namespace {
 
 int send(const QString& command)
 {
-    return MediaCommand::instance().sendString(Cp932::fromUnicode(command));
+    return MediaCommand::instance().sendString(command);
 }
 
 // The type part of the open command for the path's last three characters; empty for any other ending.

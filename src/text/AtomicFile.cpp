@@ -58,7 +58,9 @@ std::optional<Failure> write(const QList<Contents>& files)
     }
     for (const Contents& contents : files) {
         auto file = std::make_unique<QSaveFile>(contents.path);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            (contents.permissions && !file->setPermissions(*contents.permissions))) {
+            file->cancelWriting();
             cancelAll();
             return failure(Failure::Step::Open, *file);
         }

@@ -20,6 +20,9 @@ struct Contents
 {
     QString path;
     QByteArray bytes;
+    // Given, the new file has these permissions from before its first byte (a secret is never
+    // readable by others, not even while it is written); otherwise the system's default.
+    std::optional<QFileDevice::Permissions> permissions = std::nullopt;
 };
 
 struct Failure

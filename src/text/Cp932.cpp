@@ -1,5 +1,7 @@
 #include "text/Cp932.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -100,6 +102,17 @@ bool canEncode(const QString& text)
     // iconv maps some characters to a look-alike (〜 U+301C to the code of ～, − U+2212 to －, ¥ to
     // the backslash): those would come back as another character.
     return lossless && toUnicode(bytes) == text;
+}
+
+QString unencodable(const QString& text)
+{
+    QString missing;
+    for (const char32_t code : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&code, 1);
+        if (!missing.contains(character) && !canEncode(character))
+            missing += character;
+    }
+    return missing;
 }
 
 } // namespace Cp932

@@ -27,4 +27,9 @@ QString toUnicode(const QByteArray& bytes, bool* valid);
 // 〜 (U+301C), − (U+2212) and ¥, which the conversion would turn into ～, － and \, do not.
 bool canEncode(const QString& text);
 
+// The characters of the text that have no CP932 code, or one that reads back as another
+// character (〜 U+301C, − U+2212, ¥), each once, in the order they first appear; empty when the
+// whole text can be stored.
+QString unencodable(const QString& text);
+
 } // namespace Cp932

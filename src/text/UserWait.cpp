@@ -1,5 +1,7 @@
 #include "text/UserWait.h"
 
+#include "text/ScopedCount.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,14 +17,26 @@ std::function<void(int)>& waitHook()
     return hook;
 }
 
+int& depth()
+{
+    static int d = 0;
+    return d;
+}
+
 } // namespace
 
 namespace UserWait {
+
+bool blocking()
+{
+    return depth() > 0;
+}
 
 void waitFor(int ms)
 {
     if (ms <= 0)
         return;
+    const ScopedCount counted(depth());
     if (waitHook()) {
         waitHook()(ms);
         return;
@@ -36,6 +50,7 @@ void waitUntil(const std::function<bool()>& done, int pollMs)
 {
     if (done())
         return;
+    const ScopedCount counted(depth());
     QEventLoop loop;
     QTimer poll;
     poll.setInterval(std::max(1, pollMs));

@@ -14,6 +14,10 @@ void waitFor(int ms);
 // `pollMs` milliseconds. Returns at once when `done` is already true.
 void waitUntil(const std::function<bool()>& done, int pollMs = 10);
 
+// A wait that blocks the user is running (also one that a test's hook stands in for). Input
+// from elsewhere, such as the remote console, must wait as the user does.
+bool blocking();
+
 // Runs the events that are pending now, user input included, and returns.
 void processPending();
 

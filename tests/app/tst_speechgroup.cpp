@@ -5,6 +5,7 @@
 #include "app/SpeechSettingsDialog.h"
 #include "app/frmCtl.h"
 #include "gui/Fonts.h"
+#include "sound/AudioOutput.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
@@ -81,6 +83,8 @@ private slots:
     void groupLooksAsDescribed();
 
     void dialogShowsTheEngineInUse();
+    void withoutAudioOutput_data();
+    void withoutAudioOutput();
     void dialogOkSavesAndCancelRestores();
     void dialogListenSpeaksTheSample();
     void dialogSwitchesTheEngine();
@@ -135,6 +139,7 @@ void SpeechGroupTest::cleanup()
     m_modules.reset();
     mdlM_Tape::reset();
     MediaCommand::install(nullptr);
+    AudioOutput::setProbe(nullptr);
     m_scope.reset();
     m_library.reset();
     SpeechSettings::setFilePath(QString());
@@ -265,6 +270,37 @@ void SpeechGroupTest::dialogShowsTheEngineInUse()
     QCOMPARE(dialog.voiceBox()->count(), 2);
     QCOMPARE(dialog.rateSlider()->value(), 5);
     QCOMPARE(dialog.volumeSlider()->value(), 100);
+}
+
+void SpeechGroupTest::withoutAudioOutput_data()
+{
+    QTest::addColumn<bool>("output");
+    QTest::newRow("no audio output") << false;
+    QTest::newRow("an audio output") << true;
+}
+
+void SpeechGroupTest::withoutAudioOutput()
+{
+    QFETCH(bool, output);
+    AudioOutput::setProbe([output] { return output; });
+    startBoard();
+    loadRoute({QStringLiteral("一つ目,1,1")});
+    m_console->ui().cmdTapeNext->click();
+    // The buttons work either way: the announcement is spoken and the fares step.
+    QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("一つ目")});
+    QCOMPARE(m_modules->steps, QList<int>{1});
+
+    SpeechSettingsDialog dialog(nullptr, QStringLiteral("音声の調節"));
+    dialog.show();
+    QCOMPARE(dialog.noOutputLabel()->isVisible(), !output);
+    QCOMPARE(dialog.noOutputLabel()->text(), QStringLiteral("音声出力装置が見つかりません"));
+    if (!output) {
+        dialog.adjustSize();
+        dialog.grab().save(QDir::temp().filePath(QStringLiteral("speech-settings-no-output.png")));
+    }
+    // Standard error hears of it once in the process, and only when there is no output.
+    QCOMPARE(AudioOutput::reportIfMissing(), !output);
+    QVERIFY(!AudioOutput::reportIfMissing());
 }
 
 void SpeechGroupTest::dialogOkSavesAndCancelRestores()

@@ -122,8 +122,6 @@ private slots:
     void listPositions_data();
     void listPositions();
     void messages();
-    void unstorableTexts_data();
-    void unstorableTexts();
 
     void noFileLoadsNothingSilently_data();
     void noFileLoadsNothingSilently();
@@ -310,37 +308,6 @@ void MdlIniIoTest::messages()
              QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
     QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
              body + LoadTail + QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
-}
-
-void MdlIniIoTest::unstorableTexts_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("line"); // empty: kept as it is
-    QTest::newRow("a plain folder") << "fare" << "/home/運転士/運賃" << "";
-    QTest::newRow("full-width tilde is kept") << "fare" << "/data/東京～大阪" << "";
-    QTest::newRow("wave dash comes back as another character") << "fare" << "/data/東京〜大阪"
-                                                               << "/data/東京〜大阪（「〜」U+301C）";
-    QTest::newRow("minus sign in a sound file") << "sound" << "/s/3−1.wav" << "/s/3−1.wav（「−」U+2212）";
-    QTest::newRow("hangul in a plug-in path") << "plugin" << "/p/한.4SP" << "/p/한.4SP（「한」U+D55C）";
-    QTest::newRow("emoji in a panel picture") << "panel" << "/p/\U0001F68C.bmp" << "/p/\U0001F68C.bmp（「\U0001F68C」U+1F68C）";
-}
-
-void MdlIniIoTest::unstorableTexts()
-{
-    QFETCH(QString, field);
-    QFETCH(QString, text);
-    QFETCH(QString, line);
-    IniData d;
-    if (field == QStringLiteral("fare"))
-        d.dir.fareFolder = text;
-    else if (field == QStringLiteral("sound"))
-        d.sound.txtSelectSound[5] = text;
-    else if (field == QStringLiteral("plugin"))
-        d.seiriken.txtSeiriPlgDir = text;
-    else
-        d.panel.txtSelectPanel[2] = text;
-    QCOMPARE(mdlIniIo::unstorableTexts(d), line);
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()

@@ -712,26 +712,6 @@ private slots:
         QCOMPARE(m_board.clicks, std::vector<int>{0});
     }
 
-    void okWarnsOfPathsTheFileCannotKeep()
-    {
-        // 〜 (U+301C) would come back from the settings file as ～: said at OK, which still applies.
-        dlg().show();
-        dlg().pageData().Text2[0]->setText(QStringLiteral("/data/東京〜大阪"));
-        dlg().Command4->click();
-        QVERIFY(dlg().isHidden());
-        QCOMPARE(m_boxes->shown().size(), 1);
-        QCOMPARE(m_boxes->shown()[0].style, int(MsgBox::Exclamation));
-        QVERIFY2(m_boxes->shown()[0].text.endsWith(QStringLiteral("/data/東京〜大阪（「〜」U+301C）")),
-                 qPrintable(m_boxes->shown()[0].text));
-        QCOMPARE(m_board.clicks.size(), std::size_t(1));
-
-        // A path it keeps says nothing.
-        dlg().show();
-        dlg().pageData().Text2[0]->setText(QStringLiteral("/data/東京～大阪"));
-        dlg().Command4->click();
-        QCOMPARE(m_boxes->shown().size(), 1);
-    }
-
     void modalShowingEndsWithOk()
     {
         m_board.selected = 2;
@@ -742,6 +722,66 @@ private slots:
         dlg().exec();
         QVERIFY(dlg().isHidden());
         QCOMPARE(m_board.clicks, std::vector<int>{2});
+    }
+
+    void okRefusesTextsTheSettingsFileCannotKeep_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a sound with é in a Japanese folder")
+            << 4 << "txtSelectSound(1)" << "/home/driver/停留所の音/clé.wav" << "「リセット時のサウンド」の「é」";
+        QTest::newRow("an announcement chime, Hangul and an emoji")
+            << 4 << "txtSelectSound(5)" << "/snd/한\U0001F68C.wav" << "「放送前のサウンド 「2」の場合」の「한\U0001F68C」";
+        QTest::newRow("the fare folder") << 0 << "Text2(0)" << "/données/運賃" << "「運賃データ(*.hy3)のあるフォルダー」の「é」";
+        QTest::newRow("a panel picture") << 1 << "txtSelectPanel(2)" << "/img/ç.bmp" << "「ON2の画像」の「ç」";
+        QTest::newRow("the ticket plug-in") << 5 << "txtSeiriPlgDir" << "/plug/ñ.4SP" << "「整理券プラグイン」の「ñ」";
+        // Characters CP932 would give back as others: 〜 as ～, − as －.
+        QTest::newRow("a wave dash in the fare folder")
+            << 0 << "Text2(0)" << "/data/東京〜大阪" << "「運賃データ(*.hy3)のあるフォルダー」の「〜」";
+        QTest::newRow("a minus sign in a sound") << 4 << "txtSelectSound(1)" << "/snd/3−1.wav"
+                                                 << "「リセット時のサウンド」の「−」";
+    }
+
+    void okRefusesTextsTheSettingsFileCannotKeep()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        QLineEdit* edit = nullptr;
+        if (field == "txtSelectSound(1)")
+            edit = dlg().pageSound().txtSelectSound[1];
+        else if (field == "txtSelectSound(5)")
+            edit = dlg().pageSound().txtSelectSound[5];
+        else if (field == "Text2(0)")
+            edit = dlg().pageData().Text2[0];
+        else if (field == "txtSelectPanel(2)")
+            edit = dlg().pagePanel().txtSelectPanel[2];
+        else
+            edit = dlg().pagePreview().txtSeiriPlgDir;
+        // Texts the code page holds, ～ and ① included, pass.
+        dlg().pageSound().txtSelectSound[0]->setText(QStringLiteral("C:\\音\\～①ｱ.wav"));
+        edit->setText(text);
+        dlg().show();
+        dlg().Command4->click();
+
+        // The dialog stays open on the field's page with the field selected, the board untouched.
+        QVERIFY(dlg().isVisible());
+        QCOMPARE(dlg().frontPage(), page);
+        QVERIFY(dlg().Option1[size_t(page)]->isChecked());
+        QCOMPARE(edit->selectedText(), text);
+        QVERIFY(m_board.clicks.empty());
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY2(m_boxes->shown().at(0).text.contains(named), qPrintable(m_boxes->shown().at(0).text));
+        QCOMPARE(m_boxes->shown().at(0).style, int(MsgBox::Exclamation));
+        // The text is kept as typed, so the user can mend it; once mended, "OK" goes through.
+        QCOMPARE(edit->text(), text);
+        edit->setText(QStringLiteral("/snd/key.wav"));
+        dlg().Command4->click();
+        QVERIFY(dlg().isHidden());
+        QCOMPARE(m_boxes->shown().size(), 1);
     }
 
     void optionValues()

@@ -10,7 +10,6 @@
 #include "sound/QtMediaCommand.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "text/Cp932.h"
 
 // Real playback through Qt Multimedia. With no sound server gstreamer plays into a silent sink in
 // real time, so lengths can be measured; the sounds are kept short.
@@ -36,7 +35,7 @@ private slots:
     void failures();
 
 private:
-    int send(const QString& command) { return m_layer->sendString(Cp932::fromUnicode(command)); }
+    int send(const QString& command) { return m_layer->sendString(command); }
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;

@@ -9,7 +9,6 @@
 #include "sound/mdlSndAPI.h"
 #include "support/ScriptedMediaCommand.h"
 #include "text/AppInfo.h"
-#include "text/Cp932.h"
 #include "text/UserWait.h"
 
 // The command strings the sound slots send, checked against a recording media-command layer.
@@ -120,6 +119,10 @@ void SndApiTest::commands_data()
     QTest::newRow("a Japanese name") << "音/次は.wav"
                                      << ""
                                      << "S3" << 0 << waveNoWait;
+    // Commands carry the name as typed: no code-page round trip turns these letters into "?".
+    QTest::newRow("a name outside the Japanese code page") << "clé/한국 ♪.wav"
+                                                            << ""
+                                                            << "S2" << 0 << waveNoWait;
     QTest::newRow("empty path sends nothing") << ""
                                               << ""
                                               << "S1" << 0 << QStringList{};
@@ -160,9 +163,6 @@ void SndApiTest::commands()
     for (QString& command : expected)
         command.replace("{P}", path).replace("{A}", alias);
     QCOMPARE(m_layer->commands(), expected);
-    // What goes out is the code-page form of each command.
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        QCOMPARE(m_layer->sent().at(i), Cp932::fromUnicode(expected.at(i)));
 }
 
 void SndApiTest::failedOpenSendsNothingMore_data()

@@ -14,6 +14,7 @@
 #include "sound/SpeechAudio.h"
 #include "sound/SpeechEngines.h"
 #include "sound/SpeechOpenJTalk.h"
+#include "sound/SpeechReadings.h"
 #include "sound/SpeechSettings.h"
 #include "sound/TapeHost.h"
 #include "sound/mdlM_Tape.h"
@@ -133,6 +134,14 @@ private slots:
     void sampleFaresAgreeWithFareFiles_data();
     void sampleFaresAgreeWithFareFiles();
 
+    void readingsParse_data();
+    void readingsParse();
+    void readingsApply_data();
+    void readingsApply();
+    void shippedReadingsHoldTheBusWords();
+    void announcementsAreReadThroughTheReadings_data();
+    void announcementsAreReadThroughTheReadings();
+
     void openJTalkRunsTheProgramWithItsArguments();
     void openJTalkFailureEndsSilently();
 
@@ -178,6 +187,7 @@ void TapeTest::init()
 
 void TapeTest::cleanup()
 {
+    SpeechReadings::setShippedFile(QString());
     mdlM_Tape::reset();
     SpeechSettings::setFilePath(QString());
     MediaCommand::install(nullptr);
@@ -722,6 +732,111 @@ void TapeTest::sampleFaresAgreeWithFareFiles()
     }
     if (route != QStringLiteral("7")) // the route made from a feed announces no fares
         QVERIFY(checked > 0);
+}
+
+namespace {
+
+// Entries as "表記=読み" joined by "|", for compact rows.
+QString joined(const QList<std::pair<QString, QString>>& entries)
+{
+    QStringList parts;
+    for (const auto& [written, reading] : entries)
+        parts << written + u'=' + reading;
+    return parts.join(u'|');
+}
+
+} // namespace
+
+void TapeTest::readingsParse_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("entries");
+    QTest::newRow("UTF-8 with heading, comment and blank line")
+        << QStringLiteral("表記,読み\n# 注\n\n行き,ゆき\r\n方面 , ほうめん\n").toUtf8() << "行き=ゆき|方面=ほうめん";
+    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("両替,りょうがえ").toUtf8()
+                                                 << "両替=りょうがえ";
+    QTest::newRow("CP932 as a spreadsheet saves it")
+        << Cp932::fromUnicode(QStringLiteral("整理券,せいりけん\r\n～号,ごう\r\n")) << "整理券=せいりけん|～号=ごう";
+    QTest::newRow("quoted fields, a comma inside the quotes of the reading")
+        << QStringLiteral("\"1,2の方\",\"いち、にのかた\"").toUtf8() << "1,2の方=いち、にのかた";
+    QTest::newRow("lines without both fields are skipped")
+        << QStringLiteral("行き\n,ゆき\n行き,\n停留所,ていりゅうじょ").toUtf8() << "停留所=ていりゅうじょ";
+}
+
+void TapeTest::readingsParse()
+{
+    QFETCH(QByteArray, bytes);
+    QTEST(joined(SpeechReadings::parse(bytes)), "entries");
+}
+
+void TapeTest::readingsApply_data()
+{
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("spoken");
+    const QString bus = QStringLiteral("行き=ゆき|方面=ほうめん|お降りの方=おおりのかた|の方、=のかた、|整理券=せいりけん");
+    QTest::newRow("a word in the middle, in katakana") << bus << "市役所前行きです。" << "市役所前ユキです。";
+    QTest::newRow("every place it occurs") << bus << "駅前行き、団地行き" << "駅前ユキ、団地ユキ";
+    QTest::newRow("the longest match wins") << bus << "お降りの方、どうぞ" << "オオリノカタ、どうぞ";
+    QTest::newRow("a shorter match where the longer does not fit") << bus << "整理券番号1,2の方、200円"
+                                                                   << "セイリケン番号1,2ノカタ、200円";
+    QTest::newRow("a later entry for the same word replaces it") << bus + "|行き=いき" << "駅行き" << "駅イキ";
+    QTest::newRow("no entries leave the text") << "" << "駅前行き" << "駅前行き";
+    QTest::newRow("katakana and other letters of a reading stay") << "LRT=エルアールティー" << "LRT行き"
+                                                                  << "エルアールティー行き";
+}
+
+void TapeTest::readingsApply()
+{
+    QFETCH(QString, entries);
+    QFETCH(QString, text);
+    QList<std::pair<QString, QString>> list;
+    for (const QString& entry : entries.split(u'|', Qt::SkipEmptyParts))
+        list.append({entry.section(u'=', 0, 0), entry.section(u'=', 1)});
+    SpeechReadings readings;
+    readings.add(list);
+    QTEST(readings.apply(text), "spoken");
+}
+
+void TapeTest::shippedReadingsHoldTheBusWords()
+{
+    QFile file(QStringLiteral(LUMI_READINGS_CSV));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    SpeechReadings readings;
+    readings.add(SpeechReadings::parse(file.readAll()));
+    const QList<std::pair<QString, QString>> words{
+        {"整理券", "セイリケン"}, {"運賃箱", "ウンチンバコ"},     {"降車ボタン", "コウシャボタン"},
+        {"お降りの方", "オオリノカタ"}, {"方面", "ホウメン"}, {"行き", "ユキ"},
+        {"停留所", "テイリュウジョ"}, {"両替", "リョウガエ"}};
+    for (const auto& [written, reading] : words)
+        QCOMPARE(readings.apply(written), reading);
+}
+
+void TapeTest::announcementsAreReadThroughTheReadings_data()
+{
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("the program's readings") << QByteArray() << "ユキホウメンのバスです。セイリケン番号イチ、ニノカタ、200円";
+    QTest::newRow("the user's file adds and overrides")
+        << Cp932::fromUnicode(QStringLiteral("行き,いき\r\nバス,ろせんばす\r\n"))
+        << "イキホウメンのロセンバスです。セイリケン番号イチ、ニノカタ、200円";
+}
+
+void TapeTest::announcementsAreReadThroughTheReadings()
+{
+    QFETCH(QByteArray, userFile);
+    SpeechReadings::setShippedFile(QStringLiteral(LUMI_READINGS_CSV));
+    if (!userFile.isNull())
+        QVERIFY(writeFile(m_dir->filePath(QStringLiteral("readings.csv")), userFile));
+    QVERIFY(!writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("\"行き方面のバスです。整理券番号1,2の方、200円\",0,0")})
+                 .isEmpty());
+    mdlM_Tape::TapeInit();
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    mdlM_Tape::TapeNext();
+    QFETCH(QString, spoken);
+    QCOMPARE(m_engine->spoken(), QStringList{spoken});
+    // The list keeps the text as written.
+    QCOMPARE(mdlM_Tape::TapeEntryAt(1).text, QStringLiteral("行き方面のバスです。整理券番号1,2の方、200円"));
 }
 
 void TapeTest::openJTalkRunsTheProgramWithItsArguments()

@@ -3,7 +3,6 @@
 #include "sound/MediaCommand.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +13,10 @@
 class ScriptedMediaCommand : public MediaCommand
 {
 public:
-    int sendString(const QByteArray& command) override;
+    int sendString(const QString& command) override;
 
-    // The commands as sent (CP932) and as text.
-    const QList<QByteArray>& sent() const { return m_sent; }
-    QStringList commands() const;
+    // The commands in the order sent.
+    const QStringList& commands() const { return m_sent; }
     void clear() { m_sent.clear(); }
 
     // Every later command whose first word is `verb` (any letter case) returns `result`.
@@ -28,7 +26,7 @@ public:
     void setObserver(std::function<void(const QString& command)> observer) { m_observer = std::move(observer); }
 
 private:
-    QList<QByteArray> m_sent;
+    QStringList m_sent;
     QHash<QString, int> m_results;
     std::function<void(const QString&)> m_observer;
 };

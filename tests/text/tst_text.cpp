@@ -85,6 +85,9 @@ void TextTest::unmappableBecomesQuestionMark()
     QCOMPARE(Cp932::fromUnicode(QStringLiteral("a\uD55Cb")), QByteArray("a?b"));
     QCOMPARE(Cp932::fromUnicode(QStringLiteral("駅\U0001F68C")), QByteArray("\x89\x77?"));
     QVERIFY(!Cp932::canEncode(QStringLiteral("\U0001F68C")));
+    // What cannot be stored, named once each, in order; a character beyond the 16-bit range whole.
+    QCOMPARE(Cp932::unencodable(QStringLiteral("/音/clé/é\U0001F68C\uD55C.wav")), QStringLiteral("é\U0001F68C\uD55C"));
+    QCOMPARE(Cp932::unencodable(QStringLiteral("C:\\音\\～①ｱ.wav")), QString());
 }
 
 void TextTest::invalidBytesBecomeQuestionMark()

@@ -1,0 +1,185 @@
+#include "app/RemoteLink.h"
+
+#include "ui_frmCtl.h"
+
+#include "app/Form1.h"
+#include "console/RouteSetRules.h"
+#include "app/TicketPreview.h"
+#include "app/frmCtl.h"
+#include "gui/MsgBox.h"
+#include "remote/RemoteAddress.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteToken.h"
+#include "remote/RemoteWindow.h"
+#include "text/UserWait.h"
+#include "widgets/DigitText.h"
+#include "widgets/M_Degit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QLabel>
+#include <QTextStream>
+
+QAbstractButton* ConsoleRemote::button(RemoteButtons::Button button) const
+{
+    using namespace RemoteButtons;
+    frmCtl& c = *m_panel.console();
+    Ui::frmCtl& u = c.ui();
+    if (button >= Digit0 && button <= Digit0 + 9)
+        return c.CommandButton1[size_t(button)];
+    switch (button) {
+    case Route:
+        return c.CommandButton1[10];
+    case Section:
+        return c.CommandButton1[11];
+    case Reset:
+        return c.Command1[1]; // the keypad's "リセット"
+    case Forward:
+        return c.Command2[1];
+    case Back:
+        return c.Command2[0];
+    case Clear:
+        return u.Check1;
+    case LateNight:
+        return u.Check2;
+    case BacklightOff:
+    case BacklightOn1:
+    case BacklightOn2:
+        return c.Option4[size_t(button - BacklightOff)];
+    case AnnounceNext:
+        return u.cmdTapeNext;
+    case AnnounceBack:
+        return u.cmdTapeBack;
+    case AnnounceStop:
+        return u.cmdTapeStop;
+    default:
+        return nullptr;
+    }
+}
+
+RemoteState ConsoleRemote::state() const
+{
+    RemoteState s;
+    frmCtl& c = *m_panel.console();
+    Ui::frmCtl& u = c.ui();
+    const RouteState& route = c.routeState();
+    s.cleared = u.Check1->isChecked();
+    if (route.routeSet) {
+        s.route = RouteSetRules::routeNumberText(route.RouteText);
+        s.section = route.StartSection;
+        s.stop = route.CurIndex + 1;
+        s.stops = route.DataCount;
+        if (!s.cleared)
+            s.name = c.currentStopName();
+    }
+    for (int i = 0; i < RemoteState::CellCount; ++i) {
+        const M_Degit& cell = *m_panel.Degit[size_t(i + 1)];
+        bool number = false;
+        const double value = DigitText::toText(cell.Value()).toDouble(&number);
+        s.fares[size_t(i)] = number ? value : 0;
+        const QString shown =
+            DigitText::displayText(cell.Value(), cell.ZeroMode(), cell.FillZero(), cell.Shift(), cell.Keta());
+        s.digits[size_t(i)] = shown.rightJustified(std::max<int>(cell.Keta(), 0), u' ');
+        s.labels[size_t(i)] = m_panel.lblSeiriNum[size_t(i + 1)]->text();
+    }
+    s.lateNight = u.Check2->isChecked();
+    for (int m = 0; m < 3; ++m)
+        if (c.Option4[size_t(m)]->isChecked())
+            s.backlight = m;
+    s.entry = c.Label2[0]->text() + c.Label2[1]->text() + c.Label2[2]->text();
+    s.busy = UserWait::blocking();
+    s.modal = MsgBox::isOpen() || QApplication::activeModalWidget() != nullptr;
+    for (int b = 0; b < RemoteButtons::Count; ++b)
+        s.enabled[size_t(b)] = button(RemoteButtons::Button(b))->isEnabled();
+    return s;
+}
+
+void ConsoleRemote::press(RemoteButtons::Button b)
+{
+    button(b)->click();
+}
+
+namespace {
+
+// The console's right-click menu with "リモート操作...": on the console and its controls, but
+// not on the ticket preview, which has its own copy menu.
+class ConsoleMenu : public QObject
+{
+public:
+    ConsoleMenu(frmCtl& console, QAction& open) : QObject(&console), m_console(console), m_open(open) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_console || event->type() != QEvent::ContextMenu)
+            return false;
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        QWidget* under = m_console.childAt(menuEvent->pos());
+        QWidget* preview = m_console.picSeirikenPrev;
+        if (under && (under == preview || preview->isAncestorOf(under)))
+            return true;
+        QMenu::exec({&m_open}, menuEvent->globalPos(), nullptr, &m_console);
+        return true;
+    }
+
+private:
+    frmCtl& m_console;
+    QAction& m_open;
+};
+
+} // namespace
+
+RemoteLink::RemoteLink(Form1& panel) : m_panel(panel), m_console(panel) {}
+
+RemoteLink::~RemoteLink()
+{
+    delete m_window;
+}
+
+bool RemoteLink::setUp(const RemoteCommandLine& line, QTextStream& out, QString* error)
+{
+    QString token;
+    QString tokenError;
+    if (!line.tokenFile.isEmpty())
+        token = RemoteToken::keep(line.tokenFile, &tokenError);
+    if (token.isEmpty())
+        token = RemoteToken::generate();
+    m_control = std::make_unique<RemoteControl>(m_console, token);
+
+    if (frmCtl* console = m_panel.console()) {
+        auto* open = new QAction(QStringLiteral("リモート操作..."), console);
+        open->setObjectName(QStringLiteral("remoteWindowAction"));
+        QObject::connect(open, &QAction::triggered, console, [this] { showWindow(); });
+        console->addAction(open);
+        console->installEventFilter(new ConsoleMenu(*console, *open));
+    }
+
+    if (!tokenError.isEmpty()) {
+        // Without the kept token nothing is served: a phone that knows it would be refused.
+        *error = tokenError;
+        return false;
+    }
+    if (!line.listen)
+        return true;
+    if (!m_control->start(*line.listen, error))
+        return false;
+    // The one place the token is written out: the operator's own terminal, at start.
+    out << QStringLiteral("リモート操作: ") << m_control->operatorUrl() << Qt::endl;
+    return true;
+}
+
+RemoteWindow& RemoteLink::window()
+{
+    if (!m_window)
+        m_window = new RemoteWindow(*m_control, m_panel.console());
+    return *m_window;
+}
+
+void RemoteLink::showWindow()
+{
+    RemoteWindow& w = window();
+    w.show();
+    w.raise();
+    w.activateWindow();
+}

@@ -1,0 +1,373 @@
+#include "remote/RemoteServer.h"
+
+#include "remote/RemoteToken.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+namespace {
+
+// The pages, by the only paths that serve them: nothing in a request names a file.
+struct Page
+{
+    const char* path;
+    const char* resource;
+};
+constexpr Page Pages[] = {
+    {"/", ":/remote/pages/index.html"},
+    {"/board", ":/remote/pages/board.html"},
+};
+
+QByteArray pageBytes(const char* resource)
+{
+    QFile file(QString::fromLatin1(resource));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject errorObject(const QString& error, const QString& message)
+{
+    return {{QStringLiteral("error"), error}, {QStringLiteral("message"), message}};
+}
+
+} // namespace
+
+// Accepts the connections of the server, at most RemoteServer::MaxConnections open at once, and
+// closes a connection that sends more than a request of this API can need. It reads the head of
+// the first request itself: a WebSocket upgrade goes to the server's WebSocket side (or is refused
+// there with 401), everything else to the HTTP side, which reads the request from the start.
+class RemoteListener : public QTcpServer
+{
+public:
+    static constexpr int MaxHeadBytes = 8192;
+    static constexpr int HeadTimeoutMs = 10000;
+
+    RemoteListener(RemoteServer& server) : QTcpServer(&server), m_server(server) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        if (openConnections() > RemoteServer::MaxConnections) {
+            socket->write("HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        connect(socket, &QIODevice::readyRead, socket, [this, socket] { readFrom(socket); });
+        // A connection that holds its place without ever finishing a request head is let go.
+        QTimer::singleShot(HeadTimeoutMs, socket, [socket] {
+            if (!socket->property("lumiHandedOver").toBool())
+                socket->abort();
+        });
+    }
+
+private:
+    void readFrom(QTcpSocket* socket)
+    {
+        // Runs before the HTTP side reads, so what is available now has not been counted.
+        const qint64 seen = socket->property("lumiBytesIn").toLongLong() + socket->bytesAvailable();
+        socket->setProperty("lumiBytesIn", seen);
+        if (seen > RemoteServer::MaxBytesPerConnection) {
+            QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+            return;
+        }
+        if (socket->property("lumiHandedOver").toBool())
+            return;
+        const QByteArray head = socket->peek(MaxHeadBytes);
+        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (head.size() >= MaxHeadBytes) {
+                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n"
+                              "Content-Length: 0\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+            return;
+        }
+        socket->setProperty("lumiHandedOver", true);
+        if (m_server.takeUpgrade(socket, head.left(end)))
+            return;
+        addPendingConnection(socket);
+        emit newConnection();
+        // The HTTP side reads what is waiting already once it has taken the connection.
+        QMetaObject::invokeMethod(socket, &QIODevice::readyRead, Qt::QueuedConnection);
+    }
+
+    int openConnections() const
+    {
+        int open = 0;
+        for (const QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+        return open;
+    }
+
+    RemoteServer& m_server;
+};
+
+RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject* parent)
+    : QAbstractHttpServer(parent), m_console(console), m_token(token)
+{
+    m_clock.start();
+    m_now = [this] { return m_clock.elapsed(); };
+    m_pushTimer.setInterval(PushIntervalMs);
+    connect(&m_pushTimer, &QTimer::timeout, this, &RemoteServer::pushIfChanged);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
+}
+
+RemoteServer::~RemoteServer()
+{
+    m_pushTimer.stop();
+    for (auto& socket : m_sockets)
+        socket->disconnect(this);
+    m_sockets.clear();
+}
+
+bool RemoteServer::start(const RemoteAddress& where, QString* error)
+{
+    m_where = where;
+    auto* listener = new RemoteListener(*this);
+    if (!listener->listen(where.address, where.port)) {
+        *error = QStringLiteral("%1:%2 で待ち受けられません: %3")
+                     .arg(where.address.toString())
+                     .arg(where.port)
+                     .arg(listener->errorString());
+        delete listener;
+        return false;
+    }
+    m_listener = listener;
+    bind(listener);
+    return true;
+}
+
+RemoteState RemoteServer::currentState() const
+{
+    RemoteState state = m_console.state();
+    state.busy = state.busy || m_pressing;
+    return state;
+}
+
+uint16_t RemoteServer::port() const
+{
+    return m_listener ? m_listener->serverPort() : 0;
+}
+
+QString RemoteServer::operatorUrl() const
+{
+    QHostAddress host = m_where.address;
+    if (host == QHostAddress::Any || host == QHostAddress::AnyIPv4 || host == QHostAddress::AnyIPv6) {
+        host = QHostAddress::LocalHost;
+        for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && !a.isLinkLocal()) {
+                host = a;
+                break;
+            }
+        }
+    }
+    const QString hostText =
+        host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString()) : host.toString();
+    return QStringLiteral("http://%1:%2/?token=%3").arg(hostText).arg(port()).arg(m_token);
+}
+
+bool RemoteServer::authorized(const QHttpServerRequest& request) const
+{
+    const QString given =
+        RemoteToken::fromRequest(request.query().queryItemValue(QStringLiteral("token")), request.value("authorization"));
+    return RemoteToken::matches(given, m_token);
+}
+
+void RemoteServer::reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
+                         const QByteArray& body)
+{
+    QHttpServerResponse response(type, body, QHttpServerResponse::StatusCode(status));
+    // The address carries the token: it must not travel on to anywhere else, nor be cached.
+    response.addHeader("Cache-Control", "no-store");
+    response.addHeader("Referrer-Policy", "no-referrer");
+    response.addHeader("X-Content-Type-Options", "nosniff");
+    response.addHeader("X-Frame-Options", "DENY");
+    response.addHeader("Content-Security-Policy", "default-src 'none'; script-src 'unsafe-inline'; style-src "
+                                                  "'unsafe-inline'; connect-src 'self'; img-src data:; "
+                                                  "frame-ancestors 'none'");
+    if (status == 401)
+        response.addHeader("WWW-Authenticate", "Bearer");
+    response.write(makeResponder(request, socket));
+}
+
+void RemoteServer::replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status,
+                             const QJsonObject& object)
+{
+    reply(request, socket, status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    if (!m_rate.allow(request.remoteAddress().toString(), m_now())) {
+        replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
+                                                    QStringLiteral("要求が多すぎます。少し待ってください")));
+        return true;
+    }
+    if (!authorized(request)) {
+        replyJson(request, socket, 401, errorObject(QStringLiteral("unauthorized"),
+                                                    QStringLiteral("正しいトークンが必要です")));
+        return true;
+    }
+    if (request.body().size() > MaxBodyBytes) {
+        replyJson(request, socket, 413, errorObject(QStringLiteral("too-large"),
+                                                    QStringLiteral("本文が大きすぎます")));
+        return true;
+    }
+    const QString path = request.url().path();
+    const bool get = request.method() == QHttpServerRequest::Method::Get;
+    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    for (const Page& page : Pages) {
+        if (path == QLatin1String(page.path)) {
+            if (!get)
+                break;
+            reply(request, socket, 200, "text/html; charset=utf-8", pageBytes(page.resource));
+            return true;
+        }
+    }
+    if (path == QLatin1String("/api/state") && get) {
+        replyJson(request, socket, 200, currentState().toJson());
+        return true;
+    }
+    if (path == QLatin1String("/api/press") && post) {
+        const PressVerdict verdict = judgePress(request.body(), currentState(), m_waitingPress.has_value());
+        if (verdict.status == 200) {
+            // The press runs from the event loop, not inside this reply: its handler may wait
+            // (the lamp test, a message box) and the connection must not wait with it.
+            m_waitingPress = verdict.button;
+            QMetaObject::invokeMethod(this, &RemoteServer::runWaitingPress, Qt::QueuedConnection);
+        }
+        replyJson(request, socket, verdict.status, verdict.toJson());
+        return true;
+    }
+    const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
+                       std::any_of(std::begin(Pages), std::end(Pages),
+                                   [&](const Page& page) { return path == QLatin1String(page.path); });
+    if (known)
+        replyJson(request, socket, 405, errorObject(QStringLiteral("method-not-allowed"),
+                                                    QStringLiteral("この方法では使えません")));
+    else
+        replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
+    return true;
+}
+
+void RemoteServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
+}
+
+void RemoteServer::runWaitingPress()
+{
+    if (!m_waitingPress)
+        return;
+    const RemoteButtons::Button button = *m_waitingPress;
+    m_waitingPress.reset();
+    // Something may have started on the console since the press was accepted.
+    if (judgePress(QJsonDocument(QJsonObject{{QStringLiteral("button"), RemoteButtons::name(button)}}).toJson(),
+                   currentState(), false)
+            .status != 200)
+        return;
+    // Until the press's handler returns (after the lamp test, or once its message box is closed),
+    // the console is busy for every other press.
+    m_pressing = true;
+    m_console.press(button);
+    m_pressing = false;
+    pushIfChanged();
+}
+
+bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    QByteArray upgrade;
+    QByteArray authorization;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        if (name == "upgrade")
+            upgrade = line.mid(colon + 1).trimmed().toLower();
+        else if (name == "authorization")
+            authorization = line.mid(colon + 1).trimmed();
+    }
+    if (upgrade != "websocket")
+        return false;
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    const QUrl target = QUrl::fromEncoded(requestLine.value(1));
+    const QString given =
+        RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
+    int status = 0;
+    QByteArray error;
+    if (!m_rate.allow(socket->peerAddress().toString(), m_now()))
+        status = 429, error = "too-many-requests";
+    else if (!RemoteToken::matches(given, m_token))
+        status = 401, error = "unauthorized";
+    else if (target.path() != QLatin1String("/ws"))
+        status = 404, error = "not-found";
+    else if (int(m_sockets.size()) >= MaxWebSockets)
+        status = 503, error = "too-many-connections";
+    if (status != 0) {
+        const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(error)}})
+                                    .toJson(QJsonDocument::Compact);
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Type: application/json\r\n" +
+                      (status == 401 ? "WWW-Authenticate: Bearer\r\n" : "") + "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+        return true;
+    }
+    // The WebSocket side takes the connection over and reads the handshake from the start.
+    QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    m_webSockets.handleConnection(socket);
+    return true;
+}
+
+void RemoteServer::acceptWebSockets()
+{
+    while (QWebSocket* raw = m_webSockets.nextPendingConnection()) {
+        std::unique_ptr<QWebSocket> socket(raw);
+        raw->setMaxAllowedIncomingFrameSize(MaxBodyBytes);
+        raw->setMaxAllowedIncomingMessageSize(MaxBodyBytes);
+        connect(raw, &QWebSocket::disconnected, this, [this, raw] {
+            for (auto it = m_sockets.begin(); it != m_sockets.end(); ++it) {
+                if (it->get() == raw) {
+                    it->release()->deleteLater();
+                    m_sockets.erase(it);
+                    break;
+                }
+            }
+            if (m_sockets.empty())
+                m_pushTimer.stop();
+        });
+        m_sockets.push_back(std::move(socket));
+        m_lastPushed = currentState().toJsonBytes();
+        raw->sendTextMessage(QString::fromUtf8(m_lastPushed));
+        m_pushTimer.start();
+    }
+}
+
+void RemoteServer::pushIfChanged()
+{
+    if (m_sockets.empty())
+        return;
+    const QByteArray now = currentState().toJsonBytes();
+    if (now == m_lastPushed)
+        return;
+    m_lastPushed = now;
+    const QString text = QString::fromUtf8(now);
+    for (auto& socket : m_sockets)
+        socket->sendTextMessage(text);
+}

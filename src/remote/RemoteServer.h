@@ -1,0 +1,99 @@
+#pragma once
+
+#include "remote/RateLimiter.h"
+#include "remote/RemoteAddress.h"
+#include "remote/RemoteButtons.h"
+#include "remote/RemoteState.h"
+
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocketServer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWebSocket;
+class RemoteListener;
+
+// The console and the board as the remote console reads and presses them.
+class RemoteConsole
+{
+public:
+    virtual ~RemoteConsole() = default;
+    // The state at this moment.
+    virtual RemoteState state() const = 0;
+    // Presses a button as a click on the console does: the console's own handler runs, with
+    // every rule, sound and message of a click.
+    virtual void press(RemoteButtons::Button button) = 0;
+};
+
+// The remote console's server: the operator page "/", the live board "/board", the API
+// ("/api/state", "/api/press") and the state pushed over the WebSocket "/ws". Every request
+// needs the token; requests are bounded in size, rate and number of open connections. It
+// listens from start() until it is destroyed.
+class RemoteServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxBodyBytes = 1024;
+    static constexpr int MaxRequestsPerSecond = 30;
+    static constexpr int MaxConnections = 32;
+    static constexpr int MaxWebSockets = 16;
+    // A connection that sends more than this is closed: no request of this API comes near it.
+    static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
+    // How often the state is compared with what the WebSockets last got, while any is open.
+    static constexpr int PushIntervalMs = 50;
+
+    RemoteServer(RemoteConsole& console, const QString& token, QObject* parent = nullptr);
+    ~RemoteServer() override;
+
+    // Listens on the address; false with `error` set when it cannot.
+    bool start(const RemoteAddress& where, QString* error);
+    uint16_t port() const;
+    // The operator page's address with the token, for people: on an address that listens on
+    // every interface, the first address of this machine on the network.
+    QString operatorUrl() const;
+    int webSocketCount() const { return int(m_sockets.size()); }
+    // The steady clock of the rate limit, in milliseconds; tests install their own.
+    void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
+
+    // Compares the state with what was last pushed and pushes it when it changed.
+    void pushIfChanged();
+
+    // A connection whose first request head is a WebSocket upgrade: taken over (to "/ws" with
+    // the token) or answered with a refusal; false for any other request.
+    bool takeUpgrade(QTcpSocket* socket, const QByteArray& head);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    // The console's state, busy also while a press of this server runs.
+    RemoteState currentState() const;
+    bool authorized(const QHttpServerRequest& request) const;
+    void acceptWebSockets();
+    void runWaitingPress();
+    void reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
+               const QByteArray& body);
+    void replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QJsonObject& object);
+
+    RemoteConsole& m_console;
+    QString m_token;
+    RemoteListener* m_listener = nullptr;
+    RemoteAddress m_where;
+    RateLimiter m_rate{MaxRequestsPerSecond};
+    QElapsedTimer m_clock;
+    std::function<int64_t()> m_now;
+    std::optional<RemoteButtons::Button> m_waitingPress;
+    bool m_pressing = false;
+    QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};
+    std::vector<std::unique_ptr<QWebSocket>> m_sockets;
+    QTimer m_pushTimer;
+    QByteArray m_lastPushed;
+};

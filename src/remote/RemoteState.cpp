@@ -1,0 +1,93 @@
+#include "remote/RemoteState.h"
+
+#include "widgets/SegmentMask.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+QJsonObject RemoteState::toJson() const
+{
+    QJsonArray fareList;
+    QJsonArray digitList;
+    QJsonArray segmentList;
+    QJsonArray labelList;
+    for (int i = 0; i < CellCount; ++i) {
+        fareList.append(fares[size_t(i)]);
+        digitList.append(digits[size_t(i)]);
+        QJsonArray masks;
+        for (QChar c : digits[size_t(i)])
+            masks.append(int(SegmentMask::forChar(c)));
+        segmentList.append(masks);
+        labelList.append(labels[size_t(i)]);
+    }
+    QJsonObject buttons;
+    for (int b = 0; b < RemoteButtons::Count; ++b)
+        buttons.insert(RemoteButtons::name(RemoteButtons::Button(b)), enabled[size_t(b)]);
+    return QJsonObject{
+        {QStringLiteral("route"), route},
+        {QStringLiteral("section"), section},
+        {QStringLiteral("stop"), stop},
+        {QStringLiteral("stops"), stops},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("fares"), fareList},
+        {QStringLiteral("digits"), digitList},
+        {QStringLiteral("segments"), segmentList},
+        {QStringLiteral("labels"), labelList},
+        {QStringLiteral("cleared"), cleared},
+        {QStringLiteral("lateNight"), lateNight},
+        {QStringLiteral("backlight"), backlight},
+        {QStringLiteral("entry"), entry},
+        {QStringLiteral("busy"), busy},
+        {QStringLiteral("modal"), modal},
+        {QStringLiteral("buttons"), buttons},
+    };
+}
+
+QByteArray RemoteState::toJsonBytes() const
+{
+    return QJsonDocument(toJson()).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject PressVerdict::toJson() const
+{
+    if (error.isEmpty())
+        return {{QStringLiteral("pressed"), button ? RemoteButtons::name(*button) : QString()}};
+    return {{QStringLiteral("error"), error}, {QStringLiteral("message"), message}};
+}
+
+PressVerdict judgePress(const QByteArray& body, const RemoteState& state, bool pressWaiting)
+{
+    PressVerdict verdict;
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    const QJsonValue nameValue = doc.isObject() ? doc.object().value(QStringLiteral("button")) : QJsonValue();
+    if (!nameValue.isString()) {
+        verdict.status = 400;
+        verdict.error = QStringLiteral("bad-request");
+        verdict.message = QStringLiteral("本文は {\"button\": 名前} の形の JSON にしてください");
+        return verdict;
+    }
+    const QString name = nameValue.toString();
+    verdict.button = RemoteButtons::fromName(name);
+    if (!verdict.button) {
+        verdict.status = 400;
+        verdict.error = QStringLiteral("unknown-button");
+        verdict.message = QStringLiteral("\"%1\" というボタンはありません").arg(name.left(40));
+        return verdict;
+    }
+    verdict.status = 409;
+    if (state.modal) {
+        verdict.error = QStringLiteral("modal");
+        verdict.message = QStringLiteral("操作盤でメッセージが開いています。操作盤で閉じてください");
+    } else if (state.busy || pressWaiting) {
+        verdict.error = QStringLiteral("busy");
+        verdict.message = QStringLiteral("操作盤が処理中です");
+    } else if (!state.enabled[size_t(*verdict.button)]) {
+        verdict.error = QStringLiteral("disabled");
+        verdict.message = QStringLiteral("このボタンはいま押せません");
+    } else {
+        verdict.status = 200;
+    }
+    return verdict;
+}

@@ -1,0 +1,83 @@
+#include "remote/RemoteWindow.h"
+
+#include "remote/QrCode.h"
+#include "remote/RemoteControl.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_control(control)
+{
+    setWindowTitle(QStringLiteral("リモート操作"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("待ち受け [アドレス:]ポート"), this));
+    m_address = new QLineEdit(this);
+    m_address->setObjectName(QStringLiteral("remoteAddress"));
+    m_address->setToolTip(QStringLiteral("127.0.0.1 はこのコンピューターだけ、0.0.0.0 は同じネットワークの機器から"));
+    row->addWidget(m_address, 1);
+    m_switch = new QPushButton(this);
+    m_switch->setObjectName(QStringLiteral("remoteSwitch"));
+    row->addWidget(m_switch);
+    layout->addLayout(row);
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+    m_url = new QLineEdit(this);
+    m_url->setReadOnly(true);
+    layout->addWidget(m_url);
+    m_qr = new QLabel(this);
+    m_qr->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_qr, 1);
+    setMinimumWidth(420);
+
+    connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
+    connect(&m_control, &RemoteControl::runningChanged, this, &RemoteWindow::showState);
+    const RemoteAddress& where = m_control.address();
+    m_address->setText(QStringLiteral("%1:%2").arg(where.address.toString()).arg(where.port ? where.port : 8120));
+    showState();
+}
+
+void RemoteWindow::toggle()
+{
+    if (m_control.isRunning()) {
+        m_control.stop();
+        return;
+    }
+    const std::optional<RemoteAddress> where = RemoteAddress::parse(m_address->text().trimmed());
+    if (!where) {
+        m_status->setText(QStringLiteral("待ち受けの値は [アドレス:]ポート で入力してください (例 0.0.0.0:8120)"));
+        return;
+    }
+    QString error;
+    if (!m_control.start(*where, &error))
+        m_status->setText(error);
+}
+
+void RemoteWindow::showState()
+{
+    const bool on = m_control.isRunning();
+    m_switch->setText(on ? QStringLiteral("停止") : QStringLiteral("開始"));
+    m_address->setEnabled(!on);
+    if (!on) {
+        m_status->setText(QStringLiteral("停止中"));
+        m_url->clear();
+        m_qr->clear();
+        adjustSize();
+        return;
+    }
+    const RemoteAddress& where = m_control.address();
+    m_address->setText(QStringLiteral("%1:%2").arg(where.address.toString()).arg(where.port));
+    const QString url = m_control.operatorUrl();
+    m_status->setText(QStringLiteral("動作中: 携帯電話のカメラで読み取るか、次のアドレスを開いてください"));
+    m_url->setText(url);
+    m_url->setCursorPosition(0);
+    m_qr->setPixmap(QPixmap::fromImage(QrCode::image(url, 5)));
+    adjustSize();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Whether the system has somewhere to play sound: a sound server or a sound card. Without one the
+// sounds and the speech still run (silently, in real time), so every button keeps working; the
+// user is told once why nothing is heard.
+namespace AudioOutput {
+
+// The line the speech settings window shows when there is no output.
+inline QString missingText()
+{
+    return QStringLiteral("音声出力装置が見つかりません");
+}
+
+bool available();
+
+// Writes one line to standard error when there is no output; only the first call of the process
+// writes. Returns whether it wrote.
+bool reportIfMissing();
+
+// Tests decide what available() says; nullptr returns to the real check.
+void setProbe(std::function<bool()> probe);
+
+} // namespace AudioOutput

@@ -1,0 +1,517 @@
+// The remote console's server on loopback over the real console: the token, requests it
+// refuses, presses through the console's own handlers, presses while the console is busy or
+// shows a message, the pushed state, the "リモート操作" window, and no port while it is off.
+#include <QTest>
+
+#include "RemoteBoard.h"
+
+#include "app/Form1.h"
+#include "app/RemoteLink.h"
+#include "app/TicketPreview.h"
+#include "app/frmCtl.h"
+#include "gui/MsgBox.h"
+#include "remote/RemoteControl.h"
+#include "remote/RemoteServer.h"
+#include "remote/RemoteWindow.h"
+#include "text/UserWait.h"
+#include "widgets/M_Degit.h"
+
+#include "ui_frmCtl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QWebSocket>
+
+class RemoteApiTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void serverOffOpensNoPort();
+    void tokenFileAcrossStarts();
+    void tokenRules_data();
+    void tokenRules();
+    void refusedRequests_data();
+    void refusedRequests();
+    void routeSetAndSteps();
+    void pressDuringTheLampTest();
+    void pressWhileAMessageIsOpen();
+    void disabledExactlyWhenTheConsolesAre();
+    void webSocketPushesEveryChange();
+    void webSocketNeedsTheToken_data();
+    void webSocketNeedsTheToken();
+    void requestsPerSecondAreBounded();
+    void openConnectionsAreBounded();
+    void remoteWindowSwitchesTheServer();
+
+private:
+    HttpAnswer press(const QString& name);
+    QJsonObject state();
+    QByteArray bearer() const { return "Bearer " + m_board->token().toLatin1(); }
+
+    std::unique_ptr<RemoteBoard> m_board;
+    std::unique_ptr<HttpClient> m_http;
+};
+
+void RemoteApiTest::init()
+{
+    UserWait::setWaitHook([](int) {});
+    m_board = std::make_unique<RemoteBoard>();
+    m_http = std::make_unique<HttpClient>();
+}
+
+void RemoteApiTest::cleanup()
+{
+    m_http.reset();
+    m_board.reset();
+    UserWait::setWaitHook(nullptr);
+}
+
+HttpAnswer RemoteApiTest::press(const QString& name)
+{
+    const HttpAnswer answer =
+        m_http->post(m_board->base() + "/api/press", QJsonDocument(QJsonObject{{"button", name}}).toJson(), bearer());
+    // The press runs from the event loop once it is answered.
+    QTest::qWait(0);
+    return answer;
+}
+
+QJsonObject RemoteApiTest::state()
+{
+    return m_http->get(m_board->base() + "/api/state", bearer()).json();
+}
+
+void RemoteApiTest::serverOffOpensNoPort()
+{
+    const QList<int> before = listeningPorts();
+    QVERIFY(m_board->setUp({"LB-120"}));
+    QCOMPARE(listeningPorts(), before);
+    QVERIFY(!m_board->link().control().isRunning());
+
+    // Switched on, it listens on exactly one port; switched off again, on none.
+    QString error;
+    QVERIFY2(m_board->link().control().start(*RemoteAddress::parse("127.0.0.1:0"), &error), qPrintable(error));
+    const int port = m_board->link().control().server()->port();
+    QCOMPARE(listeningPorts(), before + QList<int>{port});
+    m_board->link().control().stop();
+    QCOMPARE(listeningPorts(), before);
+}
+
+void RemoteApiTest::tokenFileAcrossStarts()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("remote-token");
+    const QStringList arguments{"LB-120", "--remote", "127.0.0.1:0", "--remote-token", file};
+    QString error;
+    QVERIFY2(m_board->setUp(arguments, &error), qPrintable(error));
+    const QString first = m_board->token();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state?token=" + first).status, 200);
+
+    // The next start of the program serves the same token.
+    m_board = std::make_unique<RemoteBoard>();
+    QVERIFY2(m_board->setUp(arguments, &error), qPrintable(error));
+    QCOMPARE(m_board->token(), first);
+
+    // A file that holds no token starts nothing, and says why.
+    m_board = std::make_unique<RemoteBoard>();
+    const QList<int> before = listeningPorts();
+    QFile bad(dir.filePath("bad"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("my password\n");
+    bad.close();
+    error.clear();
+    QVERIFY(!m_board->setUp({"LB-120", "--remote", "127.0.0.1:0", "--remote-token", bad.fileName()}, &error));
+    QVERIFY(error.contains(bad.fileName()));
+    QVERIFY(!m_board->link().control().isRunning());
+    QCOMPARE(listeningPorts(), before);
+}
+
+void RemoteApiTest::tokenRules_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("none") << "" << QByteArray() << false;
+    QTest::newRow("wrong in the query") << "?token=0123456789abcdef0123456789abcdef" << QByteArray() << false;
+    QTest::newRow("wrong bearer") << "" << QByteArray("Bearer 0123456789abcdef0123456789abcdef") << false;
+    QTest::newRow("empty query token") << "?token=" << QByteArray() << false;
+    QTest::newRow("right in the query") << "?token=%1" << QByteArray() << true;
+    QTest::newRow("right bearer") << "" << QByteArray("Bearer %1") << true;
+}
+
+void RemoteApiTest::tokenRules()
+{
+    QFETCH(QString, query);
+    QFETCH(QByteArray, authorization);
+    QFETCH(bool, right);
+    m_board->startOnLoopback();
+    const QString token = m_board->token();
+    query.replace("%1", token);
+    authorization.replace("%1", token.toLatin1());
+    const int expected = right ? 200 : 401;
+
+    for (const char* path : {"/", "/board", "/api/state"}) {
+        const HttpAnswer answer = m_http->get(m_board->base() + path + query, authorization);
+        QVERIFY2(answer.status == expected, path);
+        if (!right)
+            QCOMPARE(answer.json().value("error").toString(), "unauthorized");
+    }
+    // A press without the right token changes nothing.
+    const HttpAnswer pressed = m_http->post(m_board->base() + "/api/press" + query, R"({"button":"digit4"})", authorization);
+    QCOMPARE(pressed.status, expected);
+    QTest::qWait(0);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), right ? "4" : "");
+}
+
+void RemoteApiTest::refusedRequests_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown button") << "POST" << "/api/press" << QByteArray(R"({"button":"horn"})") << 400
+                                    << "unknown-button";
+    QTest::newRow("not JSON") << "POST" << "/api/press" << QByteArray("digit1") << 400 << "bad-request";
+    QTest::newRow("oversized body") << "POST" << "/api/press"
+                                    << QByteArray(R"({"button":"digit1","pad":")") + QByteArray(2000, 'x') + "\"}"
+                                    << 413 << "too-large";
+    QTest::newRow("disabled before a route set") << "POST" << "/api/press" << QByteArray(R"({"button":"forward"})")
+                                                 << 409 << "disabled";
+    QTest::newRow("press by GET") << "GET" << "/api/press" << QByteArray() << 405 << "method-not-allowed";
+    QTest::newRow("state by POST") << "POST" << "/api/state" << QByteArray("{}") << 405 << "method-not-allowed";
+    QTest::newRow("a file's name") << "GET" << "/../../etc/passwd" << QByteArray() << 404 << "not-found";
+    QTest::newRow("a resource's name") << "GET" << "/:/remote/pages/index.html" << QByteArray() << 404 << "not-found";
+}
+
+void RemoteApiTest::refusedRequests()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    m_board->startOnLoopback();
+    const QString entryBefore = state().value("entry").toString();
+    const HttpAnswer answer = method == "GET" ? m_http->get(m_board->base() + path, bearer())
+                                              : m_http->post(m_board->base() + path, body, bearer());
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.json().value("error").toString(), error);
+    QVERIFY(!answer.json().value("message").toString().isEmpty());
+    QTest::qWait(0);
+    QCOMPARE(state().value("entry").toString(), entryBefore);
+    QVERIFY(m_board->boxes.isEmpty());
+}
+
+void RemoteApiTest::routeSetAndSteps()
+{
+    m_board->startOnLoopback();
+    for (const char* name : {"route", "digit1", "digit2", "section", "digit3"})
+        QCOMPARE(press(name).status, 200);
+    QCOMPARE(state().value("entry").toString(), "12-3");
+    QCOMPARE(state().value("buttons").toObject().value("forward").toBool(), false);
+    QCOMPARE(press("reset").status, 200);
+
+    QJsonObject s = state();
+    QVERIFY(m_board->boxes.isEmpty());
+    QCOMPARE(s.value("route").toString(), "12");
+    QCOMPARE(s.value("section").toInt(), 3);
+    QCOMPARE(s.value("stop").toInt(), 3);
+    QCOMPARE(s.value("stops").toInt(), 10);
+    QCOMPARE(s.value("name").toString(), "日本橋");
+    QCOMPARE(s.value("busy").toBool(), false);
+    QCOMPARE(s.value("buttons").toObject().value("forward").toBool(), true);
+    // The values are those of the board's cells: below the section 0, from it on the fares.
+    const QJsonArray fares = s.value("fares").toArray();
+    QCOMPARE(fares.size(), 120);
+    Form1& panel = m_board->panel();
+    QCOMPARE(fares.at(0).toInt(), 0);
+    QCOMPARE(fares.at(2).toInt(), 210);
+    QCOMPARE(panel.Degit[3]->Value(), DegitValue(int16_t(210)));
+    QCOMPARE(s.value("digits").toArray().at(2).toString().trimmed(), "210");
+
+    QCOMPARE(press("forward").status, 200);
+    QCOMPARE(press("forward").status, 200);
+    QCOMPARE(press("back").status, 200);
+    s = state();
+    QCOMPARE(s.value("stop").toInt(), 4);
+    QCOMPARE(m_board->panel().console()->routeState().CurIndex, 3);
+    QCOMPARE(s.value("name").toString(), m_board->panel().console()->currentStopName());
+
+    // Late-night fares and the display clear are the console's own switches.
+    QCOMPARE(press("latenight").status, 200);
+    QVERIFY(m_board->panel().console()->ui().Check2->isChecked());
+    QCOMPARE(press("clear").status, 200);
+    s = state();
+    QCOMPARE(s.value("cleared").toBool(), true);
+    QCOMPARE(s.value("name").toString(), "");
+    QCOMPARE(s.value("fares").toArray().at(2).toInt(), 0);
+    QCOMPARE(s.value("buttons").toObject().value("forward").toBool(), false);
+    QCOMPARE(press("forward").json().value("error").toString(), "disabled");
+    QCOMPARE(press("backlight-on2").status, 200);
+    QCOMPARE(state().value("backlight").toInt(), 2);
+    QVERIFY(m_board->panel().console()->Option4[2]->isChecked());
+}
+
+void RemoteApiTest::pressDuringTheLampTest()
+{
+    m_board->startOnLoopback();
+    for (const char* name : {"route", "digit1", "digit2", "section", "digit1"})
+        QCOMPARE(press(name).status, 200);
+    // While the lamp test waits, a phone asks for the state and presses a key.
+    QList<int> waits;
+    QJsonObject during;
+    HttpAnswer pressedDuring;
+    UserWait::setWaitHook([&](int ms) {
+        waits << ms;
+        during = state();
+        pressedDuring = press("digit9");
+    });
+    QCOMPARE(press("reset").status, 200);
+    QCOMPARE(waits, QList<int>{3000});
+    QCOMPARE(during.value("busy").toBool(), true);
+    QCOMPARE(during.value("digits").toArray().at(0).toString(), "8888");
+    QCOMPARE(pressedDuring.status, 409);
+    QCOMPARE(pressedDuring.json().value("error").toString(), "busy");
+    // The key did nothing; once the route set is over keys are taken again.
+    QCOMPARE(state().value("entry").toString(), "12-1");
+    QCOMPARE(state().value("busy").toBool(), false);
+    QCOMPARE(press("route").status, 200);
+}
+
+void RemoteApiTest::pressWhileAMessageIsOpen()
+{
+    m_board->startOnLoopback();
+    // While the box is open on the console, a phone reads the state and presses a key; then
+    // the box is closed there.
+    QJsonObject during;
+    HttpAnswer pressedDuring;
+    m_board->boxAnswer = [&](const QString&) {
+        during = state();
+        pressedDuring = press("digit1");
+        return int(MsgBox::Ok);
+    };
+    for (const char* name : {"route", "digit9", "digit9"})
+        QCOMPARE(press(name).status, 200);
+    QCOMPARE(press("reset").status, 200);
+    QTRY_COMPARE(m_board->boxes.size(), 1);
+    QCOMPARE(m_board->boxes.at(0), "指定した系統のデータがありません...");
+    QCOMPARE(during.value("modal").toBool(), true);
+    QCOMPARE(pressedDuring.status, 409);
+    QCOMPARE(pressedDuring.json().value("error").toString(), "modal");
+    QVERIFY(!MsgBox::isOpen());
+    QCOMPARE(state().value("modal").toBool(), false);
+    QCOMPARE(press("digit1").status, 200);
+    QCOMPARE(state().value("entry").toString(), "991-");
+}
+
+void RemoteApiTest::disabledExactlyWhenTheConsolesAre()
+{
+    m_board->startOnLoopback();
+    RemoteLink& link = m_board->link();
+    frmCtl& console = *m_board->panel().console();
+    const auto compare = [&] {
+        const QJsonObject buttons = state().value("buttons").toObject();
+        for (int b = 0; b < RemoteButtons::Count; ++b) {
+            const auto button = RemoteButtons::Button(b);
+            QCOMPARE(buttons.value(RemoteButtons::name(button)).toBool(), link.console().button(button)->isEnabled());
+        }
+    };
+    compare();
+    // The speech group, the keypad frame and the stepping buttons, each disabled on the console.
+    console.ui().grpM_Tape->setEnabled(false);
+    console.Frame1[1]->setEnabled(false);
+    compare();
+    QCOMPARE(state().value("buttons").toObject().value("digit5").toBool(), false);
+    QCOMPARE(press("digit5").json().value("error").toString(), "disabled");
+    QCOMPARE(press("announce-next").json().value("error").toString(), "disabled");
+    // The whole console disabled, as around the options dialog.
+    console.Frame1[1]->setEnabled(true);
+    console.setEnabled(false);
+    compare();
+    QCOMPARE(state().value("buttons").toObject().value("backlight-on1").toBool(), false);
+}
+
+void RemoteApiTest::webSocketPushesEveryChange()
+{
+    m_board->startOnLoopback();
+    QWebSocket socket;
+    QList<QJsonObject> messages;
+    connect(&socket, &QWebSocket::textMessageReceived, this,
+            [&](const QString& text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
+    socket.open(QUrl(m_board->base().replace("http:", "ws:") + "/ws?token=" + m_board->token()));
+    // The state at once on connecting.
+    QTRY_COMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).value("entry").toString(), "-");
+    QCOMPARE(m_board->link().control().server()->webSocketCount(), 1);
+
+    // A change made on the console itself is pushed too.
+    QTest::mouseClick(m_board->panel().console()->CommandButton1[7], Qt::LeftButton);
+    QTRY_COMPARE(messages.size(), 2);
+    QCOMPARE(messages.at(1).value("entry").toString(), "-7");
+    QCOMPARE(press("digit3").status, 200);
+    QTRY_COMPARE(messages.size(), 3);
+    QCOMPARE(messages.at(2).value("entry").toString(), "-73");
+    // Nothing changed, nothing pushed.
+    m_board->link().control().server()->pushIfChanged();
+    QTest::qWait(0);
+    QCOMPARE(messages.size(), 3);
+    socket.close();
+    QTRY_COMPARE(m_board->link().control().server()->webSocketCount(), 0);
+}
+
+void RemoteApiTest::webSocketNeedsTheToken_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no token") << "/ws" << QByteArray() << 401;
+    QTest::newRow("wrong token") << "/ws?token=0123456789abcdef0123456789abcdef" << QByteArray() << 401;
+    QTest::newRow("wrong bearer") << "/ws" << QByteArray("Bearer 0123456789abcdef0123456789abcdef") << 401;
+    QTest::newRow("right token, other path") << "/other?token=%1" << QByteArray() << 404;
+    QTest::newRow("right token") << "/ws?token=%1" << QByteArray() << 101;
+    QTest::newRow("right bearer") << "/ws" << QByteArray("Bearer %1") << 101;
+}
+
+void RemoteApiTest::webSocketNeedsTheToken()
+{
+    QFETCH(QString, target);
+    QFETCH(QByteArray, authorization);
+    QFETCH(int, status);
+    m_board->startOnLoopback();
+    target.replace("%1", m_board->token());
+    authorization.replace("%1", m_board->token().toLatin1());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_board->link().control().server()->port());
+    QVERIFY(socket.waitForConnected(5000));
+    QByteArray head = "GET " + target.toLatin1() +
+                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
+    if (!authorization.isEmpty())
+        head += "Authorization: " + authorization + "\r\n";
+    socket.write(head + "\r\n");
+    QByteArray answer;
+    QTRY_VERIFY((answer += socket.readAll()).contains("\r\n\r\n"));
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + QByteArray::number(status)), answer.constData());
+    if (status == 101)
+        QTRY_COMPARE(m_board->link().control().server()->webSocketCount(), 1);
+    else
+        QCOMPARE(m_board->link().control().server()->webSocketCount(), 0);
+}
+
+void RemoteApiTest::requestsPerSecondAreBounded()
+{
+    m_board->startOnLoopback();
+    RemoteServer& server = *m_board->link().control().server();
+    int64_t now = 0;
+    server.setClock([&] { return now; });
+    // Within one second: refused or not, every request counts, and the rest are refused.
+    for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
+        QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 401);
+    const HttpAnswer refused = m_http->get(m_board->base() + "/api/state", bearer());
+    QCOMPARE(refused.status, 429);
+    QCOMPARE(refused.json().value("error").toString(), "too-many-requests");
+    QCOMPARE(press("digit1").status, 429);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "");
+    // A second later the client is heard again.
+    now += 1000;
+    QCOMPARE(press("digit1").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
+}
+
+void RemoteApiTest::openConnectionsAreBounded()
+{
+    m_board->startOnLoopback();
+    const quint16 port = m_board->link().control().server()->port();
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < RemoteServer::MaxConnections; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(sockets.back()->waitForConnected(5000));
+    }
+    // The server takes them in the order they came, before the next one.
+    QTcpSocket extra;
+    extra.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(extra.waitForConnected(5000));
+    QTRY_VERIFY(extra.bytesAvailable() > 0 || extra.state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(extra.readAll().startsWith("HTTP/1.1 503"));
+    // Closing one lets the next one in.
+    sockets.front()->abort();
+    sockets.erase(sockets.begin());
+    QTRY_COMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+}
+
+void RemoteApiTest::remoteWindowSwitchesTheServer()
+{
+    const QList<int> before = listeningPorts();
+    QVERIFY(m_board->setUp({"LB-120"}));
+    frmCtl& console = *m_board->panel().console();
+    QAction* open = console.findChild<QAction*>("remoteWindowAction");
+    QVERIFY(open);
+    QCOMPARE(open->text(), "リモート操作...");
+    QVERIFY(console.actions().contains(open));
+    // A right click on the ticket preview keeps to the preview's own menu.
+    const auto rightClick = [&](QPoint at) {
+        QStringList shown;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    shown << action->text();
+                menu->actions().value(0)->trigger();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, console.mapToGlobal(at));
+        QApplication::sendEvent(&console, &event);
+        QTest::qWait(0);
+        return shown;
+    };
+    console.ui().Check4->click(); // ">>": the preview shows
+    QCOMPARE(rightClick(console.picSeirikenPrev->geometry().center()), QStringList());
+    QVERIFY(!m_board->link().window().isVisible());
+    // On the console's background it opens "リモート操作".
+    QCOMPARE(rightClick(QPoint(349, 170)), QStringList{"リモート操作..."});
+    RemoteWindow& window = m_board->link().window();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), "リモート操作");
+    QCOMPARE(window.switchButton()->text(), "開始");
+
+    window.addressEdit()->setText("nowhere");
+    window.switchButton()->click();
+    QVERIFY(!m_board->link().control().isRunning());
+    QVERIFY(window.statusLabel()->text().contains("[アドレス:]ポート"));
+
+    window.addressEdit()->setText("127.0.0.1:0");
+    window.switchButton()->click();
+    QVERIFY(m_board->link().control().isRunning());
+    QCOMPARE(window.switchButton()->text(), "停止");
+    QVERIFY(window.urlField()->text().startsWith("http://127.0.0.1:"));
+    QVERIFY(window.urlField()->text().contains("/?token=" + m_board->token()));
+    QVERIFY(!window.qrLabel()->pixmap().isNull());
+    QCOMPARE(listeningPorts().size(), before.size() + 1);
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+
+    window.switchButton()->click();
+    QVERIFY(!m_board->link().control().isRunning());
+    QCOMPARE(window.switchButton()->text(), "開始");
+    QVERIFY(window.urlField()->text().isEmpty());
+    QCOMPARE(listeningPorts(), before);
+}
+
+QTEST_MAIN(RemoteApiTest)
+#include "tst_remote_api.moc"

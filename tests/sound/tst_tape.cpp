@@ -463,6 +463,16 @@ void TapeTest::emptyLinesAreCountedNotKept()
     QCOMPARE(mdlM_Tape::TapeStepFlag(1000001), int16_t(0));
     QCOMPARE(mdlM_Tape::TapeIndex(), 2);
 
+    // Nor is a readings file that is a FIFO, a link to /dev/zero or over 2 MiB read.
+    SpeechReadings readings;
+    for (const QString& kind : {QStringLiteral("fifo"), QStringLiteral("link to /dev/zero")}) {
+        const QString odd = m_dir->filePath(kind == QStringLiteral("fifo") ? "fifo.csv" : "zero.csv");
+        QVERIFY(HostileFiles::make(kind, odd));
+        QVERIFY(!readings.addFile(odd));
+    }
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("big.csv")), QByteArray(SpeechReadings::MaxFileBytes + 1, ' ')));
+    QVERIFY(!readings.addFile(m_dir->filePath(QStringLiteral("big.csv"))));
+
     // A FIFO whose name matches only without regard to case is not chosen either.
     QVERIFY(HostileFiles::makeFifo(m_dir->filePath(QStringLiteral("8TP.csv"))));
     QCOMPARE(TapeCsv::findFile(m_dir->path() + QLatin1Char('/'), QStringLiteral("8")), QString());

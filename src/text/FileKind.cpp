@@ -86,19 +86,6 @@ std::optional<AppError> openForReading(QFile& file)
     return std::nullopt;
 }
 
-std::optional<AppError> checkWritable(const QString& path)
-{
-    switch (of(path)) {
-    case Kind::Absent:
-    case Kind::Regular:
-        return std::nullopt;
-    case Kind::Folder:
-    case Kind::Special:
-        break;
-    }
-    return AppError{ErrorTable::PathFileAccessError, {}};
-}
-
 QString notRegularReason(Kind kind)
 {
     switch (kind) {

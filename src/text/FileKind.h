@@ -30,11 +30,7 @@ Kind of(const QString& path);
 // a file this user may not read.
 std::optional<AppError> openForReading(QFile& file);
 
-// Whether a file may be written at `path`: there is nothing there yet, or a regular file
-// (through any symbolic links). Anything else is error 75 and is left untouched.
-std::optional<AppError> checkWritable(const QString& path);
-
-// "PATH: reason" for a path that is not a regular file, for the tools' messages.
+// Why a path of this kind is not read or written, for messages ("is a folder, not a file").
 QString notRegularReason(Kind kind);
 
 // A write cut short by a file-size limit (ulimit -f) kills the process with SIGXFSZ unless the

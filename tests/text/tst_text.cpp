@@ -382,8 +382,6 @@ void TextTest::fileKinds()
     else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
         QSKIP("a device node can be made by root only");
     QCOMPARE(int(FileKind::of(path)), expected);
-    const auto writable = FileKind::checkWritable(path);
-    QCOMPARE(!writable, expected == int(FileKind::Kind::Absent) || expected == int(FileKind::Kind::Regular));
 }
 
 void TextTest::openForReadingNeverWaits_data()

@@ -1,9 +1,15 @@
-// Redisplay of the whole board: a new four-digit value in each of the 120 fare cells, then the
-// board painted, beside the same work done by 120 QLCDNumber widgets.
+// Redisplay of the whole board: a new value in each of the 120 fare cells, then the board painted,
+// beside the same work done by 120 QLCDNumber widgets in their Flat style (the plainest segments Qt
+// draws) of the same size, at the same places, painted the same way. Each benchmark first waits until
+// the window is exposed (under a window system a window paints nothing before that) and at the end
+// checks that every cell was painted in every round.
 #include "widgets/M_Degit.h"
 
 #include <QApplication>
 #include <QLCDNumber>
+#include <QTest>
+
+#include "PaintCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,60 +27,85 @@ QPoint cellPlace(int i) // i = 1..120
     return QPoint(ColumnX[size_t((i - 1) % 18)], RowY[size_t((i - 1) / 18)]);
 }
 
-int fourDigits(int i, int round)
+// The fares of a long route: every cell changes at every round, among 120 four-digit fares.
+int routeFare(int i, int round)
+{
+    return 1000 + 10 * ((i + round) % 120);
+}
+
+// A four-digit value the board has not shown for thousands of rounds.
+int newValue(int i, int round)
 {
     return 1000 + (i * 37 + round * 211) % 9000;
 }
 
-std::unique_ptr<QWidget> board()
+// The measured work: each round gives every cell a value through setCell(i, value) and paints the board.
+template <typename Cells, typename SetCell>
+void measureRedisplay(benchmark::State& state, QWidget& panel, const Cells& cells, int (*value)(int, int),
+                      SetCell setCell)
 {
-    auto panel = std::make_unique<QWidget>();
-    panel->resize(1018, 305);
-    return panel;
-}
-
-// The measured work: shows the board, then each round gives every cell a new four-digit value
-// through setCell(i, value) and paints the board.
-template <typename SetCell> void measureRedisplay(benchmark::State& state, QWidget& panel, SetCell setCell)
-{
+    panel.resize(1018, 305);
     panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel)) {
+        state.SkipWithError("the board's window was never exposed");
+        return;
+    }
     QApplication::processEvents();
+    PaintCounter painted;
+    for (int i = 1; i <= 120; ++i)
+        cells[size_t(i)]->installEventFilter(&painted);
     int round = 0;
     for (auto _ : state) {
         ++round;
         for (int i = 1; i <= 120; ++i)
-            setCell(i, fourDigits(i, round));
+            setCell(i, value(i, round));
         panel.repaint();
     }
+    if (painted.count < 120 * long(state.iterations()))
+        state.SkipWithError("the cells were not painted in every round");
+    state.counters["paints_per_round"] = double(painted.count) / double(std::max<long>(1, state.iterations()));
     state.SetItemsProcessed(state.iterations() * 120);
 }
 
-void BM_M_Degit_Redisplay(benchmark::State& state)
+void degitRedisplay(benchmark::State& state, int (*value)(int, int))
 {
-    auto panel = board();
+    QWidget panel;
     std::array<M_Degit*, 121> Degit{};
     for (int i = 1; i <= 120; ++i) {
-        Degit[size_t(i)] = new M_Degit(panel.get());
+        Degit[size_t(i)] = new M_Degit(&panel);
         Degit[size_t(i)]->move(cellPlace(i));
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    measureRedisplay(state, *panel, [&](int i, int value) { Degit[size_t(i)]->setValue(int16_t(value)); });
+    measureRedisplay(state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); });
+}
+
+void BM_M_Degit_Redisplay(benchmark::State& state)
+{
+    degitRedisplay(state, routeFare);
 }
 BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::kMicrosecond);
 
-void BM_QLCDNumber_Redisplay(benchmark::State& state)
+// Every value new to the cells: nothing drawn before can be reused.
+void BM_M_Degit_RedisplayNewValues(benchmark::State& state)
 {
-    auto panel = board();
-    std::array<QLCDNumber*, 121> lcd{};
-    for (int i = 1; i <= 120; ++i) {
-        lcd[size_t(i)] = new QLCDNumber(4, panel.get());
-        lcd[size_t(i)]->setSegmentStyle(QLCDNumber::Filled);
-        lcd[size_t(i)]->setFrameShape(QFrame::NoFrame);
-        lcd[size_t(i)]->setGeometry(QRect(cellPlace(i), QSize(52, 20)));
-    }
-    measureRedisplay(state, *panel, [&](int i, int value) { lcd[size_t(i)]->display(value); });
+    degitRedisplay(state, newValue);
 }
-BENCHMARK(BM_QLCDNumber_Redisplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_M_Degit_RedisplayNewValues)->Unit(benchmark::kMicrosecond);
+
+void BM_QLCDNumber_Flat_Redisplay(benchmark::State& state)
+{
+    QWidget panel;
+    std::array<QLCDNumber*, 121> lcd{};
+    const QSize cellSize = M_Degit().size();
+    for (int i = 1; i <= 120; ++i) {
+        lcd[size_t(i)] = new QLCDNumber(4, &panel);
+        lcd[size_t(i)]->setSegmentStyle(QLCDNumber::Flat);
+        lcd[size_t(i)]->setFrameShape(QFrame::NoFrame);
+        lcd[size_t(i)]->setGeometry(QRect(cellPlace(i), cellSize));
+    }
+    measureRedisplay(state, panel, lcd, routeFare, [&](int i, int v) { lcd[size_t(i)]->display(v); });
+}
+BENCHMARK(BM_QLCDNumber_Flat_Redisplay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,16 +1,27 @@
-// One step of the bus on the real panel and console: "データ送り" and "データ戻し" in turn on the
-// sample route 40, each writing every cell from the starting section, the preview step and the
-// stop name (no sound chosen), beside the same steps with late-night fares.
+// Steps of the bus on the real panel and console, shown: a click on "データ送り" or "データ戻し" and
+// the painting it causes, beside a click that does nothing in the same program: "データ戻し" at the
+// first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40
+// stepping between stops 1 and 2, and a route of 130 stops, each with its own ticket number, stepping between stops 125
+// and 126, where every one of the 120 fare cells changes. Each benchmark waits until both windows are exposed and
+// checks that the cells were painted (and, mid-route, that all 120 changed).
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
+#include "data/FareFile.h"
 #include "gui/MsgBox.h"
 #include "text/UserWait.h"
+#include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "PaintCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +37,28 @@ public:
     void endProgram() override {}
 };
 
-void stepping(benchmark::State& state, bool lateNight)
+// Route 99 in `folder`: 130 stops, stop r issues ticket r (up to 120) and ticket i pays
+// 180 + 10 (r - i) at stop r, so each step changes the fare of every ticket issued.
+void writeLongRoute(const QString& folder)
+{
+    QList<FareRec> stops;
+    for (int r = 1; r <= 130; ++r) {
+        FareRec stop{QStringLiteral("停留所%1").arg(r), qint16(std::min(r, 120)), {}};
+        for (int i = 1; i <= std::min(r, 120); ++i)
+            stop.Fares[size_t(i - 1)] = qint16(180 + 10 * (r - i));
+        stops.append(stop);
+    }
+    QFile file(QDir(folder).filePath(QStringLiteral("99.hy3")));
+    file.open(QIODevice::WriteOnly);
+    file.write(FareFile::encode(stops));
+}
+
+enum class Click { Step, Nothing };
+
+// The route `route` set from stop 1 with the windows shown, stepped to stop `from`; then each
+// round clicks (a step to the other stop of the pair, or nothing) and lets the windows paint.
+void stepping(benchmark::State& state, const QString& folder, std::initializer_list<int> routeKeys, int from,
+              Click click)
 {
     QuietModules modules;
     Form1 panel(modules);
@@ -35,36 +67,83 @@ void stepping(benchmark::State& state, bool lateNight)
     UserWait::setWaitHook([](int) {});
     MsgBox::setHook([](const QString&, int, const QString&) { return int(MsgBox::Ok); });
     // With the fare folder left empty the route is read from the current folder.
-    const QString samples = QDir(QStringLiteral(LUMI_SAMPLES_DIR)).absolutePath();
-    QDir::setCurrent(samples);
-    for (int key : {10, 4, 0, 11, 1})
+    QDir::setCurrent(folder);
+    for (int key : routeKeys)
         console.CommandButton1_Click(key);
     console.Command1_Click(1);
-    if (console.routeState().DataCount != 40) {
-        state.SkipWithError("route 40 was not set");
+    panel.show();
+    console.show();
+    if (!console.routeState().routeSet || !QTest::qWaitForWindowExposed(&panel) ||
+        !QTest::qWaitForWindowExposed(&console)) {
+        state.SkipWithError("the route was not set or the windows were not shown");
         return;
     }
-    console.ui().Check2->setChecked(lateNight);
-    int index = 1;
+    // CurIndex counts stops from 0.
+    while (console.routeState().CurIndex + 1 < from)
+        console.Command2_Click(1);
+    QApplication::processEvents();
+    PaintCounter painted;
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->installEventFilter(&painted);
+    std::array<DegitValue, 121> before;
+    for (int i = 1; i <= 120; ++i)
+        before[size_t(i)] = panel.Degit[size_t(i)]->Value();
+
+    // The button of the next click: 1 forward, 0 back.
+    int next = click == Click::Step ? 1 : 0;
+    long rounds = 0;
     for (auto _ : state) {
-        console.Command2_Click(index);
-        index = 1 - index;
+        QWidget* button = console.Command2[size_t(next)];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        if (click == Click::Step)
+            next = 1 - next;
+        QApplication::processEvents();
+        ++rounds;
     }
-    state.SetItemsProcessed(state.iterations());
+    // After an odd number of steps the cells show the other stop of the pair.
+    if (click == Click::Step && rounds % 2 == 0) {
+        QWidget* button = console.Command2[size_t(next)];
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+    }
+    int changed = 0;
+    if (click == Click::Step)
+        for (int i = 1; i <= 120; ++i)
+            changed += panel.Degit[size_t(i)]->Value() != before[size_t(i)] ? 1 : 0;
+    if (click == Click::Step && painted.count == 0)
+        state.SkipWithError("the cells were never painted");
+    if (click == Click::Nothing && (console.routeState().CurIndex + 1 != from || painted.count != 0))
+        state.SkipWithError("the click that should do nothing stepped");
+    if (click == Click::Step)
+        state.counters["cells_changed"] = changed;
+    state.counters["cell_paints_per_round"] = double(painted.count) / double(std::max<long>(1, rounds));
     UserWait::setWaitHook(nullptr);
     MsgBox::setHook(nullptr);
 }
 
-void BM_Step(benchmark::State& state)
+QString samples()
 {
-    stepping(state, false);
+    return QDir(QStringLiteral(LUMI_SAMPLES_DIR)).absolutePath();
 }
-BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
 
-void BM_StepLateNight(benchmark::State& state)
+void BM_ClickThatDoesNothing(benchmark::State& state)
 {
-    stepping(state, true);
+    stepping(state, samples(), {10, 4, 0, 11, 1}, 1, Click::Nothing);
 }
-BENCHMARK(BM_StepLateNight)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClickThatDoesNothing)->Unit(benchmark::kMicrosecond);
+
+void BM_Step_Stops1And2(benchmark::State& state)
+{
+    stepping(state, samples(), {10, 4, 0, 11, 1}, 1, Click::Step);
+}
+BENCHMARK(BM_Step_Stops1And2)->Unit(benchmark::kMicrosecond);
+
+void BM_Step_MidRoute(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeLongRoute(dir.path());
+    stepping(state, dir.path(), {10, 9, 9, 11, 1}, 125, Click::Step);
+}
+BENCHMARK(BM_Step_MidRoute)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs them all on the offscreen platform.
+# Builds the benchmarks in Release and runs them all on the offscreen platform (or on the platform
+# QT_QPA_PLATFORM names, e.g. QT_QPA_PLATFORM=xcb under an X display).
 #   bench/run.sh            every benchmark
 #   bench/run.sh bench_cells [benchmark flags...]
 set -euo pipefail
@@ -7,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DLUMI_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 if [ $# -gt 0 ]; then
     name=$1
     shift

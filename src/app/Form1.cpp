@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/AppModules.h"
+#include "app/FramePlacement.h"
 #include "app/PanelLayout.h"
 #include "app/PanelPicture.h"
 #include "app/Placement.h"
@@ -24,6 +25,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setFixedSize(WindowWidth, WindowHeight);
+    m_placement = new FramePlacement(*this);
     // Where the picture does not reach, the window shows its own grey.
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(240, 240, 240));
@@ -70,6 +72,9 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         label->setFont(labelFont);
         label->setPalette(labelPalette);
         label->setVisible(i != 0);
+        // Under the cells: where a label reaches a pixel into the cell below it, the cell keeps
+        // that pixel for its clicks and its painting.
+        label->lower();
         lblSeiriNum[size_t(i)] = label;
     }
 
@@ -95,20 +100,29 @@ void Form1::startUp()
     m_console->show();
     // 5: the console on top of the window order, where it is.
     m_console->raise();
-    // 6 and 7: panel top-left, console bottom-right, on the whole screen.
+    // 6 and 7: the panel at the screen's top-left corner, the console's frame in the bottom-right
+    // corner of the screen's area that windows may use, so that no taskbar covers it.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    move(Placement::startPositions(screenRect, m_console->frameGeometry().size()).panel);
-    m_console->placeAtCorner(screenRect);
+    const QRect area = screen ? screen->availableGeometry() : screenRect;
+    placeFrame(screenRect.topLeft());
+    m_console->placeAtCorner(area);
     // 8 and 9: the rounded outline of the panel, then a repaint.
     setMask(WindowShape::roundRect(rect(), 2, 2));
     update();
-    // 10: the settings file. A console position it restores stays.
-    const QPoint placed = m_console->pos();
+    // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
-    if (m_console->pos() != placed)
-        m_console->cancelCornerPlacement();
     show();
+}
+
+void Form1::placeFrame(const QPoint& topLeft)
+{
+    m_placement->place(topLeft);
+}
+
+QPoint Form1::framePos() const
+{
+    return m_placement->framePos();
 }
 
 void Form1::setPicture(const QImage& picture)

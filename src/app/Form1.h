@@ -15,6 +15,7 @@
 
 class AppModules;
 class ChimeiCtl_B;
+class FramePlacement;
 class QLabel;
 class QTimer;
 class frmCtl;
@@ -53,6 +54,10 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
 
+    // The window's frame's top-left corner: where it goes, and where it is (or goes once framed).
+    void placeFrame(const QPoint& topLeft);
+    QPoint framePos() const;
+
     // The panel's part of the settings file: its left and top in 1/1440 inch.
     void GetFormInfo(FormInfo& info) const;
     void SetFormInfo(const FormInfo& info);
@@ -78,6 +83,7 @@ private:
     AppModules& m_modules;
     std::unique_ptr<frmCtl> m_console;
     QImage m_picture;
+    FramePlacement* m_placement = nullptr;
     // A move by hand where the window system cannot move the window itself.
     bool m_draggingByHand = false;
     QPoint m_dragOffset;

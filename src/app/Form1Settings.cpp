@@ -5,11 +5,12 @@
 
 void Form1::GetFormInfo(FormInfo& info) const
 {
-    info.left = mdlIniIo::toTwips(pos().x());
-    info.top = mdlIniIo::toTwips(pos().y());
+    const QPoint at = framePos();
+    info.left = mdlIniIo::toTwips(at.x());
+    info.top = mdlIniIo::toTwips(at.y());
 }
 
 void Form1::SetFormInfo(const FormInfo& info)
 {
-    move(mdlIniIo::fromTwips(info.left), mdlIniIo::fromTwips(info.top));
+    placeFrame(QPoint(mdlIniIo::fromTwips(info.left), mdlIniIo::fromTwips(info.top)));
 }

@@ -36,6 +36,10 @@ void PanelOptionsBoard::setSeiriNumForeColor(int i, uint32_t color)
         return;
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, OleColor::toQColor(color));
+    // Loads and backlight changes set every label's colour; a palette that already holds it is left
+    // alone, as setting it again repolishes and repaints the label for nothing.
+    if (palette == label->palette() && palette.resolveMask() == label->palette().resolveMask())
+        return;
     label->setPalette(palette);
 }
 

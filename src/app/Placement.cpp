@@ -1,11 +1,26 @@
 #include "app/Placement.h"
 
+#include <algorithm>
+
 namespace Placement {
 
-StartPositions startPositions(const QRect& screen, const QSize& consoleOuter)
+StartPositions startPositions(const QRect& area, const QSize& consoleOuter)
 {
-    return {screen.topLeft(), QPoint(screen.left() + screen.width() - consoleOuter.width(),
-                                     screen.top() + screen.height() - consoleOuter.height())};
+    return {area.topLeft(), QPoint(area.left() + area.width() - consoleOuter.width(),
+                                   area.top() + area.height() - consoleOuter.height())};
+}
+
+int widenedLeft(int frameLeft, int wideWidth, const QRect& area)
+{
+    const int overhang = frameLeft + wideWidth - (area.left() + area.width());
+    if (overhang <= 0)
+        return frameLeft;
+    return std::max(frameLeft - overhang, std::min(frameLeft, area.left()));
+}
+
+int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder)
+{
+    return outer - (frameKnown ? frame.left() + frame.right() : assumedBorder);
 }
 
 } // namespace Placement

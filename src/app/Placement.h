@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
-// Where the two windows start, before the settings file may move them: the panel at the screen's
-// top-left corner, the console with its bottom-right corner on the screen's. The whole screen
-// counts, the taskbar's area included, and the console's outer size (its frame included).
+// Where the windows go, by their frames (a window's outer rectangle, title bar and borders
+// included), in plain arithmetic the windows call.
 namespace Placement {
 
 struct StartPositions
@@ -15,6 +15,17 @@ struct StartPositions
     QPoint console; // the top-left corner of the console's frame
 };
 
-StartPositions startPositions(const QRect& screen, const QSize& consoleOuter);
+// The first places, before the settings file may move them: the panel at the area's top-left
+// corner, the console's frame with its bottom-right corner on the area's.
+StartPositions startPositions(const QRect& area, const QSize& consoleOuter);
+
+// The left edge of a frame at `frameLeft` that widens to `wideWidth`: moved left just enough
+// for the wide frame to end on the area's right edge, never past its left edge, and not moved
+// when it fits.
+int widenedLeft(int frameLeft, int wideWidth, const QRect& area);
+
+// The client width that gives the outer width `outer` in a frame with these margins; without a
+// known frame, the border the layout was drawn for (`assumedBorder`, both sides together).
+int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder);
 
 } // namespace Placement

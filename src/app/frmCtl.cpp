@@ -5,6 +5,7 @@
 #include "app/AppModules.h"
 #include "app/ConsoleBoard.h"
 #include "app/Form1.h"
+#include "app/FramePlacement.h"
 #include "app/Placement.h"
 #include "app/SpeechGroup.h"
 #include "app/TicketPreview.h"
@@ -26,7 +27,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 
 namespace {
 
@@ -53,6 +57,9 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     m_ui->setupUi(this);
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(ClientWidth, ClientHeight);
+    m_placement = new FramePlacement(*this);
+    // The outer widths hold for the real frame: the client width follows it once it is known.
+    connect(m_placement, &FramePlacement::framed, this, &frmCtl::applyWidth);
 
     Ui::frmCtl& u = *m_ui;
     CommandButton1 = {u.CommandButton1_0, u.CommandButton1_1, u.CommandButton1_2,  u.CommandButton1_3,
@@ -78,10 +85,26 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     }
     for (size_t i = 0; i < CommandButton1.size(); ++i)
         connect(CommandButton1[i], &QPushButton::clicked, this, [this, i] { CommandButton1_Click(int(i)); });
+    // A list's click: a change of the chosen digit (by the mouse or the keys), and a click on the
+    // digit already chosen, which changes nothing but is a click all the same.
+    const auto connectClick = [this](QListWidget* list, auto click) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list, click] {
+            // A press that changed the choice reports it before the press itself, in the same
+            // event; a change by the keys is forgotten before the next press comes.
+            m_listChangedByPress = list;
+            QTimer::singleShot(0, this, [this] { m_listChangedByPress = nullptr; });
+            click();
+        });
+        connect(list, &QListWidget::itemPressed, this, [this, list, click] {
+            if (m_listChangedByPress != list)
+                click();
+            m_listChangedByPress = nullptr;
+        });
+    };
     for (size_t i = 0; i < List2.size(); ++i)
-        connect(List2[i], &QListWidget::itemSelectionChanged, this, [this, i] { List2_Click(int(i)); });
+        connectClick(List2[i], [this, i] { List2_Click(int(i)); });
     for (size_t i = 0; i < List3.size(); ++i)
-        connect(List3[i], &QListWidget::itemSelectionChanged, this, [this, i] { List3_Click(int(i)); });
+        connectClick(List3[i], [this, i] { List3_Click(int(i)); });
     for (size_t i = 0; i < Frame1.size(); ++i)
         Frame1[i]->installEventFilter(this);
     for (size_t i = 0; i < Command1.size(); ++i)
@@ -139,26 +162,27 @@ void frmCtl::load()
     m_modules.TapeInit(*this);
 }
 
-void frmCtl::placeAtCorner(const QRect& screen)
+void frmCtl::placeAtCorner(const QRect& area)
 {
-    move(Placement::startPositions(screen, frameGeometry().size()).console);
-    const bool frameKnown = frameGeometry().size() != size();
-    if (frameKnown)
-        m_cornerScreen.reset();
-    else
-        m_cornerScreen = screen;
+    m_beforeWiden.reset();
+    m_placement->place([area](const QSize& frame) { return Placement::startPositions(area, frame).console; });
 }
 
-bool frmCtl::event(QEvent* event)
+void frmCtl::placeFrame(const QPoint& topLeft)
 {
-    const bool result = QWidget::event(event);
-    if (m_cornerScreen && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        frameGeometry().size() != size()) {
-        const QRect screen = *m_cornerScreen;
-        m_cornerScreen.reset();
-        move(Placement::startPositions(screen, frameGeometry().size()).console);
-    }
-    return result;
+    m_beforeWiden.reset();
+    m_placement->place(topLeft);
+}
+
+QPoint frmCtl::framePos() const
+{
+    return m_placement->framePos();
+}
+
+QPoint frmCtl::storedPos() const
+{
+    const QPoint now = framePos();
+    return m_beforeWiden && now == m_widenedTo ? *m_beforeWiden : now;
 }
 
 bool frmCtl::requestQuit()
@@ -284,8 +308,11 @@ void frmCtl::List3_Click(int)
 bool frmCtl::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
+        // Only the frame's own surface: a double-click on a caption or on the entry display,
+        // which pass it on to the frame, does not switch.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
         for (size_t i = 0; i < Frame1.size(); ++i) {
-            if (watched == Frame1[i]) {
+            if (watched == Frame1[i] && !Frame1[i]->childAt(at)) {
                 Frame1_DblClick(int(i));
                 return true;
             }
@@ -345,10 +372,35 @@ void frmCtl::Check4_Click()
 {
     QPushButton* toggle = m_ui->Check4;
     const bool open = toggle->isChecked();
-    setFixedSize((open ? WideWidth : NarrowWidth) - BorderWidth, ClientHeight);
+    const QPoint at = framePos();
+    if (open) {
+        // The wide console stays on the screen it is on: moved left just enough, and back again
+        // when it narrows, unless the user has moved it in between.
+        const QScreen* on = screen();
+        const QRect area = on ? on->availableGeometry() : QRect();
+        const int left = area.isValid() ? Placement::widenedLeft(at.x(), WideWidth, area) : at.x();
+        applyWidth();
+        if (left != at.x()) {
+            m_placement->place(QPoint(left, at.y()));
+            m_beforeWiden = at;
+            m_widenedTo = QPoint(left, at.y());
+        }
+    } else {
+        applyWidth();
+        if (m_beforeWiden && at == m_widenedTo)
+            m_placement->place(*m_beforeWiden);
+        m_beforeWiden.reset();
+    }
     toggle->setText(open ? QStringLiteral("<<") : QStringLiteral(">>"));
     toggle->setToolTip(open ? QStringLiteral("整理券プレビューを隠します")
                             : QStringLiteral("整理券プレビューを開きます"));
+}
+
+void frmCtl::applyWidth()
+{
+    const int outer = m_ui->Check4->isChecked() ? WideWidth : NarrowWidth;
+    setFixedSize(Placement::clientWidth(outer, m_placement->margins(), m_placement->frameKnown(), BorderWidth),
+                 ClientHeight);
 }
 
 void frmCtl::picSeirikenPrev_MouseDown(Qt::MouseButton button, const QPoint& globalPos)

@@ -16,6 +16,7 @@ class AppModules;
 class ConsoleBoard;
 class ConsoleCore;
 class Form1;
+class FramePlacement;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -42,9 +43,10 @@ class frmCtl : public QWidget, public TicketPreviewBoard
 public:
     static constexpr int ClientWidth = 353;
     static constexpr int ClientHeight = 173;
-    // The console's outer width with the ticket preview hidden and shown. The narrow width is
-    // the client width and the window's border; the wide one shows the preview, the company
-    // list and their caption.
+    // The console's outer width, frame included, with the ticket preview hidden and shown; the
+    // wide one shows the preview, the company list and their caption. The client width follows
+    // from the real frame; until a frame is known (or where there is none) the border the layout
+    // was drawn for is assumed.
     static constexpr int NarrowWidth = 359;
     static constexpr int WideWidth = 600;
     static constexpr int BorderWidth = NarrowWidth - ClientWidth;
@@ -55,12 +57,18 @@ public:
     // The console's load: the panel's caption, the keypad's rounded faces, the speech group.
     void load();
 
-    // Start-up placement: the console's bottom-right corner, frame included, on the screen's.
-    // Where the window system tells the frame's size only after the console is shown, the console
-    // is placed by what is known and put right once the frame is known, unless it was moved on
-    // purpose before that (cancelCornerPlacement).
-    void placeAtCorner(const QRect& screen);
-    void cancelCornerPlacement() { m_cornerScreen.reset(); }
+    // Start-up placement: the console's bottom-right corner, frame included, on the area's
+    // (the screen's available area). Where the window system tells the frame's size only after
+    // the console is shown, it is put right once the frame is known, unless it was placed
+    // elsewhere before that.
+    void placeAtCorner(const QRect& area);
+    // Puts the console's frame's top-left corner at `topLeft` (a stored position).
+    void placeFrame(const QPoint& topLeft);
+    // The frame's top-left corner as the settings file keeps it: where the user left the console.
+    // While the preview has moved it left to stay on the screen, that is where it was before.
+    QPoint storedPos() const;
+    // The frame's top-left corner now (or once the window is framed).
+    QPoint framePos() const;
 
     // The quit question; on Yes the quit sequence runs and the program ends. Returns whether
     // the program is ending. Asked once at a time; once the quit sequence has run, not again.
@@ -163,7 +171,6 @@ public:
     Ui::frmCtl& ui() const { return *m_ui; }
 
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +178,8 @@ protected:
 private:
     void runQuitSequence(bool endTheProgram);
     void showEntry();
+    // The client size for the outer width of the preview's state, from the frame as known now.
+    void applyWidth();
 
     Form1& m_panel;
     AppModules& m_modules;
@@ -178,8 +187,13 @@ private:
     std::unique_ptr<ConsoleBoard> m_board;
     std::unique_ptr<ConsoleCore> m_core;
     int m_entryMode = 0;
+    // The list whose chosen digit a mouse press has just changed, whose click is already played.
+    QListWidget* m_listChangedByPress = nullptr;
     std::unique_ptr<SpeechGroup> m_speechGroup;
-    std::optional<QRect> m_cornerScreen;
+    FramePlacement* m_placement = nullptr;
+    // Where the console was before the wide preview moved it left, and where it moved it to.
+    std::optional<QPoint> m_beforeWiden;
+    QPoint m_widenedTo;
     bool m_asking = false;
     bool m_quitDone = false;
 };

@@ -27,8 +27,9 @@ std::optional<AppError> setClicked(QAbstractButton* button, int16_t state)
 
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 {
-    info.left = mdlIniIo::toTwips(pos().x());
-    info.top = mdlIniIo::toTwips(pos().y());
+    const QPoint at = storedPos();
+    info.left = mdlIniIo::toTwips(at.x());
+    info.top = mdlIniIo::toTwips(at.y());
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
     info.frameIndex = int16_t(EntryMode());
@@ -38,10 +39,8 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 
 std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
 {
-    // The stored place wins over the start-up's corner, also off the screen.
-    cancelCornerPlacement();
-    move(mdlIniIo::fromTwips(info.left), pos().y());
-    move(pos().x(), mdlIniIo::fromTwips(info.top));
+    // The stored place is the frame's and wins over the start-up's corner, also off the screen.
+    placeFrame(QPoint(mdlIniIo::fromTwips(info.left), mdlIniIo::fromTwips(info.top)));
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         ReversedScrollBar* bar = HScroll1[i];
         if (auto refused = mdlIniIo::checkSliderValue(info.HScroll1[i], bar->rightEnd(), bar->leftEnd()))

@@ -1,11 +1,10 @@
 #include "app/AppModules.h"
+#include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
-#include "gui/Fonts.h"
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
-#include "text/AppInfo.h"
 #include "text/FileKind.h"
 
 #include <QApplication>
@@ -18,12 +17,7 @@ int main(int argc, char* argv[])
     // Before any multimedia object exists, so the backend holds for the whole process.
     QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
-    Fonts::installSubstitutions();
-    // The product's name as the application's name. Not as its display name: Qt would append
-    // that to every window caption, and the captions must stay exactly as they are.
-    QApplication::setApplicationName(AppInfo::productName());
-    // The program ends only through the console's quit sequence.
-    QApplication::setQuitOnLastWindowClosed(false);
+    AppStart::prepare(app);
 
     const RemoteCommandLine remote = RemoteCommandLine::parse(QApplication::arguments());
     if (!remote.error.isEmpty()) {

@@ -133,14 +133,14 @@ QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
 
 void StoreRecords(const QList<FareRec>& records)
 {
-    ClearData();
-    for (int r = 1; r <= records.size(); ++r) {
-        const FareRec& rec = records[r - 1];
-        SetData(r, 1, rec.Chimei);
-        SetData(r, 2, rec.SeiriNum);
-        for (int c = 3; c <= ColumnCount; ++c)
-            SetData(r, c, rec.Fares[static_cast<std::size_t>(c - 3)]);
-    }
+    // Each record goes into its row whole, as SetData would store its fields one by one; the rows
+    // after the last record are emptied.
+    std::array<FareRec, RowCount>& rows = table();
+    const std::size_t kept = static_cast<std::size_t>(std::min<qsizetype>(records.size(), RowCount));
+    std::copy_n(records.cbegin(), kept, rows.begin());
+    std::fill(rows.begin() + static_cast<std::ptrdiff_t>(kept), rows.end(), FareRec{});
+    if (records.size() > RowCount)
+        outOfRange();
 }
 
 } // namespace DataIo

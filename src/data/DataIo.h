@@ -38,13 +38,14 @@ void OpenFareFile(QFile& file);
 // ReadRecords, then StoreRecords.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
 
-// Reads `count` records into a list and closes the file. A file that ends before record `count`
-// throws error 62; the table is not touched. No record past the 302nd is read: the table holds
-// 301, and StoreRecords fails at the 302nd.
+// Reads `count` records into a list (the rest of the file in one read, decoded from memory, at
+// most what `count` records can take) and closes the file. A file that ends before record
+// `count` throws error 62; the table is not touched. No record past the 302nd is read: the table
+// holds 301, and StoreRecords fails at the 302nd.
 QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel);
 
-// Clears the table and stores the records row by row; more than 301 records fill rows 1 to 301
-// and then throw error 9.
+// Puts the records in place of the table's rows, the rows after them empty; more than 301 records
+// fill rows 1 to 301 and then throw error 9.
 void StoreRecords(const QList<FareRec>& records);
 
 } // namespace DataIo

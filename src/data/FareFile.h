@@ -29,6 +29,8 @@ qint16 readCount(QIODevice& device, const QString& fileLabel);
 
 // Reads `count` stop records from the current position. A file that ends before the last of
 // them is damaged (error 62); a device error is error 57. A count of 0 or less reads nothing.
+// The whole rest of the device is read at once and decoded from memory; a device that can seek
+// is left just after record `count`, as a record-by-record read would leave it.
 QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabel);
 
 // The whole file for these records. More than 32767 records, or a name longer than 65535

@@ -2,65 +2,66 @@
 
 #include "text/ErrorTable.h"
 
-#include <QIODevice>
 #include <QtEndian>
 
-LittleEndianReader::LittleEndianReader(QIODevice& device, QString fileLabel)
-    : m_device(device), m_fileLabel(std::move(fileLabel))
+LittleEndianReader::LittleEndianReader(QByteArrayView bytes, QString fileLabel, std::optional<QString> deviceError)
+    : m_bytes(bytes), m_fileLabel(std::move(fileLabel)), m_deviceError(std::move(deviceError))
 {
 }
 
-qint16 LittleEndianReader::readInt16(const QString& what)
+void LittleEndianReader::need(qsizetype count) const
 {
-    return static_cast<qint16>(readUInt16(what));
+    if (count > m_bytes.size() - m_pos)
+        fail();
 }
 
-quint16 LittleEndianReader::readUInt16(const QString& what)
+qint16 LittleEndianReader::readInt16()
 {
-    uchar raw[2];
-    readExactly(reinterpret_cast<char*>(raw), 2, what);
-    return qFromLittleEndian<quint16>(raw);
+    return static_cast<qint16>(readUInt16());
 }
 
-QByteArray LittleEndianReader::readBytes(qsizetype count, const QString& what)
+quint16 LittleEndianReader::readUInt16()
 {
-    QByteArray bytes;
+    need(2);
+    const quint16 value = qFromLittleEndian<quint16>(m_bytes.data() + m_pos);
+    m_pos += 2;
+    return value;
+}
+
+QByteArrayView LittleEndianReader::readBytes(qsizetype count)
+{
     if (count <= 0)
-        return bytes;
-    // A length read from the file is at most 65535, so the buffer stays small whatever it says.
-    bytes.resize(count);
-    readExactly(bytes.data(), count, what);
+        return {};
+    need(count);
+    const QByteArrayView bytes = m_bytes.sliced(m_pos, count);
+    m_pos += count;
     return bytes;
 }
 
-std::optional<qint16> LittleEndianReader::readInt16OrEnd(const QString& what)
+void LittleEndianReader::readInt16s(qint16* out, qsizetype count)
 {
-    uchar raw[2];
-    if (!readExactly(reinterpret_cast<char*>(raw), 2, what, true))
+    if (count <= 0)
+        return;
+    need(2 * count);
+    qFromLittleEndian<qint16>(m_bytes.data() + m_pos, count, out);
+    m_pos += 2 * count;
+}
+
+std::optional<qint16> LittleEndianReader::readInt16OrEnd()
+{
+    if (m_pos == m_bytes.size() && !m_deviceError)
         return std::nullopt;
-    return qFromLittleEndian<qint16>(raw);
+    return readInt16();
 }
 
-bool LittleEndianReader::readExactly(char* buffer, qsizetype count, const QString& what, bool endAllowed)
+void LittleEndianReader::fail() const
 {
-    qsizetype done = 0;
-    while (done < count) {
-        const qint64 got = m_device.read(buffer + done, count - done);
-        if (got < 0)
-            fail(ErrorTable::DeviceIoError, QStringLiteral("運賃データファイル「%1」を読み込めません（%2）。%3")
-                                                .arg(m_fileLabel, what, m_device.errorString()));
-        if (got == 0 && done == 0 && endAllowed)
-            return false;
-        if (got == 0)
-            fail(ErrorTable::InputPastEnd,
-                 QStringLiteral("運賃データファイル「%1」が壊れています。%2の途中でファイルが終わっています。")
-                     .arg(m_fileLabel, what));
-        done += got;
-    }
-    return true;
-}
-
-void LittleEndianReader::fail(int number, const QString& message) const
-{
-    throw AppError{number, message};
+    const QString what =
+        m_record > 0 ? QStringLiteral("%1件目の停留所データ").arg(m_record) : QStringLiteral("停留所データの件数");
+    if (m_deviceError)
+        throw AppError{ErrorTable::DeviceIoError, QStringLiteral("運賃データファイル「%1」を読み込めません（%2）。%3")
+                                                      .arg(m_fileLabel, what, *m_deviceError)};
+    throw AppError{ErrorTable::InputPastEnd,
+                   QStringLiteral("運賃データファイル「%1」が壊れています。%2の途中でファイルが終わっています。")
+                       .arg(m_fileLabel, what)};
 }

@@ -8,22 +8,23 @@
 
 namespace {
 
-// One conversion through iconv, with a replacement for every input unit it refuses.
-// `unitOf` tells how many input bytes to skip at a refused position.
+const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
+
+// One conversion through an open iconv handle, with a replacement for every input unit it refuses.
+// `unitOf` tells how many input bytes to skip at a refused position. `out` is emptied first.
 template <typename UnitOf>
-QByteArray convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement,
-                   UnitOf unitOf, bool* lossless)
+void convertWith(iconv_t cd, QByteArrayView input, const QByteArray& replacement, UnitOf unitOf, bool* lossless,
+                 QByteArray& out)
 {
     if (lossless)
         *lossless = true;
-    QByteArray out;
-    if (input.isEmpty())
-        return out;
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return out;
+    out.clear();
+    if (input.isEmpty() || cd == NoHandle)
+        return;
+    // Back to the initial state, in case an earlier text left the converter inside a sequence.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     out.reserve(input.size() * 2);
-    char* in = const_cast<char*>(input.constData());
+    char* in = const_cast<char*>(input.data());
     size_t inLeft = static_cast<size_t>(input.size());
     char buffer[512];
     while (inLeft > 0) {
@@ -43,6 +44,22 @@ QByteArray convert(const char* to, const char* from, const QByteArray& input, co
         in += skip;
         inLeft -= skip;
     }
+}
+
+// One conversion through a converter of its own.
+template <typename UnitOf>
+QByteArray convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement,
+                   UnitOf unitOf, bool* lossless)
+{
+    QByteArray out;
+    if (lossless)
+        *lossless = true;
+    if (input.isEmpty())
+        return out;
+    iconv_t cd = iconv_open(to, from);
+    if (cd == NoHandle)
+        return out;
+    convertWith(cd, input, replacement, unitOf, lossless, out);
     iconv_close(cd);
     return out;
 }
@@ -102,6 +119,20 @@ bool canEncode(const QString& text)
     // iconv maps some characters to a look-alike (〜 U+301C to the code of ～, − U+2212 to －, ¥ to
     // the backslash): those would come back as another character.
     return lossless && toUnicode(bytes) == text;
+}
+
+Decoder::Decoder() : m_cd(iconv_open("UTF-8", "CP932")) {}
+
+Decoder::~Decoder()
+{
+    if (m_cd != NoHandle)
+        iconv_close(static_cast<iconv_t>(m_cd));
+}
+
+QString Decoder::toUnicode(QByteArrayView bytes)
+{
+    convertWith(static_cast<iconv_t>(m_cd), bytes, "?", cp932Unit, nullptr, m_out);
+    return QString::fromUtf8(m_out);
 }
 
 QString unencodable(const QString& text)

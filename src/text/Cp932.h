@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Conversion between Unicode and the Japanese ANSI code page (CP932, Windows-31J).
@@ -31,5 +32,22 @@ bool canEncode(const QString& text);
 // character (〜 U+301C, − U+2212, ¥), each once, in the order they first appear; empty when the
 // whole text can be stored.
 QString unencodable(const QString& text);
+
+// Decodes many texts in a row (the stop names of a fare file) through one converter, opened once.
+// Each call gives what toUnicode would give for the same bytes.
+class Decoder
+{
+public:
+    Decoder();
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    QString toUnicode(QByteArrayView bytes);
+
+private:
+    void* m_cd; // the iconv handle, or (void*)-1 when it could not be opened
+    QByteArray m_out;
+};
 
 } // namespace Cp932

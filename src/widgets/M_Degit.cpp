@@ -187,7 +187,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
 
 void M_Degit::renderPicture(qreal ratio)
 {
-    m_picture = SegmentPainter::render(m_row, ratio);
+    m_picture = SegmentPainter::cachedRender(m_row, ratio);
     if (m_picture.deviceIndependentSize().toSize() != size()) {
         // The surface was resized after its last draw: the new part shows the background,
         // the old picture stays where it was.

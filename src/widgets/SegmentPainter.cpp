@@ -52,9 +52,43 @@ const QImage& sprite(const SegmentFace& face, qreal ratio, QRgb color, uint8_t m
     return *cache.insert(key, image);
 }
 
+struct PictureKey
+{
+    SegmentRow row;
+    qreal ratio;
+    bool operator==(const PictureKey&) const = default;
+};
+
+size_t qHash(const PictureKey& key, size_t seed = 0)
+{
+    const SegmentRow& r = key.row;
+    return qHashMulti(seed, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor, r.faceName,
+                      r.pointSize, r.bold, r.charExtra, r.keta, r.text, key.ratio);
+}
+
 } // namespace
 
 namespace SegmentPainter {
+
+QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
+{
+    // About 1,000 pictures of the board's cells; a change of colours or faces that fills it starts afresh.
+    constexpr qsizetype BudgetBytes = 4 * 1024 * 1024;
+    static QHash<PictureKey, QImage> cache;
+    static qsizetype usedBytes = 0;
+    const PictureKey key{row, devicePixelRatio};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QImage picture = render(row, devicePixelRatio);
+    if (usedBytes + picture.sizeInBytes() > BudgetBytes) {
+        cache.clear();
+        usedBytes = 0;
+    }
+    usedBytes += picture.sizeInBytes();
+    cache.insert(key, picture);
+    return picture;
+}
 
 int textWidth(const SegmentRow& row, const QString& text)
 {

@@ -32,6 +32,11 @@ namespace SegmentPainter {
 // The picture at `devicePixelRatio` device pixels per pixel (the image carries that ratio).
 QImage render(const SegmentRow& row, qreal devicePixelRatio = 1.0);
 
+// The same picture, kept from an earlier call with an equal row and ratio where there was one: the
+// board shows a few dozen distinct fares, so a redisplay mostly copies pictures it already has.
+// The kept pictures take at most a few megabytes; the returned image shares its pixels with them.
+QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+
 // The width of `text` in the face: one advance plus the extra spacing per character.
 int textWidth(const SegmentRow& row, const QString& text);
 

@@ -2,8 +2,10 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/ModalGuard.h"
 #include "app/PanelLayout.h"
 #include "app/PanelPicture.h"
+#include "app/QtTranslations.h"
 #include "app/Placement.h"
 #include "app/ReversedScrollBar.h"
 #include "app/VersionText.h"
@@ -22,9 +24,12 @@
 
 #include "ui_frmCtl.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -109,6 +114,11 @@ private slots:
 
     void placement_data();
     void placement();
+    void widenedLeft_data();
+    void widenedLeft();
+    void minimisedWindowsWithoutATaskbarEntryComeBack();
+    void standardButtonsSpeakJapanese();
+    void disabledKeysLookDimmed();
     void startUpRunsItsStepsInOrder();
     void captions();
     void versionText();
@@ -162,6 +172,86 @@ void AppTest::placement()
     QTEST(places.console, "console");
 }
 
+void AppTest::widenedLeft_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("expected");
+    const QRect fullHd(0, 0, 1920, 1080);
+    QTest::newRow("at the corner: left by the widening") << fullHd << 1561 << 1320;
+    QTest::newRow("room to the right: stays") << fullHd << 400 << 400;
+    QTest::newRow("ends exactly on the edge: stays") << fullHd << 1320 << 1320;
+    QTest::newRow("one pixel over: one left") << fullHd << 1321 << 1320;
+    QTest::newRow("second screen at its right edge") << QRect(1920, 0, 1280, 1024) << 2841 << 2600;
+    QTest::newRow("screen narrower than the console: at its left") << QRect(0, 0, 500, 400) << 141 << 0;
+    QTest::newRow("already partly off at the left: not moved right") << QRect(0, 0, 500, 400) << -50 << -50;
+}
+
+void AppTest::widenedLeft()
+{
+    QFETCH(QRect, area);
+    QFETCH(int, left);
+    QTEST(Placement::widenedLeft(left, frmCtl::WideWidth, area), "expected");
+}
+
+void AppTest::minimisedWindowsWithoutATaskbarEntryComeBack()
+{
+    ModalGuard guard(*qApp);
+    QWidget tool(nullptr, Qt::Tool);
+    tool.resize(100, 50);
+    tool.show();
+    QWidget normal;
+    normal.resize(100, 50);
+    normal.show();
+    QDialog dialog(&tool);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // A modal dialog minimised brings back the tool window that went with it.
+    tool.setWindowState(Qt::WindowMinimized);
+    dialog.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!dialog.isMinimized() && !tool.isMinimized());
+    QVERIFY(dialog.isVisible() && tool.isVisible());
+
+    // A window with a taskbar entry may stay minimised: the user has a way back.
+    dialog.hide();
+    normal.setWindowState(Qt::WindowMinimized);
+    tool.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!tool.isMinimized());
+    QVERIFY(normal.isMinimized());
+}
+
+void AppTest::standardButtonsSpeakJapanese()
+{
+    QVERIFY(QtTranslations::install(*qApp));
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Ok | QMessageBox::Cancel);
+    // The mnemonics stay: Alt+Y answers yes, Alt+N no.
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("OK"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+}
+
+void AppTest::disabledKeysLookDimmed()
+{
+    Board board;
+    QPushButton* digit = board.console.CommandButton1[7];
+    QPushButton* mode = board.console.CommandButton1[10];
+    const auto face = [](QPushButton* key) { return key->grab().toImage().pixelColor(4, 4); };
+    const QColor digitOn = face(digit);
+    const QColor modeOn = face(mode);
+    // The keypad frame is locked as a cleared display locks it.
+    board.console.Frame1[1]->setEnabled(false);
+    QVERIFY(!digit->isEnabled());
+    QVERIFY(face(digit).lightness() < digitOn.lightness());
+    QVERIFY(face(mode).lightness() < modeOn.lightness());
+    board.console.Frame1[1]->setEnabled(true);
+    QCOMPARE(face(digit), digitOn);
+}
+
 void AppTest::startUpRunsItsStepsInOrder()
 {
     ScriptedBoxes boxes(MsgBox::No);
@@ -195,7 +285,9 @@ void AppTest::captions()
     QCOMPARE(board.console.windowTitle(), QStringLiteral("集中操作盤"));
     QVERIFY(board.panel.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(board.panel.size(), QSize(1018, 305));
-    QCOMPARE(board.console.size(), QSize(353, 173));
+    // 359 pixels wide and 173 high: the width is the outer one, the height the client's.
+    QCOMPARE(board.console.frameGeometry().width(), 359);
+    QCOMPARE(board.console.height(), 173);
     QVERIFY(!(board.console.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(board.console.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(board.console.windowFlags() & Qt::WindowCloseButtonHint);

@@ -83,7 +83,8 @@ void AppImagesTest::renderPanelAndConsole()
 
     frmCtl& console = *panel.console();
     const QImage consoleImage = console.grab().toImage();
-    QCOMPARE(consoleImage.size(), QSize(frmCtl::ClientWidth, frmCtl::ClientHeight));
+    QCOMPARE(consoleImage.size(), console.size());
+    QCOMPARE(console.frameGeometry().width(), frmCtl::NarrowWidth);
     std::vector<QWidget*> buttons(console.CommandButton1.begin(), console.CommandButton1.end());
     buttons.insert(buttons.end(), console.Command2.begin(), console.Command2.end());
     for (QWidget* button : buttons)

@@ -101,6 +101,9 @@ private slots:
     void informationDigits();
     void lateNightFares();
     void frameSwitchByDoubleClick();
+    void frameSwitchIgnoresWhatLiesOnTheFrame_data();
+    void frameSwitchIgnoresWhatLiesOnTheFrame();
+    void listClicksAlwaysSound();
     void renderBoard();
     void displayClearAndRelease_data();
     void displayClearAndRelease();
@@ -538,6 +541,57 @@ void MainJobTest::frameSwitchByDoubleClick()
     QTest::mouseDClick(m_console->Frame1[0], Qt::LeftButton, {}, QPoint(100, 150));
     QCOMPARE(m_console->EntryMode(), 0);
     QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
+}
+
+void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("系統設定") << "Label5" << 0;
+    QTest::newRow("系　統") << "Label6" << 0;
+    QTest::newRow("区間") << "Label7" << 0;
+    QTest::newRow("entry display box") << "Label9" << 1;
+    QTest::newRow("route entry") << "Label2_0" << 1;
+}
+
+void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame()
+{
+    QFETCH(QString, label);
+    QFETCH(int, frame);
+    if (frame == 0)
+        m_console->Frame1_DblClick(1); // the list frame in front
+    const int before = m_console->EntryMode();
+    auto* target = m_console->Frame1[size_t(frame)]->findChild<QWidget*>(label);
+    QVERIFY(target);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(2, target->height() / 2));
+    QCOMPARE(m_console->EntryMode(), before);
+}
+
+void MainJobTest::listClicksAlwaysSound()
+{
+    setSound(1, "key.wav");
+    const auto sounds = [this] {
+        return int(m_media.commands().filter(QStringLiteral("open \"%1\"").arg(m_dir.filePath("key.wav"))).size());
+    };
+    QListWidget* list = m_console->List2[0];
+    const auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    };
+    list->scrollToItem(list->item(3));
+    click(3);
+    QCOMPARE(sounds(), 1);
+    QCOMPARE(list->currentRow(), 3);
+    // The digit already chosen: no change, but a click.
+    click(3);
+    QCOMPARE(sounds(), 2);
+    // A change by the keys sounds once; the click that follows on the same digit sounds again.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(sounds(), 3);
+    QCoreApplication::processEvents();
+    list->scrollToItem(list->item(4));
+    click(4);
+    QCOMPARE(list->currentRow(), 4);
+    QCOMPARE(sounds(), 4);
 }
 
 // The board and the console as the first-run walk-through shows them: route 12 set at section 1,

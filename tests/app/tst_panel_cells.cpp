@@ -2,6 +2,7 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/PanelLayout.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "gui/Fonts.h"
@@ -10,10 +11,13 @@
 #include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
+#include "text/BoardSize.h"
 #include "text/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QDir>
+#include <QHash>
+#include <QLabel>
 #include <QTimer>
 
 #include <optional>
@@ -33,6 +37,8 @@ private slots:
     void doubleClickSettings_data();
     void doubleClickSettings();
     void doubleClickWithoutUserSetOpensNothing();
+    void cellsTakeEveryPixelOfTheirRectangle();
+    void cellUpdateLeavesTheLabelsAlone();
     void renderLampTest();
 };
 
@@ -196,6 +202,51 @@ void PanelCellsTest::doubleClickWithoutUserSetOpensNothing()
     }
     QVERIFY(library.calls().isEmpty());
     QVERIFY(panel.console()->isEnabled());
+}
+
+void PanelCellsTest::cellsTakeEveryPixelOfTheirRectangle()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    for (int i = 1; i <= BoardSize::CellCount; ++i) {
+        const QRect cell = PanelLayout::cellRect(i);
+        // The corners and the top row, where the label above may reach in.
+        for (const QPoint& at : {cell.topLeft(), QPoint(cell.center().x(), cell.top()), cell.topRight(),
+                                 cell.bottomLeft(), cell.bottomRight()})
+            QVERIFY2(panel.childAt(at) == panel.Degit[size_t(i)],
+                     qPrintable(QStringLiteral("cell %1 at %2,%3").arg(i).arg(at.x()).arg(at.y())));
+    }
+}
+
+void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    struct Painted : QObject
+    {
+        QHash<QObject*, int> count;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            count[watched] += event->type() == QEvent::Paint;
+            return false;
+        }
+    } painted;
+    // Label 1 reaches a pixel into cell 1; label 19 does not reach cell 19.
+    const std::array<int, 2> cells = {1, 19};
+    for (int i : cells) {
+        panel.lblSeiriNum[size_t(i)]->installEventFilter(&painted);
+        panel.Degit[size_t(i)]->installEventFilter(&painted);
+    }
+    QCoreApplication::processEvents();
+    painted.count.clear();
+    for (int i : cells)
+        panel.Degit[size_t(i)]->setValue(int16_t(120 + i));
+    QTRY_VERIFY(painted.count.value(panel.Degit[1]) > 0 && painted.count.value(panel.Degit[19]) > 0);
+    for (int i : cells)
+        QCOMPARE(painted.count.value(panel.lblSeiriNum[size_t(i)]), 0);
 }
 
 // The whole panel with every segment lit, as after a route set, and with a stop's fares; both

@@ -357,12 +357,12 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
 {
     Board board;
     QPushButton* toggle = board.console.ui().Check4;
-    QCOMPARE(board.console.width(), frmCtl::ClientWidth);
+    QCOMPARE(board.console.frameGeometry().width(), 359);
     QCOMPARE(toggle->text(), QStringLiteral(">>"));
 
     toggle->click();
-    // The outer width of 600 pixels is the client width and the window's border.
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 600);
+    // 600 pixels is the outer width: the client width and the window's frame.
+    QCOMPARE(board.console.frameGeometry().width(), 600);
     QCOMPARE(board.console.height(), frmCtl::ClientHeight);
     QCOMPARE(toggle->text(), QStringLiteral("<<"));
     QCOMPARE(toggle->toolTip(), QStringLiteral("整理券プレビューを隠します"));
@@ -370,8 +370,7 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
     QVERIFY(board.console.rect().contains(board.console.ui().Combo1->geometry()));
 
     toggle->click();
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 359);
-    QCOMPARE(board.console.width(), frmCtl::ClientWidth);
+    QCOMPARE(board.console.frameGeometry().width(), 359);
     QCOMPARE(toggle->text(), QStringLiteral(">>"));
     QCOMPARE(toggle->toolTip(), QStringLiteral("整理券プレビューを開きます"));
     // Narrow, the console ends left of the preview, the company list and their caption.
@@ -382,7 +381,7 @@ void PreviewConsoleTest::check4WidensAndNarrowsTheConsole()
     // The settings load sets the state and runs the handling.
     toggle->setChecked(true);
     board.console.Check4_Click();
-    QCOMPARE(board.console.width() + frmCtl::BorderWidth, 600);
+    QCOMPARE(board.console.frameGeometry().width(), 600);
 }
 
 void PreviewConsoleTest::rightButtonPopsUpTheCopyMenu()
@@ -519,7 +518,8 @@ void PreviewConsoleTest::renderConsoleWithPreview()
     board.console.ui().Combo1->setCurrentIndex(0);
     board.console.previewStep(sampleStop(3));
     const QImage image = board.console.grab().toImage();
-    QCOMPARE(image.size(), QSize(600 - frmCtl::BorderWidth, frmCtl::ClientHeight));
+    QCOMPARE(image.size(), board.console.size());
+    QCOMPARE(board.console.frameGeometry().width(), 600);
     // The ticket is drawn in the preview box: ink on the white paper.
     const QRect box(board.console.picSeirikenPrev->mapTo(&board.console, QPoint()),
                     board.console.picSeirikenPrev->size());

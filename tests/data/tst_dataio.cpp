@@ -241,6 +241,18 @@ void DataIoTest::noRecordPastTheTableIsRead()
     buffer.open(QIODevice::ReadOnly);
     QCOMPARE(loadLikeRouteSet(buffer), int(ErrorTable::SubscriptOutOfRange));
     QCOMPARE(DataIo::FareData(301).Chimei, QStringLiteral("停留所301"));
+
+    // Nor more bytes than the records can take: two stops, then a hole of 8 GiB (a sparse file,
+    // which takes no disk), of which nothing past the two records is read into memory.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("12.hy3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(Hy3Builder().count(2).numberedStops(1, 2).bytes()) > 0);
+    QVERIFY(file.resize(qint64(8) << 30));
+    file.close();
+    QCOMPARE(errorOf([&] { DataIo::OpenFareFile(file); }), 0);
+    QCOMPARE(loadLikeRouteSet(file), 0);
+    QCOMPARE(DataIo::FareData(2).Chimei, QStringLiteral("停留所2"));
 }
 
 void DataIoTest::recordCounts()

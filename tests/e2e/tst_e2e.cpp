@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -384,7 +385,7 @@ void EndToEndTest::ticketPreview()
 
     // ">>" opens the preview beside the console; the next stop draws its ticket.
     press(ui().Check4);
-    QCOMPARE(console().width() + frmCtl::BorderWidth, 600);
+    QCOMPARE(console().frameGeometry().width(), 600);
     QVERIFY(E2eBoard::reachable(console().picSeirikenPrev));
     QCOMPARE(ui().Combo1->count(), 2);
     ui().Combo1->setCurrentIndex(1);
@@ -430,7 +431,11 @@ void EndToEndTest::secondStart()
     // What the settings file brought back: both windows' places, the console's sliders, entry
     // frame and late-night switch, and the options.
     QCOMPARE(panel().pos(), PanelPlace);
-    QCOMPARE(console().pos(), ConsolePlace);
+    // The console comes back where the user left it; the preview it reopens with keeps it on the
+    // screen, moved left as far as needed, and the settings file keeps the user's place.
+    QCOMPARE(console().storedPos(), ConsolePlace);
+    QVERIFY(console().screen()->availableGeometry().contains(console().frameGeometry()));
+    QCOMPARE(console().pos().y(), ConsolePlace.y());
     QCOMPARE(console().HScroll1[0]->value(), ScrollSpeed);
     QCOMPARE(console().HScroll1[1]->value(), ScrollWait);
     QCOMPARE(console().Label1[0]->text(), QString::number(ScrollSpeed));
@@ -439,7 +444,7 @@ void EndToEndTest::secondStart()
     QVERIFY(E2eBoard::reachable(console().Command1[0]));
     QVERIFY(ui().Check2->isChecked());
     QVERIFY(ui().Check4->isChecked());
-    QCOMPARE(console().width() + frmCtl::BorderWidth, 600);
+    QCOMPARE(console().frameGeometry().width(), 600);
     QCOMPARE(options().pagePreview().txtSeiriPlgDir->text(),
              QDir(qEnvironmentVariable("LUMI_SAMPLES")).filePath(QStringLiteral("plugins/rich.4SP")));
     QCOMPARE(options().fareFolder(), QDir::toNativeSeparators(m_board->dataFolder()));

@@ -633,7 +633,7 @@ QString FuzzTest::checkConsole()
                 .arg(console->HScroll1[i]->value())
                 .arg(console->Label1[i]->text());
     }
-    const bool wide = console->width() + frmCtl::BorderWidth == 600;
+    const bool wide = console->frameGeometry().width() == frmCtl::WideWidth;
     if (wide != u.Check4->isChecked())
         return QStringLiteral("the console is %1 pixels wide with \"%2\"").arg(console->width()).arg(u.Check4->text());
     if (u.Check1->isChecked()) {

@@ -302,7 +302,7 @@ void SettingsWindowsTest::roundTripThroughTheWindows()
     QCOMPARE(o.pagePreview().txtSeiriPlgDir->text(), richPlugin());
     // The stored plug-in was loaded and described; ">>" ran its handling and widened the console.
     QCOMPARE(o.pagePreview().List1->count(), 10);
-    QCOMPARE(c.width(), frmCtl::WideWidth - frmCtl::BorderWidth);
+    QCOMPARE(c.frameGeometry().width(), frmCtl::WideWidth);
     QVERIFY(o.pagePreview().Option4[2]->isChecked());
     QVERIFY(!o.pagePreview().Option4[0]->isChecked());
     QCOMPARE(o.pagePreview().Label10->text(), QStringLiteral("2027/01/02"));

@@ -24,6 +24,7 @@ class TextTest : public QObject
     Q_OBJECT
 
 private slots:
+    void decoderGivesWhatToUnicodeGives();
     void roundTrip_data();
     void roundTrip();
     void unmappableBecomesQuestionMark();
@@ -77,6 +78,21 @@ void TextTest::roundTrip()
     QCOMPARE(Cp932::fromUnicode(text), bytes);
     QCOMPARE(Cp932::toUnicode(bytes), text);
     QVERIFY(Cp932::canEncode(text));
+}
+
+void TextTest::decoderGivesWhatToUnicodeGives()
+{
+    // One converter for many texts in a row: a text cut inside a character must not change the next.
+    const QList<QByteArray> texts = {QByteArray("\x93\x8C\x8B\x9E\x89\x77"),
+                                     QByteArray("\x93"),
+                                     QByteArray("\x8C\x8B"),
+                                     QByteArray(),
+                                     QByteArray("A\x93"),
+                                     QByteArray("\xB1\x81\x60")};
+    Cp932::Decoder decoder;
+    for (int round = 0; round < 2; ++round)
+        for (const QByteArray& bytes : texts)
+            QCOMPARE(decoder.toUnicode(bytes), Cp932::toUnicode(bytes));
 }
 
 void TextTest::unmappableBecomesQuestionMark()

@@ -192,6 +192,8 @@ SegmentRow rowFor(int style, int sizeClass, int keta, const QString& text, bool 
 
 } // namespace
 
+Q_DECLARE_METATYPE(SegmentRow)
+
 class tst_M_Degit : public QObject
 {
     Q_OBJECT
@@ -211,6 +213,8 @@ private slots:
     void regularWeightWithExtraSpacingLinesUp();
     void crispAtPixelRatio_data();
     void crispAtPixelRatio();
+    void keptPictureIsTheRowsOwn_data();
+    void keptPictureIsTheRowsOwn();
     void newCellShowsOnlyBackground();
     void propertyRules_data();
     void propertyRules();
@@ -490,6 +494,43 @@ void tst_M_Degit::crispAtPixelRatio_data()
     QTest::newRow("1.5") << 1.5;
     QTest::newRow("2") << 2.0;
     QTest::newRow("3") << 3.0;
+}
+
+void tst_M_Degit::keptPictureIsTheRowsOwn_data()
+{
+    QTest::addColumn<SegmentRow>("row");
+    QTest::addColumn<qreal>("ratio");
+    const SegmentRow base = rowFor(1, 0, 4, "1230");
+    auto changed = [&](auto change) {
+        SegmentRow row = base;
+        change(row);
+        return row;
+    };
+    QTest::newRow("the same row") << base << 1.0;
+    QTest::newRow("another ratio") << base << 2.0;
+    QTest::newRow("another text") << changed([](SegmentRow& r) { r.text = "1240"; }) << 1.0;
+    QTest::newRow("another size") << changed([](SegmentRow& r) { r.size = QSize(60, 20); }) << 1.0;
+    QTest::newRow("another background") << changed([](SegmentRow& r) { r.backColor = 0x000000; }) << 1.0;
+    QTest::newRow("another unlit colour") << changed([](SegmentRow& r) { r.baseColor = 0x0000FF; }) << 1.0;
+    QTest::newRow("another lit colour") << changed([](SegmentRow& r) { r.digitColor = 0x00FF00; }) << 1.0;
+    QTest::newRow("another face") << changed([](SegmentRow& r) { r.faceName = SegmentFace::faceName(2); }) << 1.0;
+    QTest::newRow("another point size") << changed([](SegmentRow& r) { r.pointSize = SegmentFace::pointSize(1); })
+                                        << 1.0;
+    QTest::newRow("regular weight") << changed([](SegmentRow& r) { r.bold = false; }) << 1.0;
+    QTest::newRow("extra spacing") << changed([](SegmentRow& r) { r.charExtra = 2; }) << 1.0;
+    QTest::newRow("fewer positions") << changed([](SegmentRow& r) { r.keta = 3; }) << 1.0;
+}
+
+// A cell copies back pictures it drew before; whatever it kept, a row gets its own picture.
+void tst_M_Degit::keptPictureIsTheRowsOwn()
+{
+    QFETCH(SegmentRow, row);
+    QFETCH(qreal, ratio);
+    const SegmentRow base = rowFor(1, 0, 4, "1230");
+    const QImage basePicture = SegmentPainter::cachedRender(base, 1.0);
+    QCOMPARE(SegmentPainter::cachedRender(row, ratio), SegmentPainter::render(row, ratio));
+    QCOMPARE(SegmentPainter::cachedRender(row, ratio), SegmentPainter::render(row, ratio));
+    QCOMPARE(SegmentPainter::cachedRender(base, 1.0), basePicture);
 }
 
 // The picture is drawn at the screen's resolution, not scaled up: at every ratio the straight

@@ -1,0 +1,80 @@
+// Start-up to both windows shown, beside a bare Qt Widgets program showing one label, each started
+// as its own process in the same benchmark run; and the peak resident memory of the program after
+// start-up and after the first route set. The time runs from starting the process to its report
+// that its windows are exposed and painted.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Run
+{
+    double shownSeconds = -1;
+    QMap<QByteArray, double> peakMiB; // per reported moment
+};
+
+Run runOnce(const QString& program)
+{
+    Run run;
+    QProcess child;
+    // The program notes on its error output that it has no audio device, once per start.
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, {});
+    while (child.waitForReadyRead(10000) || child.canReadLine()) {
+        while (child.canReadLine()) {
+            const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+            if (words.value(0) == "shown" && run.shownSeconds < 0)
+                run.shownSeconds = double(clock.nsecsElapsed()) / 1e9;
+            run.peakMiB[words.value(0)] = words.value(1).toDouble() / 1024.0;
+        }
+        if (child.state() == QProcess::NotRunning)
+            break;
+    }
+    child.waitForFinished(10000);
+    return run;
+}
+
+void startUp(benchmark::State& state, const QString& program)
+{
+    Run last;
+    for (auto _ : state) {
+        last = runOnce(program);
+        if (last.shownSeconds < 0) {
+            state.SkipWithError("the program never reported its windows shown");
+            return;
+        }
+        state.SetIterationTime(last.shownSeconds);
+    }
+    for (auto it = last.peakMiB.cbegin(); it != last.peakMiB.cend(); ++it)
+        state.counters["peak_MiB_" + it.key().toStdString()] = it.value();
+    if (last.peakMiB.contains("route-failed"))
+        state.SkipWithError("the route set failed");
+}
+
+void BM_StartUp_BareLabel(benchmark::State& state)
+{
+    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/startup_bare"));
+}
+BENCHMARK(BM_StartUp_BareLabel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_StartUp_Program(benchmark::State& state)
+{
+    startUp(state, QStringLiteral(LUMI_BENCH_DIR "/startup_app"));
+}
+BENCHMARK(BM_StartUp_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

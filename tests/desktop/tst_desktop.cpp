@@ -1,0 +1,426 @@
+// The windows on a real desktop: Xvfb with openbox, started by the test fixture, the windows on
+// the xcb platform. Frames, title bars, placement, focus and minimising are the window manager's,
+// and every place is checked where the X server has it.
+#include "XProbe.h"
+
+#include "app/AppModules.h"
+#include "app/AppStart.h"
+#include "app/Form1.h"
+#include "app/PanelLayout.h"
+#include "app/frmCtl.h"
+#include "settings/CheckBox.h"
+#include "formats/IniCodec.h"
+#include "settings/OptionPageData.h"
+#include "settings/OptionPagePreview.h"
+#include "settings/frmOption.h"
+#include "settings/mdlIniIo.h"
+#include "sound/mdlM_Tape.h"
+#include "support/DocImages.h"
+#include "support/FixedClock.h"
+#include "support/SpeechScripted.h"
+#include "text/Clock.h"
+#include "text/UserWait.h"
+
+#include "ui_frmCtl.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The program's modules with its settings file in a folder of the test's, and an end that
+// leaves the process running so the next start can follow.
+class DesktopModules : public AppModules
+{
+public:
+    explicit DesktopModules(QString file) : m_file(std::move(file)) {}
+    QString settingsFile() const override { return m_file; }
+    void endProgram() override { ++ended; }
+    int ended = 0;
+
+private:
+    QString m_file;
+};
+
+// One run of the program: start-up as main() does it, the quit through the real question.
+struct Run
+{
+    explicit Run(const QString& settingsFile)
+        : modules(std::make_unique<DesktopModules>(settingsFile)), panel(std::make_unique<Form1>(*modules))
+    {
+        panel->startUp();
+    }
+    ~Run()
+    {
+        panel.reset();
+        modules.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mdlM_Tape::reset();
+    }
+    frmCtl& console() const { return *panel->console(); }
+
+    std::unique_ptr<DesktopModules> modules;
+    std::unique_ptr<Form1> panel;
+};
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The X frame of a window once the window manager has framed it and the program has put it
+// where it wants it: unchanged across a few polls.
+QRect settledFrame(QWidget& window)
+{
+    QRect last;
+    int same = 0;
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            const QRect now = XProbe::frame(window.winId());
+            same = now.isValid() && now == last && window.frameGeometry() == now ? same + 1 : 0;
+            last = now;
+            return same >= 3;
+        },
+        20000);
+    return last;
+}
+
+// Opens a modal window with `open` and runs `script` on it once the window manager shows it.
+// Whatever the script leaves, the window is closed before this returns, so a failure never
+// leaves the test waiting. Fails when no modal window came.
+void whileModal(const std::function<void()>& open, const std::function<void(QWidget*)>& script)
+{
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (seen || !modal || !modal->isVisible() || !XProbe::viewable(modal->winId()))
+            return;
+        seen = true;
+        poll.stop();
+        script(modal);
+        if (QApplication::activeModalWidget() == modal) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->hide();
+        }
+    });
+    poll.start();
+    QTimer::singleShot(0, open);
+    QTRY_VERIFY_WITH_TIMEOUT(seen, 15000);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// Presses keys on the X keyboard, into the window that has the focus.
+void pressKeys(QWidget* window, const QString& keys)
+{
+    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(XProbe::xdotool({QStringLiteral("key"), keys}));
+}
+
+// A click of the X mouse at a point of the screen, once or twice.
+void clickAt(const QPoint& at, int clicks = 1)
+{
+    QVERIFY(XProbe::xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+                             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
+}
+
+QPoint centreOnScreen(QWidget* widget)
+{
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// The quit question answered with the keys that answer it (Alt+Y for Yes, Alt+N for No).
+void quitWith(Run& run, const QString& keys)
+{
+    whileModal([&run] { run.console().close(); },
+               [&keys](QWidget* modal) {
+                   auto* box = qobject_cast<QMessageBox*>(modal);
+                   QVERIFY(box);
+                   QCOMPARE(box->windowTitle(), QStringLiteral("ルミボードアプリの終了確認"));
+                   pressKeys(box, keys);
+                   QTRY_VERIFY(!box->isVisible());
+               });
+}
+
+} // namespace
+
+class DesktopTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void restartsKeepThePlaces_data();
+    void restartsKeepThePlaces();
+    void previewAtTheCornerStaysOnTheScreen();
+    void optionsDialogCannotBeMinimised();
+    void quitQuestionSpeaksJapanese();
+    void cellTopRowOpensItsSettings_data();
+    void cellTopRowOpensItsSettings();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+};
+
+void DesktopTest::initTestCase()
+{
+    // The window manager is there once it frames a window: on a busy machine it may still be
+    // setting itself up when the fixture has seen it start.
+    QWidget probe;
+    probe.resize(60, 40);
+    probe.show();
+    QTRY_VERIFY_WITH_TIMEOUT(XProbe::frame(probe.winId()).isValid(), 30000);
+}
+
+void DesktopTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_file = m_dir->filePath(QStringLiteral("LB-120.in4"));
+    mdlM_Tape::setEngineFactory([] { return std::make_unique<SpeechScripted>(); });
+}
+
+void DesktopTest::restartsKeepThePlaces_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QPoint>("consoleAt");
+    QTest::addColumn<QPoint>("panelAt");
+    QTest::newRow("first start's places") << false << QPoint() << QPoint();
+    QTest::newRow("places from the settings file") << true << QPoint(701, 433) << QPoint(157, 91);
+}
+
+void DesktopTest::restartsKeepThePlaces()
+{
+    QFETCH(bool, stored);
+    QFETCH(QPoint, consoleAt);
+    QFETCH(QPoint, panelAt);
+    {
+        Run first(m_file);
+        const QRect frame = settledFrame(first.console());
+        // The first start puts the console's frame into the corner of the screen.
+        QCOMPARE(frame.bottomRight(), availableArea().bottomRight());
+        QCOMPARE(settledFrame(*first.panel).topLeft(), QPoint(0, 0));
+        quitWith(first, QStringLiteral("alt+y"));
+        QCOMPARE(first.modules->ended, 1);
+    }
+    if (stored) {
+        IniData data = IniCodec::decode(fileBytes(m_file));
+        data.ctrl.left = mdlIniIo::toTwips(consoleAt.x());
+        data.ctrl.top = mdlIniIo::toTwips(consoleAt.y());
+        data.form.left = mdlIniIo::toTwips(panelAt.x());
+        data.form.top = mdlIniIo::toTwips(panelAt.y());
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(file.write(IniCodec::encode(data)) > 0);
+    }
+    const QByteArray bytes = fileBytes(m_file);
+    QRect consoleFrame;
+    QRect panelFrame;
+    for (int start = 1; start <= 3; ++start) {
+        Run run(m_file);
+        const QRect c = settledFrame(run.console());
+        const QRect p = settledFrame(*run.panel);
+        if (start == 1) {
+            consoleFrame = c;
+            panelFrame = p;
+            if (stored) {
+                QCOMPARE(c.topLeft(), consoleAt);
+                QCOMPARE(p.topLeft(), panelAt);
+            } else {
+                QCOMPARE(c.bottomRight(), availableArea().bottomRight());
+            }
+        }
+        QCOMPARE(c, consoleFrame);
+        QCOMPARE(p, panelFrame);
+        quitWith(run, QStringLiteral("alt+y"));
+        // Nothing moved, nothing changed: the file is the same to the byte, its places included.
+        QCOMPARE(fileBytes(m_file), bytes);
+    }
+}
+
+void DesktopTest::previewAtTheCornerStaysOnTheScreen()
+{
+    // The ticket's date and time stay the same from one picture to the next.
+    FixedClock clock(QDateTime(QDate(2025, 4, 1), QTime(8, 15)));
+    Clock::install(&clock);
+    const auto systemClock = qScopeGuard([] { Clock::install(nullptr); });
+    Run run(m_file);
+    // Route 12 of the samples set at section 1, with the sample plug-in drawing its ticket.
+    frmOption& options = run.modules->options(*run.panel);
+    options.pageData().Text2[0]->setText(QStringLiteral(LUMI_SAMPLES));
+    const QString rich = QDir(QStringLiteral(LUMI_SAMPLES)).filePath(QStringLiteral("plugins/rich.4SP"));
+    options.pagePreview().chkUseSeiriPrev->click();
+    options.pagePreview().txtSeiriPlgDir->setText(rich);
+    QVERIFY(options.SetPlgin(rich) != 0);
+    run.console().ui().Combo1->setCurrentIndex(1);
+    UserWait::setWaitHook([](int) {});
+    for (int key : {10, 1, 2, 11, 1})
+        run.console().CommandButton1[size_t(key)]->click();
+    run.console().Command1[1]->click();
+    UserWait::setWaitHook(nullptr);
+    QVERIFY(run.console().Command2[1]->isEnabled());
+
+    const QRect corner = settledFrame(run.console());
+    QCOMPARE(corner.bottomRight(), availableArea().bottomRight());
+    QCOMPARE(corner.width(), frmCtl::NarrowWidth);
+
+    QPushButton* toggle = run.console().ui().Check4;
+    clickAt(centreOnScreen(toggle));
+    QTRY_COMPARE(toggle->text(), QStringLiteral("<<"));
+    const QRect wide = settledFrame(run.console());
+    QCOMPARE(wide.width(), frmCtl::WideWidth);
+    QVERIFY2(availableArea().contains(wide), qPrintable(QStringLiteral("frame %1,%2 %3 x %4")
+                                                            .arg(wide.x())
+                                                            .arg(wide.y())
+                                                            .arg(wide.width())
+                                                            .arg(wide.height())));
+    QCOMPARE(wide.right(), availableArea().right());
+    QCOMPARE(wide.top(), corner.top());
+    QVERIFY(run.console().picSeirikenPrev->visibleRegion().boundingRect().size() ==
+            run.console().picSeirikenPrev->size());
+
+    // The screen's corner with the console and its preview, frame included.
+    const QRect shot = QRect(wide.topLeft() - QPoint(24, 24), wide.bottomRight()).intersected(availableArea());
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(shot);
+    QVERIFY(!screen.isNull());
+    QVERIFY(DocImages::keep(screen, QStringLiteral("console-preview-desktop.png")));
+
+    clickAt(centreOnScreen(toggle));
+    QTRY_COMPARE(toggle->text(), QStringLiteral(">>"));
+    QCOMPARE(settledFrame(run.console()), corner);
+    quitWith(run, QStringLiteral("alt+y"));
+    const IniData data = IniCodec::decode(fileBytes(m_file));
+    QCOMPARE(QPoint(mdlIniIo::fromTwips(data.ctrl.left), mdlIniIo::fromTwips(data.ctrl.top)), corner.topLeft());
+}
+
+void DesktopTest::optionsDialogCannotBeMinimised()
+{
+    Run run(m_file);
+    settledFrame(run.console());
+    whileModal([&run] { run.console().ui().Command4->click(); },
+               [&run](QWidget* modal) {
+                   QCOMPARE(modal->windowTitle(), QStringLiteral("オプション"));
+                   // The frame offers no minimise, maximise or close box.
+                   QVERIFY(!(modal->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                                     Qt::WindowCloseButtonHint)));
+                   // A window manager that minimises it all the same does not keep it minimised.
+                   bool minimised = false;
+                   const QMetaObject::Connection watch =
+                       QObject::connect(modal->windowHandle(), &QWindow::windowStateChanged,
+                                        [&minimised](Qt::WindowState state) { minimised |= state == Qt::WindowMinimized; });
+                   QVERIFY(XProbe::xdotool({QStringLiteral("windowminimize"), QString::number(modal->winId())}));
+                   QTRY_VERIFY(minimised);
+                   QObject::disconnect(watch);
+                   QTRY_VERIFY(XProbe::viewable(modal->winId()) && XProbe::viewable(run.console().winId()));
+                   QTRY_VERIFY(!modal->isMinimized() && !run.console().isMinimized());
+                   QTRY_VERIFY(modal->isActiveWindow());
+                   clickAt(centreOnScreen(run.modules->options(*run.panel).Command4));
+                   QTRY_VERIFY(!modal->isVisible());
+               });
+    QVERIFY(run.console().isEnabled());
+    quitWith(run, QStringLiteral("alt+y"));
+}
+
+void DesktopTest::quitQuestionSpeaksJapanese()
+{
+    Run run(m_file);
+    settledFrame(run.console());
+    const auto ask = [&run](const QString& keys) {
+        whileModal([&run] { run.console().close(); },
+                   [&keys](QWidget* modal) {
+                       auto* box = qobject_cast<QMessageBox*>(modal);
+                       QVERIFY(box);
+                       QCOMPARE(box->text(), QStringLiteral("ルミボードアプリを終了しますか？"));
+                       QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+                       QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+                       // No minimise or maximise box asked of the window manager.
+                       QVERIFY(!(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+                       pressKeys(box, keys);
+                       QTRY_VERIFY(!box->isVisible());
+                   });
+    };
+    ask(QStringLiteral("alt+n"));
+    QCOMPARE(run.modules->ended, 0);
+    QVERIFY(run.console().isVisible());
+    QVERIFY(!QFile::exists(m_file));
+    ask(QStringLiteral("alt+y"));
+    QCOMPARE(run.modules->ended, 1);
+    QVERIFY(QFile::exists(m_file));
+}
+
+void DesktopTest::cellTopRowOpensItsSettings_data()
+{
+    QTest::addColumn<int>("cell");
+    // Rows 1, 3 and 6 have their labels reaching a pixel into the cells; rows 2 and 7 do not.
+    for (int cell : {1, 20, 37, 91, 109})
+        QTest::newRow(qPrintable(QStringLiteral("cell %1").arg(cell))) << cell;
+}
+
+void DesktopTest::cellTopRowOpensItsSettings()
+{
+    QFETCH(int, cell);
+    Run run(m_file);
+    settledFrame(*run.panel);
+    const QRect rect = PanelLayout::cellRect(cell);
+    const QPoint topRow = run.panel->mapToGlobal(QPoint(rect.center().x(), rect.top()));
+    bool consoleDisabled = false;
+    whileModal([topRow] { clickAt(topRow, 2); },
+               [&](QWidget* modal) {
+                   QCOMPARE(modal->windowTitle(), QStringLiteral("表示桁の設定"));
+                   consoleDisabled = !run.console().isEnabled();
+               });
+    QVERIFY(consoleDisabled);
+    QVERIFY(run.console().isEnabled());
+    quitWith(run, QStringLiteral("alt+y"));
+}
+
+// Run as `tst_desktop --doc-images DIR previewAtTheCornerStaysOnTheScreen` on a desktop (the
+// doc-images target does so), it keeps the picture of the console at the screen's corner in DIR.
+int main(int argc, char* argv[])
+{
+    DocImages::takeOption(argc, argv);
+    // The fixture's desktop: its display number is known only once the server runs.
+    if (const QString dir = qEnvironmentVariable("LUMI_DESKTOP_DIR"); !dir.isEmpty()) {
+        QFile display(QDir(dir).filePath(QStringLiteral("display")));
+        if (!display.open(QIODevice::ReadOnly)) {
+            qCritical("no desktop in %s", qPrintable(dir));
+            return 1;
+        }
+        qputenv("DISPLAY", display.readAll().trimmed());
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    AppStart::prepare(app);
+    DesktopTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_desktop.moc"

@@ -16,9 +16,11 @@ public:
 
     QString systemName() override;
     void setGroupEnabled(bool enabled) override;
+    bool groupEnabled() override;
     void setGroupCaption(const QString& caption) override;
     void setGroupToolTip(const QString& text) override;
     void setButtonsEnabled(bool enabled) override;
+    bool buttonsEnabled() override;
     bool alwaysPlayChime() override;
     bool waitForChime() override;
     QString soundFile(int index) override;

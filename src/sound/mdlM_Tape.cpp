@@ -20,6 +20,18 @@ namespace {
 
 const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 
+// What a load replaces, kept so that a refused route set can put it back.
+struct Loaded
+{
+    QList<TapeEntry> entries;
+    int32_t count = 0;
+    int32_t index = 0;
+    QString toolTip;
+    SpeechReadings readings;
+    bool groupEnabled = false;
+    bool buttonsEnabled = false;
+};
+
 struct Tape
 {
     // Entry i is entries[i - 1]. A file that failed part-way counts all its lines, of which only
@@ -27,7 +39,9 @@ struct Tape
     QList<TapeEntry> entries;
     int32_t count = 0;
     int32_t index = 0;
+    QString toolTip; // the group's, as last set
     bool available = false;
+    std::optional<Loaded> beforeLoad;
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
     EngineFactory factory;
@@ -63,11 +77,17 @@ const TapeEntry& entryAt(int32_t i)
 }
 
 // The group's tool tip says why the route has no announcements; empty after a good load.
+void setToolTip(const QString& text)
+{
+    tape().toolTip = text;
+    if (tape().host)
+        tape().host->setGroupToolTip(text);
+}
+
 void refuse(const QString& why)
 {
     setGroupEnabled(false);
-    if (tape().host)
-        tape().host->setGroupToolTip(why);
+    setToolTip(why);
 }
 
 QString shown(const QString& path)
@@ -138,6 +158,11 @@ void TapeInit()
 void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
+    // Kept before anything can change (the lists share their data until then).
+    t.beforeLoad = Loaded{t.entries,   t.count,
+                          t.index,     t.toolTip,
+                          t.readings,  t.host && t.host->groupEnabled(),
+                          t.host && t.host->buttonsEnabled()};
     if (systemName() == NoSpeechSystem)
         return;
 
@@ -186,13 +211,30 @@ void TapeLoad(const QString& folder, const QString& route)
         return;
     }
 
-    if (t.host)
-        t.host->setGroupToolTip({});
+    setToolTip({});
     if (t.available && t.host) {
         t.host->setGroupEnabled(true);
         t.host->setButtonsEnabled(true);
     }
     t.index = 0;
+}
+
+void TapeRestore()
+{
+    Tape& t = tape();
+    if (!t.beforeLoad)
+        return;
+    Loaded before = std::move(*t.beforeLoad);
+    t.beforeLoad.reset();
+    t.entries = std::move(before.entries);
+    t.count = before.count;
+    t.index = before.index;
+    t.readings = std::move(before.readings);
+    setToolTip(before.toolTip);
+    if (t.host) {
+        t.host->setGroupEnabled(before.groupEnabled);
+        t.host->setButtonsEnabled(before.buttonsEnabled);
+    }
 }
 
 void TapeNext()
@@ -322,8 +364,10 @@ void reset()
     TapeRelease();
     t.entries.clear();
     t.count = 0;
+    t.toolTip.clear();
     t.readings.clear();
     t.index = 0;
+    t.beforeLoad.reset();
     t.available = false;
     t.host = nullptr;
     t.factory = nullptr;

@@ -83,6 +83,12 @@ public:
     // The properties that differ from a new cell's defaults, as a host layout stores them.
     InstanceProperties storedProperties() const;
 
+    // Draws the cell `zoom` times as large, at full resolution: the host gives it a place that
+    // much larger, and the cell lays its digits out in its own pixels (the place divided by the
+    // zoom) as at zoom 1. A new size from Keta or DegitSize is that much larger too.
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom);
+
     // The cell's picture as last drawn (what painting copies to the screen).
     const QImage& picture() const { return m_picture; }
     QSize sizeHint() const override;
@@ -100,6 +106,8 @@ private:
     void DrawDegit(const DegitValue& value);
     void resizeToDigits();
     void renderPicture(qreal ratio);
+    // The surface in the cell's own pixels: its size divided by the zoom.
+    QSize ownSize() const;
 
     uint32_t m_BaseForeColor = DefaultBaseForeColor;
     uint32_t m_DegitForeColor = DefaultDegitForeColor;
@@ -114,6 +122,8 @@ private:
     uint32_t m_BackColor = DefaultBackColor;
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
+    qreal m_zoom = 1.0;
+    qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
 
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize

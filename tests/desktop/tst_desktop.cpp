@@ -184,6 +184,7 @@ private slots:
     void quitQuestionSpeaksJapanese();
     void cellTopRowOpensItsSettings_data();
     void cellTopRowOpensItsSettings();
+    void fullScreenBoardLeftWithEsc();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -399,6 +400,28 @@ void DesktopTest::cellTopRowOpensItsSettings()
                });
     QVERIFY(consoleDisabled);
     QVERIFY(run.console().isEnabled());
+    quitWith(run, QStringLiteral("alt+y"));
+}
+
+// The full-screen board under the window manager: the whole screen, the console still viewable
+// in front of it on the one screen, and Esc on the board (after a click on it) leaves it for
+// the place it had.
+void DesktopTest::fullScreenBoardLeftWithEsc()
+{
+    Run run(m_file);
+    const QRect before = settledFrame(*run.panel);
+    const WId board = run.panel->winId();
+    run.panel->setFullScreen(true);
+    QTRY_COMPARE_WITH_TIMEOUT(XProbe::client(board), QGuiApplication::primaryScreen()->geometry(), 10000);
+    QVERIFY(XProbe::property(board, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
+    QVERIFY(XProbe::viewable(run.console().winId()));
+    QTRY_VERIFY(run.console().isActiveWindow());
+
+    clickAt(QPoint(4, 4)); // the black margin above the board
+    pressKeys(run.panel.get(), QStringLiteral("Escape"));
+    QTRY_VERIFY(!run.panel->isBoardFullScreen());
+    QTRY_COMPARE_WITH_TIMEOUT(XProbe::client(board).size(), QSize(1018, 305), 10000);
+    QCOMPARE(settledFrame(*run.panel), before);
     quitWith(run, QStringLiteral("alt+y"));
 }
 

@@ -27,7 +27,8 @@ Kind of(const QString& path);
 // waiting: the file is opened non-blocking and checked again once open, so a FIFO put in its
 // place after the check is refused as well. On failure `file` stays closed and the result says
 // why: 53 no such file, 76 no such folder, 75 a folder or a file that is not a regular file, 70
-// a file this user may not read.
+// a file this user may not read. Opened from the checked descriptor, the file no longer knows its
+// name (Qt forgets it): keep the path for messages.
 std::optional<AppError> openForReading(QFile& file);
 
 // Why a path of this kind is not read or written, for messages ("is a folder, not a file").

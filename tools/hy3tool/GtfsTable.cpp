@@ -14,7 +14,7 @@ constexpr qint64 ChunkBytes = 64 * 1024;
 } // namespace
 
 GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
-    : m_fileName(fileName), m_file(QDir(feedDir).filePath(fileName))
+    : m_fileName(fileName), m_path(QDir(feedDir).filePath(fileName)), m_file(m_path)
 {
     switch (FileKind::of(m_file.fileName())) {
     case FileKind::Kind::Absent:
@@ -80,7 +80,7 @@ bool GtfsTable::fill()
     m_buffer = m_file.read(ChunkBytes);
     m_pos = 0;
     if (m_file.error() != QFileDevice::NoError)
-        throw Gtfs::Error{QStringLiteral("cannot read %1: %2").arg(m_file.fileName(), m_file.errorString())};
+        throw Gtfs::Error{QStringLiteral("cannot read %1: %2").arg(m_path, m_file.errorString())};
     if (m_buffer.isEmpty()) {
         m_atEnd = true;
         return false;

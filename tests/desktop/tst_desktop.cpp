@@ -42,6 +42,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -185,12 +186,19 @@ void minimiseAndSeeItBack(QWidget* window, QWidget& console)
         QObject::connect(window->windowHandle(), &QWindow::windowStateChanged,
                          [&minimised](Qt::WindowState state) { minimised |= state == Qt::WindowMinimized; });
     const auto disconnect = qScopeGuard([&watch] { QObject::disconnect(watch); });
-    QVERIFY(XProbe::xdotool({QStringLiteral("windowminimize"), QString::number(window->winId())}));
-    QTRY_VERIFY(minimised);
-    QTRY_VERIFY(XProbe::viewable(window->winId()) && XProbe::viewable(console.winId()));
-    QTRY_VERIFY(!window->isMinimized() && !console.isMinimized());
+    // A request that reaches the window manager while it is still busy with the window (a loaded
+    // machine, the sanitizer build) can be dropped: ask again until the window was minimised.
+    QDeadlineTimer deadline(30000);
+    while (!minimised && !deadline.hasExpired()) {
+        QVERIFY(XProbe::xdotool({QStringLiteral("windowminimize"), QString::number(window->winId())}));
+        if (QTest::qWaitFor([&minimised] { return minimised; }, 2000))
+            break;
+    }
+    QVERIFY(minimised);
+    QTRY_VERIFY_WITH_TIMEOUT(XProbe::viewable(window->winId()) && XProbe::viewable(console.winId()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && !console.isMinimized(), 20000);
     if (window->isModal())
-        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 20000);
 }
 
 // The window kinds of the program and how each one is opened over the console.

@@ -115,6 +115,19 @@ private:
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
 
+    // Everything m_row was made from: a redraw from the same inputs (a load that sets every
+    // colour again) ends at once, without making the row again.
+    struct DrawInputs
+    {
+        DegitValue value;
+        int16_t zeroMode = 0, fillZero = 0, shift = 0, keta = 0, size = 0, style = 0;
+        uint32_t back = 0, base = 0, digit = 0;
+        QSize surface;
+        qreal ratio = 0;
+        bool operator==(const DrawInputs&) const = default;
+    };
+    DrawInputs m_drawn;
+
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize
 };

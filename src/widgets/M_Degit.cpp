@@ -2,6 +2,7 @@
 
 #include "gui/OleColor.h"
 #include "preview/ResourceLibrary.h"
+#include "widgets/DegitLayer.h"
 #include "widgets/SegmentFace.h"
 
 #include <QMouseEvent>
@@ -189,7 +190,28 @@ void M_Degit::DrawDegit(const DegitValue& value)
         return; // the same picture again: nothing to repaint
     m_row = std::move(row);
     renderPicture(ratio);
-    update();
+    if (m_layer)
+        m_layer->cellChanged(this);
+    else
+        update();
+}
+
+void M_Degit::setPaintLayer(DegitLayer* layer)
+{
+    m_layer = layer;
+    // Painted by the layer, the cell is neither opaque nor updated, so the window system
+    // passes over it; its picture is kept and drawn as before.
+    setAttribute(Qt::WA_OpaquePaintEvent, layer == nullptr);
+    setUpdatesEnabled(layer == nullptr);
+}
+
+void M_Degit::drawPicture(QPainter& p, QPoint at)
+{
+    // A move to a screen of another pixel ratio draws the same picture again at that ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.devicePixelRatio() != ratio)
+        renderPicture(ratio);
+    p.drawImage(at, m_picture);
 }
 
 void M_Degit::renderPicture(qreal ratio)
@@ -218,12 +240,8 @@ void M_Degit::resizeEvent(QResizeEvent* event)
 
 void M_Degit::paintEvent(QPaintEvent*)
 {
-    // A move to a screen of another pixel ratio draws the same picture again at that ratio.
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.devicePixelRatio() != ratio)
-        renderPicture(ratio);
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_picture);
+    drawPicture(p, QPoint(0, 0));
 }
 
 void M_Degit::mousePressEvent(QMouseEvent* event)

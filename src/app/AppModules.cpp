@@ -120,6 +120,11 @@ void AppModules::TapeLoad(const QString& folder, const QString& route)
     mdlM_Tape::TapeLoad(folder, route);
 }
 
+void AppModules::TapeRestore()
+{
+    mdlM_Tape::TapeRestore();
+}
+
 bool AppModules::speechAvailable()
 {
     return mdlM_Tape::TapeAvailable();

@@ -72,6 +72,8 @@ public:
     // Route set: loads the route's announcements from folder + route + "tp.csv"; handles its own
     // failures.
     virtual void TapeLoad(const QString& folder, const QString& route);
+    // A refused route set that keeps the earlier route: its announcements as they were.
+    virtual void TapeRestore();
     // Speech can be used on this system.
     virtual bool speechAvailable();
     // Releases the speech engine.

@@ -41,6 +41,11 @@ void ConsoleBoard::TapeLoad(const QString& folder, const QString& route)
     m_modules.TapeLoad(folder, route);
 }
 
+void ConsoleBoard::TapeRestore()
+{
+    m_modules.TapeRestore();
+}
+
 bool ConsoleBoard::speechAvailable() const
 {
     return m_modules.speechAvailable();
@@ -106,7 +111,7 @@ void ConsoleBoard::stopClock()
 void ConsoleBoard::resumeClock()
 {
     if (!m_panel.TimeDegit[0]->isHidden())
-        m_panel.Timer1->start();
+        m_panel.updateClock();
 }
 
 void ConsoleBoard::previewStep(int row)

@@ -22,6 +22,7 @@ public:
 
     void SndPlay(const QString& path, const QString& slot, int16_t wait, int16_t pause) override;
     void TapeLoad(const QString& folder, const QString& route) override;
+    void TapeRestore() override;
     bool speechAvailable() const override;
 
     void openFareFile(const QString& path) override;

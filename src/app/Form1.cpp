@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cmath>
+
 Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(modules)
 {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -50,6 +52,8 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         TimeDegit[i]->setGeometry(i == 0 ? 363 : 390, 2, 26, 20);
         TimeDegit[i]->hide();
     }
+    // Shown in the strip view, the minutes read as a clock's: 9 05, never 9 5.
+    TimeDegit[1]->setFillZero(2);
     ChimeiCtl_B::StoredProperties strip;
     strip.ForeColor = 0x0080C0FF;
     strip.Appearance = 0;
@@ -89,7 +93,8 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
 
-    imgRes[0] = PanelPicture::builtIn();
+    m_builtIn = PanelPicture::builtIn();
+    imgRes[0] = m_builtIn;
 }
 
 Form1::~Form1() = default;
@@ -116,10 +121,17 @@ void Form1::startUp()
     m_console->placeAtCorner(area);
     // 8 and 9: the rounded outline of the panel, then a repaint.
     setMask(WindowShape::roundRect(rect(), 2, 2));
+    m_shaped = true;
     update();
     // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
     show();
+    // The view choices last: the described start-up runs as it is, then the board takes the
+    // view chosen for this run.
+    if (m_running.view != BoardView::View::Board)
+        setView(m_running.view);
+    if (m_running.fullScreen)
+        setFullScreen(true, screenNamed(m_running.screen));
 }
 
 void Form1::placeFrame(const QPoint& topLeft)
@@ -179,12 +191,59 @@ void Form1::Degit_DblClick(int index)
 void Form1::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    if (!m_picture.isNull())
-        p.drawImage(0, 0, m_picture);
+    if (m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0) {
+        // The described board, as it has always been drawn.
+        if (!m_picture.isNull())
+            p.drawImage(0, 0, m_picture);
+        return;
+    }
+    if (m_fullScreen)
+        p.fillRect(rect(), Qt::black);
+    if (m_view == BoardView::View::Strip) {
+        // The strip's column: the board's surround, and a black housing as high as its face.
+        const QSize column(BoardView::StripColumn, BoardView::panelSize(m_view).height());
+        p.fillRect(BoardView::scaled(QRect(QPoint(), column), m_scale, m_origin), PanelPicture::Surround);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(PanelPicture::Board);
+        p.drawRoundedRect(QRectF(BoardView::scaled(BoardView::stripHousing(), m_scale, m_origin)), 6 * m_scale,
+                          6 * m_scale);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
+    paintPicture(p, m_origin + QPointF(BoardView::boardOrigin(m_view)) * m_scale);
+}
+
+void Form1::paintPicture(QPainter& p, QPointF at)
+{
+    if (m_picture.isNull())
+        return;
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const qreal scale = m_scale * ratio;
+    const QPointF device(std::round(at.x() * ratio), std::round(at.y() * ratio));
+    if (scale == 1.0) {
+        p.drawImage(at, m_picture);
+        return;
+    }
+    if (m_picture.cacheKey() == m_builtIn.cacheKey()) {
+        // The built-in picture is the program's own drawing: drawn again at the size shown.
+        if (m_builtInScaled.isNull() || m_builtInScaled.devicePixelRatio() != ratio ||
+            m_builtInScaled.width() != int(std::ceil(m_builtIn.width() * scale))) {
+            m_builtInScaled = PanelPicture::builtIn(scale);
+            m_builtInScaled.setDevicePixelRatio(ratio);
+        }
+        p.drawImage(device / ratio, m_builtInScaled);
+        return;
+    }
+    // A picture from a file has only its own pixels: shown larger, smoothly.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(device / ratio, QSizeF(m_picture.size()) * m_scale), m_picture);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)
 {
+    // A full-screen board stays where it is.
+    if (m_fullScreen)
+        return;
     // Controls that ignore the press hand it on to the panel; only the panel's own surface drags.
     const bool onSurface = childAt(event->position().toPoint()) == nullptr;
     if (!WindowShape::startsDrag(event->button(), onSurface))

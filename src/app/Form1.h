@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BoardView.h"
+#include "app/ViewChoices.h"
 #include "formats/IniRecords.h"
 #include "text/BoardSize.h"
 #include "widgets/M_Degit.h"
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -17,6 +20,8 @@ class AppModules;
 class ChimeiCtl_B;
 class FramePlacement;
 class QLabel;
+class QMenu;
+class QScreen;
 class QTimer;
 class frmCtl;
 
@@ -68,14 +73,50 @@ public:
     // The clock cells' values at a time of day: hours (0 to 23) and minutes (0 to 59).
     static std::pair<double, double> clockValues(const QTime& time);
 
+    // Views. The board view is the described board; the strip view shows the stop-name strip on
+    // the left and the clock cells at the top, and the clock runs while the display is on.
+    BoardView::View view() const { return m_view; }
+    void setView(BoardView::View view);
+    // The board alone on the whole of `screen` (nullptr: a screen other than the primary one
+    // when there is one), scaled to fit, black around it; false leaves it.
+    void setFullScreen(bool on, QScreen* screen = nullptr);
+    bool isBoardFullScreen() const { return m_fullScreen; }
+    // How many times larger than its own pixels the board is drawn inside the window (the
+    // full-screen fit; 1 otherwise), and where the panel's top-left corner lies then.
+    qreal boardScale() const { return m_scale; }
+    QPointF boardTopLeft() const { return m_origin; }
+    // The screen a full-screen board goes to: `name` as a screen's name or its number from 1;
+    // empty or unknown names a screen other than the primary one when there is one.
+    static QScreen* screenNamed(const QString& name);
+
+    // Starts the clock (showing the time at once) in the strip view while the display is on;
+    // otherwise stops and blanks it.
+    void updateClock();
+
+    // The view choices this run started with, and the file the menu keeps its choices in.
+    void setViewChoices(const ViewChoices::Choices& running, const QString& file);
+    const ViewChoices::Choices& runningChoices() const { return m_running; }
+    // The "表示" menu of a right-click on the panel's surface, built anew for each use.
+    QMenu* viewMenu();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Places every child for the view, the scale and the origin.
+    void layOut();
+    void paintPicture(QPainter& p, QPointF at);
+    // Keeps one menu choice in the choices file; the others stay as they were kept.
+    void keepChoice(const std::function<void(ViewChoices::Choices&)>& change);
+    void chooseZoom(qreal zoom);
+    void restoreDefaultView();
     void Timer1_Timer();
     // A double-click on fare cell `index`: its digit settings, for all 120 cells when confirmed.
     void Degit_DblClick(int index);
@@ -87,4 +128,16 @@ private:
     // A move by hand where the window system cannot move the window itself.
     bool m_draggingByHand = false;
     QPoint m_dragOffset;
+
+    BoardView::View m_view = BoardView::View::Board;
+    bool m_fullScreen = false;
+    qreal m_scale = 1.0;
+    QPointF m_origin;
+    QPoint m_normalPos;       // where the panel was before it went full screen
+    bool m_shaped = false;    // the rounded outline is set (from the start-up on)
+    QImage m_builtIn;         // the built-in panel picture at the board's own size
+    QImage m_builtInScaled;   // ... and as last drawn larger
+    ViewChoices::Choices m_running;
+    QString m_choicesFile;
+    QMenu* m_menu = nullptr;
 };

@@ -1,16 +1,19 @@
 // The panel's part of the settings file.
 #include "app/Form1.h"
 
+#include "app/Placement.h"
 #include "settings/mdlIniIo.h"
 
 void Form1::GetFormInfo(FormInfo& info) const
 {
-    const QPoint at = framePos();
-    info.left = mdlIniIo::toTwips(at.x());
-    info.top = mdlIniIo::toTwips(at.y());
+    // A full-screen board keeps the place it will go back to.
+    const QPoint at = m_fullScreen ? m_normalPos : framePos();
+    info.left = mdlIniIo::toTwips(Placement::toScreenPixels(at.x(), m_running.zoom));
+    info.top = mdlIniIo::toTwips(Placement::toScreenPixels(at.y(), m_running.zoom));
 }
 
 void Form1::SetFormInfo(const FormInfo& info)
 {
-    placeFrame(QPoint(mdlIniIo::fromTwips(info.left), mdlIniIo::fromTwips(info.top)));
+    placeFrame(QPoint(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), m_running.zoom),
+                      Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), m_running.zoom)));
 }

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <cmath>
+
 namespace {
 
 // One unlit seven-segment 8 in the 13 x 20 digit place whose top-left corner is (x, y):
@@ -26,13 +28,14 @@ void drawEight(QPainter& p, int x, int y)
 
 namespace PanelPicture {
 
-QImage builtIn()
+QImage builtIn(qreal scale)
 {
     using namespace PanelLayout;
-    QImage image(Width, Height, QImage::Format_RGB32);
+    QImage image(int(std::ceil(Width * scale)), int(std::ceil(Height * scale)), QImage::Format_RGB32);
     image.fill(Surround);
 
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
     p.setBrush(Board);

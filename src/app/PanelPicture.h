@@ -17,7 +17,8 @@ inline const QColor UnlitSegment{108, 108, 108};
 
 // A 1017 x 304 picture: a pale grey-green surround around a black board with rounded corners;
 // seven rows, each a black strip for the ticket labels above a row of grey plates printed with
-// an unlit 8888 exactly where the fare cells sit, the plates parted by thin light lines.
-QImage builtIn();
+// an unlit 8888 exactly where the fare cells sit, the plates parted by thin light lines. With a
+// `scale`, the same picture drawn that many times as large, at full resolution.
+QImage builtIn(qreal scale = 1.0);
 
 } // namespace PanelPicture

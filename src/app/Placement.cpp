@@ -1,6 +1,7 @@
 #include "app/Placement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Placement {
 
@@ -21,6 +22,16 @@ int widenedLeft(int frameLeft, int wideWidth, const QRect& area)
 int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder)
 {
     return outer - (frameKnown ? frame.left() + frame.right() : assumedBorder);
+}
+
+int toScreenPixels(int windowCoordinate, qreal zoom)
+{
+    return int(std::lround(windowCoordinate * zoom));
+}
+
+int fromScreenPixels(int screenPixels, qreal zoom)
+{
+    return int(std::lround(screenPixels / zoom));
 }
 
 } // namespace Placement

@@ -28,4 +28,10 @@ int widenedLeft(int frameLeft, int wideWidth, const QRect& area);
 // known frame, the border the layout was drawn for (`assumedBorder`, both sides together).
 int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder);
 
+// Window positions in the settings file are the screen's own pixels, whatever the zoom, so a
+// window comes back to the same place on the screen after the zoom changed (at zoom 2 the
+// windows' coordinates count two screen pixels each).
+int toScreenPixels(int windowCoordinate, qreal zoom);
+int fromScreenPixels(int screenPixels, qreal zoom);
+
 } // namespace Placement

@@ -27,6 +27,12 @@ void SpeechGroup::setGroupEnabled(bool enabled)
     m_console.ui().grpM_Tape->setEnabled(enabled);
 }
 
+bool SpeechGroup::groupEnabled()
+{
+    // Its own state: a console disabled for a moment (a dialog over it) does not count.
+    return !m_console.ui().grpM_Tape->testAttribute(Qt::WA_ForceDisabled);
+}
+
 void SpeechGroup::setGroupCaption(const QString& caption)
 {
     m_console.ui().grpM_Tape->setTitle(caption);
@@ -37,6 +43,11 @@ void SpeechGroup::setButtonsEnabled(bool enabled)
     Ui::frmCtl& u = m_console.ui();
     for (QPushButton* button : {u.cmdTapeNext, u.cmdTapeBack, u.cmdTapeStop, u.cmdTapeSet})
         button->setEnabled(enabled);
+}
+
+bool SpeechGroup::buttonsEnabled()
+{
+    return !m_console.ui().cmdTapeNext->testAttribute(Qt::WA_ForceDisabled);
 }
 
 bool SpeechGroup::alwaysPlayChime()

@@ -16,8 +16,10 @@ public:
 
     QString systemName() override;
     void setGroupEnabled(bool enabled) override;
+    bool groupEnabled() override;
     void setGroupCaption(const QString& caption) override;
     void setButtonsEnabled(bool enabled) override;
+    bool buttonsEnabled() override;
     bool alwaysPlayChime() override;
     bool waitForChime() override;
     QString soundFile(int index) override;

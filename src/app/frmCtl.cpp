@@ -358,6 +358,11 @@ void frmCtl::Command2_Click(int index)
     m_core->step(index);
 }
 
+bool frmCtl::displayCleared() const
+{
+    return m_ui->Check1->isChecked();
+}
+
 void frmCtl::Check1_Click()
 {
     m_core->displayClear(m_ui->Check1->isChecked());

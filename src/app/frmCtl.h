@@ -169,6 +169,8 @@ public:
 
     // The other controls, by their names.
     Ui::frmCtl& ui() const { return *m_ui; }
+    // "表示消去" is down: the board and its clock are blank.
+    bool displayCleared() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,8 @@
 
 #include "ui_frmCtl.h"
 
+#include "app/Form1.h"
+#include "app/Placement.h"
 #include "app/ReversedScrollBar.h"
 #include "settings/mdlIniIo.h"
 
@@ -27,9 +29,10 @@ std::optional<AppError> setClicked(QAbstractButton* button, int16_t state)
 
 void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 {
+    const qreal zoom = m_panel.runningChoices().zoom;
     const QPoint at = storedPos();
-    info.left = mdlIniIo::toTwips(at.x());
-    info.top = mdlIniIo::toTwips(at.y());
+    info.left = mdlIniIo::toTwips(Placement::toScreenPixels(at.x(), zoom));
+    info.top = mdlIniIo::toTwips(Placement::toScreenPixels(at.y(), zoom));
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
     info.frameIndex = int16_t(EntryMode());
@@ -40,7 +43,9 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
 std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
 {
     // The stored place is the frame's and wins over the start-up's corner, also off the screen.
-    placeFrame(QPoint(mdlIniIo::fromTwips(info.left), mdlIniIo::fromTwips(info.top)));
+    const qreal zoom = m_panel.runningChoices().zoom;
+    placeFrame(QPoint(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), zoom),
+                      Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), zoom)));
     for (size_t i = 0; i < HScroll1.size(); ++i) {
         ReversedScrollBar* bar = HScroll1[i];
         if (auto refused = mdlIniIo::checkSliderValue(info.HScroll1[i], bar->rightEnd(), bar->leftEnd()))

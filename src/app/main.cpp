@@ -2,20 +2,42 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
+#include "app/ViewChoices.h"
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char* argv[])
 {
+    QStringList raw;
+    for (int i = 0; i < argc; ++i)
+        raw << QString::fromLocal8Bit(argv[i]);
+    const QString program = QFileInfo(raw.value(0)).fileName();
+    if (ViewChoices::asksForHelp(raw)) {
+        QTextStream(stdout) << ViewChoices::usage(program);
+        return 0;
+    }
+    // The zoom comes before the application: it is the scale every window of the program is
+    // drawn at, which Qt fixes when the application starts.
+    const QString choicesFile = ViewChoices::file();
+    const ViewChoices::Choices stored = ViewChoices::load(choicesFile);
+    const ViewChoices::ScaleEnvironment scale(ViewChoices::zoomBeforeStart(raw).value_or(stored.zoom));
+
     // Before any multimedia object exists, so the backend holds for the whole process.
     QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
+    scale.restore();
     AppStart::prepare(app);
 
+    const ViewChoices::CommandLine views = ViewChoices::parse(QApplication::arguments());
+    if (!views.error.isEmpty()) {
+        QTextStream(stderr) << program << ": " << views.error << Qt::endl << ViewChoices::usage(program);
+        return 2;
+    }
     const RemoteCommandLine remote = RemoteCommandLine::parse(QApplication::arguments());
     if (!remote.error.isEmpty()) {
         QTextStream(stderr) << remote.error << Qt::endl;
@@ -24,6 +46,7 @@ int main(int argc, char* argv[])
 
     AppModules modules;
     Form1 panel(modules);
+    panel.setViewChoices(ViewChoices::merged(stored, views), choicesFile);
     panel.startUp();
     AudioOutput::reportIfMissing();
     RemoteLink link(panel);

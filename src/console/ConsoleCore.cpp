@@ -56,6 +56,7 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
         const CountCheck check = checkCount(count, section);
         if (check != CountCheck::Ok) {
             m_host.closeFareFile();
+            keepEarlierAnnouncements();
             m_host.showMessage(countMessage(check));
             return;
         }
@@ -77,6 +78,8 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
             m_stopUnknown = true;
             m_state.routeSet = false;
             m_host.setStepButtonsEnabled(false);
+        } else {
+            keepEarlierAnnouncements();
         }
         m_host.showMessage(errorMessage(error));
         return;
@@ -97,6 +100,15 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
     options = m_host.options();
     m_state.TicketDate = ticketDate(options.ticketDateMode, Clock::today(), options.fixedDate);
     DispData(m_state.CurIndex + 1);
+}
+
+void ConsoleCore::keepEarlierAnnouncements()
+{
+    // The announcements were loaded before the fare file was read: with the earlier route still
+    // in use, its announcements come back too, at the announcement last spoken, so the speech
+    // group's steps go on with the stop on the board. With no route in use the new route's stay.
+    if (m_state.routeSet)
+        m_host.TapeRestore();
 }
 
 QString ConsoleCore::currentStopName() const

@@ -30,9 +30,10 @@ public:
     // and the fare data file, runs the lamp test and shows the starting stop. A route set refused
     // before the file's records were read (no file or folder, a file that cannot be opened, a
     // count that is 0 or not above the section, a file that ends early) reports it and keeps the
-    // route that was set: its state, the board and stepping. One refused after the records were
-    // read (more than 301) leaves the table holding part of the new route: the board stays as
-    // it was, with stepping off until the next good route set.
+    // route that was set: its state, the board, stepping and its announcements. One refused
+    // after the records were read (more than 301) leaves the table holding part of the new route
+    // and its announcements loaded: the board stays as it was, with stepping off until the next
+    // good route set.
     void routeSet(const QString& routeText, const QString& sectionText);
 
     // Shows row n of the fare table. Rows outside those loaded by the last good route set are
@@ -53,6 +54,9 @@ public:
     const RouteEntry& entry() const { return m_entry; }
 
 private:
+    // A route set refused before the new file's records were read.
+    void keepEarlierAnnouncements();
+
     ConsoleHost& m_host;
     RouteState m_state;
     RouteEntry m_entry;

@@ -23,6 +23,8 @@ public:
     virtual void SndPlay(const QString& path, const QString& slot, int16_t wait, int16_t pause) = 0;
     // Loads the route's announcements; handles its own failures.
     virtual void TapeLoad(const QString& folder, const QString& route) = 0;
+    // Puts back the announcements the last TapeLoad replaced, with the speech group as it was.
+    virtual void TapeRestore() = 0;
     // Speech can be used on this system.
     virtual bool speechAvailable() const = 0;
 

@@ -13,11 +13,14 @@ public:
     // The name of the running system, as the resource library reports it.
     virtual QString systemName() = 0;
 
-    // The speech group grpM_Tape: enabled state and caption.
+    // The speech group grpM_Tape: enabled state and caption. The state read is the group's own,
+    // as last set, whatever the window around it.
     virtual void setGroupEnabled(bool enabled) = 0;
+    virtual bool groupEnabled() = 0;
     virtual void setGroupCaption(const QString& caption) = 0;
-    // The group's four buttons (送り, 戻し, ■, 調整).
+    // The group's four buttons (送り, 戻し, ■, 調整), which are enabled and disabled together.
     virtual void setButtonsEnabled(bool enabled) = 0;
+    virtual bool buttonsEnabled() = 0;
 
     // Option2(2) "常に右記のサウンドを鳴らす": every next announcement plays txtSelectSound(3).
     virtual bool alwaysPlayChime() = 0;

@@ -9,17 +9,30 @@
 #include <QFile>
 #include <QList>
 
+#include <optional>
+
 namespace mdlM_Tape {
 
 namespace {
 
 const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 
+// What a load replaces, kept so that a refused route set can put it back.
+struct Loaded
+{
+    QList<TapeEntry> entries;
+    int32_t index = 0;
+    SpeechReadings readings;
+    bool groupEnabled = false;
+    bool buttonsEnabled = false;
+};
+
 struct Tape
 {
     QList<TapeEntry> entries; // entry i is entries[i - 1]
     int32_t index = 0;
     bool available = false;
+    std::optional<Loaded> beforeLoad;
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
     EngineFactory factory;
@@ -88,6 +101,9 @@ void TapeInit()
 void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
+    // Kept before anything can change (the lists share their data until then).
+    t.beforeLoad =
+        Loaded{t.entries, t.index, t.readings, t.host && t.host->groupEnabled(), t.host && t.host->buttonsEnabled()};
     if (systemName() == NoSpeechSystem)
         return;
 
@@ -127,6 +143,22 @@ void TapeLoad(const QString& folder, const QString& route)
         t.host->setButtonsEnabled(true);
     }
     t.index = 0;
+}
+
+void TapeRestore()
+{
+    Tape& t = tape();
+    if (!t.beforeLoad)
+        return;
+    Loaded before = std::move(*t.beforeLoad);
+    t.beforeLoad.reset();
+    t.entries = std::move(before.entries);
+    t.index = before.index;
+    t.readings = std::move(before.readings);
+    if (t.host) {
+        t.host->setGroupEnabled(before.groupEnabled);
+        t.host->setButtonsEnabled(before.buttonsEnabled);
+    }
 }
 
 void TapeNext()
@@ -257,6 +289,7 @@ void reset()
     t.entries.clear();
     t.readings.clear();
     t.index = 0;
+    t.beforeLoad.reset();
     t.available = false;
     t.host = nullptr;
     t.factory = nullptr;

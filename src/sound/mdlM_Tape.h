@@ -24,6 +24,11 @@ void TapeInit();
 // enables the group and its buttons. Any failure disables the group and shows nothing.
 void TapeLoad(const QString& folder, const QString& route);
 
+// A route set refused while the earlier route stays on the board: puts back what the last
+// TapeLoad replaced (the list, the index, the readings, the group's and buttons' enabled state),
+// so the announcements go on where they were. Nothing happens without a load to undo.
+void TapeRestore();
+
 // Next and previous announcement: move the index within 1..count, play the chime, speak.
 void TapeNext();
 void TapeBack();

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <cmath>
+
 namespace {
 
 constexpr int ViewportWidth = 36;
@@ -40,11 +42,16 @@ void setBackground(QWidget* widget, uint32_t color)
 
 } // namespace
 
-// The glyph picture: keeps the dots of the current name in an image and only blits it.
+// The glyph picture: keeps the dots of the current name in an image and only blits it. Drawn
+// larger (a zoom, a screen's pixel ratio), its dots become round LEDs, drawn once per name and
+// size and then blitted as well.
 class ChimeiCtl_B::Picture : public QWidget
 {
 public:
-    explicit Picture(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+    Picture(QWidget* parent, const ChimeiCtl_B& strip) : QWidget(parent), m_strip(strip)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
     QImage image;
 
@@ -54,9 +61,57 @@ protected:
         // The viewport's parent is the strip; a name that waits is drawn before it shows.
         static_cast<ChimeiCtl_B*>(parentWidget()->parentWidget())->drawPending();
         QPainter painter(this);
-        painter.drawImage(0, 0, image);
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const qreal scale = m_strip.zoom() * ratio;
+        if (scale == 1.0) {
+            painter.drawImage(0, 0, image);
+            return;
+        }
+        const QRgb back = OleColor::toQColor(m_strip.BackColor()).rgb();
+        if (m_leds.isNull() || m_ledsOf != image.cacheKey() || m_ledScale != scale || m_ledBack != back) {
+            m_leds = ledPicture(image, back, scale);
+            m_leds.setDevicePixelRatio(ratio);
+            m_ledsOf = image.cacheKey();
+            m_ledScale = scale;
+            m_ledBack = back;
+        }
+        painter.drawImage(0, 0, m_leds);
     }
+
+private:
+    const ChimeiCtl_B& m_strip;
+    QImage m_leds;
+    qint64 m_ledsOf = 0;
+    qreal m_ledScale = 0;
+    QRgb m_ledBack = 0;
 };
+
+QImage ChimeiCtl_B::ledPicture(const QImage& glyphs, QRgb background, qreal scale)
+{
+    const QImage source = glyphs.convertToFormat(QImage::Format_RGB32);
+    if (scale == 1.0)
+        return source;
+    const QSize size(int(std::ceil(source.width() * scale)), int(std::ceil(source.height() * scale)));
+    QImage leds(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    leds.fill(background);
+    QPainter p(&leds);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // Dots lie two pixels apart: an LED covers three quarters of that pitch, so a dark ring
+    // parts neighbours as on a real display.
+    const qreal radius = 0.75 * scale;
+    const QRgb backRgb = background & RGB_MASK;
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            if ((line[x] & RGB_MASK) == backRgb)
+                continue;
+            p.setBrush(QColor::fromRgb(line[x]));
+            p.drawEllipse(QPointF((x + 0.5) * scale, (y + 0.5) * scale), radius, radius);
+        }
+    }
+    return leds;
+}
 
 ChimeiCtl_B::ChimeiCtl_B(QWidget* parent) : QWidget(parent)
 {
@@ -87,12 +142,13 @@ void ChimeiCtl_B::build(uint32_t backColor)
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("Picture2"));
     m_viewport->setAutoFillBackground(true);
-    m_viewport->setGeometry(0, 0, ViewportWidth, DesignedHeight);
+    m_viewportSize = QSize(ViewportWidth, DesignedHeight);
     setBackground(m_viewport, m_backColor);
 
-    m_picture = new Picture(m_viewport);
+    m_picture = new Picture(m_viewport, *this);
     m_picture->setObjectName(QStringLiteral("Picture1"));
-    m_picture->setGeometry(0, 0, PictureWidth, ChimeiLayout::StaticPictureHeight);
+    m_pictureRect = QRect(0, 0, PictureWidth, ChimeiLayout::StaticPictureHeight);
+    placeChildren();
     m_picture->image = QImage(PictureWidth, ChimeiLayout::StaticPictureHeight, QImage::Format_RGB32);
     m_picture->image.fill(OleColor::toQColor(m_backColor));
 
@@ -125,7 +181,36 @@ void ChimeiCtl_B::setAppearance(int16_t appearance)
     m_pendingCells.clear(); // erased with the rest
     m_picture->image.fill(OleColor::toQColor(m_backColor));
     m_picture->update();
-    m_viewport->resize(appearance != 0 ? RaisedViewport : FlatViewport);
+    setViewportSize(appearance != 0 ? RaisedViewport : FlatViewport);
+}
+
+void ChimeiCtl_B::setZoom(qreal zoom)
+{
+    if (zoom <= 0 || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    placeChildren();
+    m_picture->update();
+}
+
+void ChimeiCtl_B::placeChildren()
+{
+    auto scaled = [this](int v) { return int(std::lround(v * m_zoom)); };
+    m_viewport->setGeometry(0, 0, scaled(m_viewportSize.width()), scaled(m_viewportSize.height()));
+    m_picture->setGeometry(0, scaled(m_pictureRect.top()), scaled(m_pictureRect.width()),
+                           scaled(m_pictureRect.height()));
+}
+
+void ChimeiCtl_B::setViewportSize(QSize size)
+{
+    m_viewportSize = size;
+    placeChildren();
+}
+
+void ChimeiCtl_B::setPictureHeight(int height)
+{
+    m_pictureRect.setHeight(height);
+    placeChildren();
 }
 
 void ChimeiCtl_B::setForeColor(uint32_t color)
@@ -155,12 +240,12 @@ const QImage& ChimeiCtl_B::glyphImage() const
 
 QRect ChimeiCtl_B::pictureGeometry() const
 {
-    return m_picture->geometry();
+    return m_pictureRect;
 }
 
 QRect ChimeiCtl_B::viewportGeometry() const
 {
-    return m_viewport->geometry();
+    return QRect(QPoint(0, 0), m_viewportSize);
 }
 
 void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString& strText)
@@ -212,8 +297,8 @@ void ChimeiCtl_B::SetChimei(const QString& strText)
         m_picture->image = QImage(PictureWidth, layout.pictureHeight, QImage::Format_RGB32);
         m_picture->image.fill(back);
     }
-    m_picture->resize(PictureWidth, layout.pictureHeight);
-    const int viewportHeight = m_viewport->height();
+    setPictureHeight(layout.pictureHeight);
+    const int viewportHeight = m_viewportSize.height();
     setPictureTop(layout.scrolls ? viewportHeight : 0);
     if (isVisible()) {
         for (const ChimeiLayout::Cell& cell : layout.cells)
@@ -249,8 +334,10 @@ void ChimeiCtl_B::advanceScroll()
 
 void ChimeiCtl_B::setPictureTop(int top)
 {
-    if (m_picture->y() != top)
-        m_picture->move(0, top);
+    if (m_pictureRect.top() == top)
+        return;
+    m_pictureRect.moveTop(top);
+    m_picture->move(0, int(std::lround(top * m_zoom)));
 }
 
 void ChimeiCtl_B::scheduleTick()

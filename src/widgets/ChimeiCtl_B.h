@@ -78,10 +78,20 @@ public:
     bool FontBold() const { return m_fontBold; }
     void setFontBold(bool bold);
 
-    // The glyph picture's kept image, and where the picture and the viewport lie.
+    // The glyph picture's kept image, and where the picture and the viewport lie (in the
+    // strip's own pixels, whatever the zoom).
     const QImage& glyphImage() const;
     QRect pictureGeometry() const;
     QRect viewportGeometry() const;
+
+    // Draws the strip `zoom` times as large: the widget, the viewport and the picture grow, and
+    // every dot is a round LED of the larger size. Like a screen's pixel ratio, the zoom draws
+    // at full resolution; the strip's own pixels (geometry above, scroll, DrawDot16) stay.
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom);
+    // The dots of `glyphs` (a glyph picture on `background`) as round LEDs, `scale` device
+    // pixels per glyph-picture pixel. At scale 1 a dot is its one pixel, as in the picture.
+    static QImage ledPicture(const QImage& glyphs, QRgb background, qreal scale);
     const ChimeiScroll& scroll() const { return m_scroll; }
     bool isScrolling() const { return m_scroll.running(); }
 
@@ -104,6 +114,9 @@ private:
     void drawCell(const ChimeiLayout::Cell& cell);
     int64_t nowUs() const;
     void setPictureTop(int top);
+    void setPictureHeight(int height);
+    void setViewportSize(QSize size);
+    void placeChildren();
     void scheduleTick();
 
     QWidget* m_viewport = nullptr; // Picture2
@@ -125,6 +138,9 @@ private:
     // and a hidden strip does not draw every name for nobody.
     std::vector<ChimeiLayout::Cell> m_pendingCells;
 
+    qreal m_zoom = 1.0;
+    QSize m_viewportSize;   // Picture2 in the strip's own pixels
+    QRect m_pictureRect;    // Picture1 in the strip's own pixels
     ChimeiScroll m_scroll;
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 M_Degit::M_Degit(QWidget* parent) : QWidget(parent)
 {
@@ -157,7 +158,25 @@ void M_Degit::ResetDegit(bool nMode)
 QSize M_Degit::sizeHint() const
 {
     const QSize position = SegmentFace::positionSize(m_DegitSize);
-    return QSize(position.width() * std::max<int>(m_Keta, 0), position.height());
+    const QSize own(position.width() * std::max<int>(m_Keta, 0), position.height());
+    if (m_zoom == 1.0)
+        return own;
+    return QSize(int(std::lround(own.width() * m_zoom)), int(std::lround(own.height() * m_zoom)));
+}
+
+void M_Degit::setZoom(qreal zoom)
+{
+    if (zoom <= 0 || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    DrawDegit(m_Value);
+}
+
+QSize M_Degit::ownSize() const
+{
+    if (m_zoom == 1.0)
+        return size();
+    return QSize(int(std::lround(width() / m_zoom)), int(std::lround(height() / m_zoom)));
 }
 
 void M_Degit::resizeToDigits()
@@ -175,7 +194,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
         return; // drawn from these very inputs
     m_drawn = std::move(inputs);
     SegmentRow row;
-    row.size = size();
+    row.size = ownSize();
     row.backColor = m_BackColor;
     row.baseColor = m_BaseForeColor;
     row.digitColor = m_DegitForeColor;
@@ -186,7 +205,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
     row.keta = m_Keta;
     row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
     if (row == m_row && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size())
+        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
         return; // the same picture again: nothing to repaint
     m_row = std::move(row);
     renderPicture(ratio);
@@ -216,7 +235,12 @@ void M_Degit::drawPicture(QPainter& p, QPoint at)
 
 void M_Degit::renderPicture(qreal ratio)
 {
-    m_picture = SegmentPainter::cachedRender(m_row, ratio);
+    // Zoomed, the cell's own pixels are drawn at the zoom times the screen's ratio, and the
+    // picture then covers the larger surface.
+    m_picture = SegmentPainter::cachedRender(m_row, ratio * m_zoom);
+    if (m_zoom != 1.0)
+        m_picture.setDevicePixelRatio(ratio);
+    m_pictureZoom = m_zoom;
     if (m_picture.deviceIndependentSize().toSize() != size()) {
         // The surface was resized after its last draw: the new part shows the background,
         // the old picture stays where it was.

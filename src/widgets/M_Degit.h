@@ -85,6 +85,12 @@ public:
     // The properties that differ from a new cell's defaults, as a host layout stores them.
     InstanceProperties storedProperties() const;
 
+    // Draws the cell `zoom` times as large, at full resolution: the host gives it a place that
+    // much larger, and the cell lays its digits out in its own pixels (the place divided by the
+    // zoom) as at zoom 1. A new size from Keta or DegitSize is that much larger too.
+    qreal zoom() const { return m_zoom; }
+    void setZoom(qreal zoom);
+
     // The cell's picture as last drawn (what painting copies to the screen).
     const QImage& picture() const { return m_picture; }
     // Draws the picture with its top-left corner at `at` (drawn again first for another pixel ratio).
@@ -108,6 +114,8 @@ private:
     void DrawDegit(const DegitValue& value);
     void resizeToDigits();
     void renderPicture(qreal ratio);
+    // The surface in the cell's own pixels: its size divided by the zoom.
+    QSize ownSize() const;
 
     uint32_t m_BaseForeColor = DefaultBaseForeColor;
     uint32_t m_DegitForeColor = DefaultDegitForeColor;
@@ -122,6 +130,8 @@ private:
     uint32_t m_BackColor = DefaultBackColor;
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
+    qreal m_zoom = 1.0;
+    qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
 
     // Everything m_row was made from: a redraw from the same inputs (a load that sets every
     // colour again) ends at once, without making the row again.

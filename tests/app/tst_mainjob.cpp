@@ -15,16 +15,21 @@
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
+#include "widgets/ChimeiCtl_B.h"
+#include "widgets/SegmentFace.h"
+#include "widgets/SegmentMask.h"
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
 #include "support/DocImages.h"
+#include "support/FixedClock.h"
 #include "support/FareRoutes.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "support/SpeechScripted.h"
+#include "text/Clock.h"
 #include "text/ErrorTable.h"
 #include "text/UserWait.h"
 
@@ -94,6 +99,8 @@ private slots:
     void recordCountAgainstSection();
     void missingFileStillLoadsTheAnnouncements();
     void refusedAfterGoodKeepsThePreviousRoute();
+    void refusedRouteSetKeepsTheAnnouncements_data();
+    void refusedRouteSetKeepsTheAnnouncements();
     void keySounds();
     void steppingToTheEnds();
     void steppingSoundByColumn();
@@ -105,6 +112,8 @@ private slots:
     void frameSwitchIgnoresWhatLiesOnTheFrame();
     void listClicksAlwaysSound();
     void renderBoard();
+    void defaultBoardAsBefore();
+    void stripViewShowsStopAndClock();
     void displayClearAndRelease_data();
     void displayClearAndRelease();
 
@@ -147,6 +156,7 @@ void MainJobTest::initTestCase()
     writeRoute("0", {});
     writeRoute("7", route(7));
     writeRoute("301", route(301));
+    writeRoute("9", route(3), 6); // ends before its fourth stop
     // Copies of the sample sounds under names that tell them apart.
     for (const char* name : {"key", "reset", "step", "chime1", "chime2", "chime3"})
         QVERIFY(QFile::copy(QDir(samples).filePath(QStringLiteral("sounds/%1.wav").arg(name)),
@@ -376,6 +386,64 @@ void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
     QCOMPARE(m_console->routeState().CurIndex, 4);
     QCOMPARE(m_modules->strip.last(), "神田駅前");
+}
+
+// Route 12 runs with its announcements walked to the second, which stepped the board to 呉服橋;
+// then a route set is refused before the new file's records are read. The announcements were
+// loaded before the fare file, yet "送り" goes on with route 12's: the third announcement, which
+// steps the board on to 日本橋.
+void MainJobTest::refusedRouteSetKeepsTheAnnouncements_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("fareFolder"); // under the test folder; empty for the test folder
+    QTest::addColumn<QString>("message");    // what the message shown holds
+
+    QTest::newRow("section-above-the-count-no-announcements")
+        << QList<int>{10, 7, 11, 7} << "" << RouteSetRules::MsgSectionTooHigh;
+    QTest::newRow("no-fare-file-with-announcements") << QList<int>{10, 4, 4, 11, 1} << "" << RouteSetRules::MsgNoData;
+    QTest::newRow("no-fare-file-no-announcements") << QList<int>{10, 8, 11, 1} << "" << RouteSetRules::MsgNoData;
+    QTest::newRow("zero-records") << QList<int>{10, 0, 11, 1} << "" << RouteSetRules::MsgZeroCount;
+    QTest::newRow("records-cut-short") << QList<int>{10, 9, 11, 1} << ""
+                                       << "9.hy3";
+    // The announcement folder still holds 12tp.csv: the same route's announcements read anew would
+    // start again from the first.
+    QTest::newRow("missing-fare-folder-same-route")
+        << QList<int>{10, 1, 2, 11, 1} << "none" << ErrorTable::description(ErrorTable::PathNotFound);
+}
+
+void MainJobTest::refusedRouteSetKeepsTheAnnouncements()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, fareFolder);
+    QFETCH(QString, message);
+    Ui::frmCtl& u = m_console->ui();
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(m_console->routeState().CurIndex, 1);
+    QCOMPARE(m_modules->strip.last(), "呉服橋");
+
+    if (!fareFolder.isEmpty())
+        dialog().pageData().Text2[0]->setText(m_dir.filePath(fareFolder));
+    pressKeys(keys);
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY2(m_boxes->shown().at(0).text.contains(message), qPrintable(m_boxes->shown().at(0).text));
+    QCOMPARE(m_modules->tapeLoads.size(), 2);
+
+    QVERIFY(u.grpM_Tape->isEnabled());
+    QVERIFY(u.cmdTapeNext->isEnabled());
+    QCOMPARE(mdlM_Tape::TapeCount(), 12);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+    auto* engine = qobject_cast<SpeechScripted*>(mdlM_Tape::engine());
+    QVERIFY(engine);
+    engine->calls.clear();
+    QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
+    QCOMPARE(engine->spoken(), QStringList{"次は、日本橋です。"});
+    QCOMPARE(m_console->routeState().CurIndex, 2);
+    QCOMPARE(m_modules->strip.last(), "日本橋");
+    QCOMPARE(cell(3), DegitValue(int16_t(210)));
 }
 
 void MainJobTest::keySounds()
@@ -617,6 +685,118 @@ void MainJobTest::renderBoard()
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
     QCOMPARE(cell(2), DegitValue(int16_t(210)));
     save(QStringLiteral("board-after-step.png"));
+}
+
+namespace {
+
+// The segments of digit position `position` of `cell` that `image` (a picture of the panel) shows
+// lit: read at the face's probe pixels, one per segment.
+uint8_t litSegments(const QImage& image, const M_Degit& cell, QPoint cellAt, int position)
+{
+    const SegmentFace* face = SegmentFace::find(SegmentFace::faceName(cell.DegitStyle()),
+                                                SegmentFace::pointSize(cell.DegitSize()), cell.DigitBold());
+    const QColor lit = QColor(cell.DegitForeColor() & 0xFF, (cell.DegitForeColor() >> 8) & 0xFF,
+                              (cell.DegitForeColor() >> 16) & 0xFF);
+    uint8_t mask = 0;
+    for (int i = 0; i < SegmentMask::SegmentCount; ++i) {
+        // The character cell starts one pixel above the cell's top edge.
+        const QPoint at = cellAt + QPoint(position * face->advance(), -1) + face->probe(i);
+        if (image.pixelColor(at) == lit)
+            mask |= uint8_t(1 << i);
+    }
+    return mask;
+}
+
+} // namespace
+
+// The described board draws as it always has: after the route set of route 12 the panel is the
+// picture kept in tests/data/panel (made before the board had other views), pixel for pixel.
+void MainJobTest::defaultBoardAsBefore()
+{
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_panel->view(), BoardView::View::Board);
+    const QImage shown = m_panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage before =
+        QImage(qEnvironmentVariable("LUMI_TEST_DATA") + "/panel/board-route-12.png").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), before.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != before.pixel(x, y);
+    if (differing > 0) {
+        const QString path = QDir::temp().filePath("board-route-12-now.png");
+        shown.save(path);
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ; the panel as drawn now: %2").arg(differing).arg(path)));
+    }
+}
+
+// The strip view: the panel grows by the strip's column, the strip shows the stop set and the
+// clock cells at the top show the time of a fixed clock, hours and minutes.
+void MainJobTest::stripViewShowsStopAndClock()
+{
+    FixedClock clock(QDateTime(QDate(2025, 4, 14), QTime(9, 5, 42)));
+    Clock::install(&clock);
+    m_panel->setView(BoardView::View::Strip);
+    QCOMPARE(m_panel->size(), QSize(1018 + BoardView::StripColumn, 305));
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    QCOMPARE(m_modules->strip.last(), QStringLiteral("東京駅"));
+    QVERIFY(m_panel->Timer1->isActive());
+
+    const QImage shown = m_panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The fare cells moved right with the board: cell 1 still shows 210 in its last three places.
+    const M_Degit& first = *m_panel->Degit[1];
+    const QPoint firstAt = first.mapTo(m_panel.get(), QPoint());
+    QCOMPARE(firstAt, QPoint(BoardView::StripColumn + 19, 38));
+    QCOMPARE(litSegments(shown, first, firstAt, 1), SegmentMask::forChar(u'2'));
+    QCOMPARE(litSegments(shown, first, firstAt, 3), SegmentMask::forChar(u'0'));
+
+    // Every dot of the stop's name where the strip lies.
+    const ChimeiCtl_B& strip = *m_panel->ChimeiCtl;
+    QVERIFY(strip.isVisible());
+    const QPoint stripAt = strip.mapTo(m_panel.get(), QPoint());
+    QCOMPARE(stripAt, BoardView::stripRect(BoardView::View::Strip).topLeft());
+    const QImage glyphs = strip.glyphImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb dot = QColor(0xFF, 0xC0, 0x80).rgb(); // ForeColor 0x0080C0FF
+    int dots = 0;
+    for (int y = 0; y < BoardView::StripHeight; ++y)
+        for (int x = 0; x < BoardView::StripWidth; ++x) {
+            QCOMPARE(shown.pixel(stripAt + QPoint(x, y)), glyphs.pixel(x, y));
+            dots += glyphs.pixel(x, y) == dot;
+        }
+    QVERIFY2(dots > 100, qPrintable(QString::number(dots)));
+
+    // 09:05: " 9" and "05".
+    for (int c = 0; c < 2; ++c)
+        QVERIFY(m_panel->TimeDegit[size_t(c)]->isVisible());
+    const QPoint hoursAt = m_panel->TimeDegit[0]->mapTo(m_panel.get(), QPoint());
+    const QPoint minutesAt = m_panel->TimeDegit[1]->mapTo(m_panel.get(), QPoint());
+    QCOMPARE(hoursAt, QPoint(BoardView::StripColumn + 363, 2));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[0], hoursAt, 0), uint8_t(0));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[0], hoursAt, 1), SegmentMask::forChar(u'9'));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[1], minutesAt, 0), SegmentMask::forChar(u'0'));
+    QCOMPARE(litSegments(shown, *m_panel->TimeDegit[1], minutesAt, 1), SegmentMask::forChar(u'5'));
+
+    // The display switch stops and blanks the clock, and starts it again.
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(!m_panel->Timer1->isActive());
+    QCOMPARE(m_panel->TimeDegit[0]->Value(), DegitValue(QString()));
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(m_panel->Timer1->isActive());
+    // Four stops on, for the documentation's picture of a run in the strip view.
+    for (int step = 0; step < 4; ++step)
+        QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QCOMPARE(DataIo::FareData(1).Chimei, QStringLiteral("東京駅"));
+    QCOMPARE(m_modules->strip.last(), DataIo::FareData(5).Chimei);
+    QVERIFY(DocImages::keep(m_panel->grab().toImage(), QStringLiteral("strip-view-mid-run.png")));
+
+    // Back to the board: its own size, the strip and clock hidden, the clock stopped.
+    m_panel->setView(BoardView::View::Board);
+    QCOMPARE(m_panel->size(), QSize(1018, 305));
+    QVERIFY(!m_panel->ChimeiCtl->isVisible());
+    QVERIFY(!m_panel->Timer1->isActive());
+    Clock::install(nullptr);
 }
 
 void MainJobTest::displayClearAndRelease_data()

@@ -95,6 +95,7 @@ public:
     {
         log << QStringLiteral("TapeLoad %1 %2").arg(folder, route);
     }
+    void TapeRestore() override { log << QStringLiteral("TapeRestore"); }
     bool speechAvailable() const override { return speech; }
     void openFareFile(const QString& path) override
     {
@@ -793,8 +794,10 @@ void tst_mainjob_rules::routeSetRefusals()
 
     core.routeSet(route, section);
 
-    // The announcements are loaded first, whatever the fare data file does.
+    // The announcements are loaded first, whatever the fare data file does, and with no route
+    // in use they stay.
     QCOMPARE(host.log.at(1), "TapeLoad tapes/ " + RouteSetRules::routeNumberText(route));
+    QVERIFY(!host.log.contains("TapeRestore"));
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.at(0), message);
     QCOMPARE(host.log.contains("close"), closed);
@@ -828,9 +831,15 @@ void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute()
     QCOMPARE(before.CurIndex, 3);
     QCOMPARE(host.strip, "停留所4");
 
+    host.log.clear();
     core.routeSet(route, section);
     QCOMPARE(host.messages.size(), 1);
     QCOMPARE(host.messages.at(0), message);
+    // The new route's announcements come first; a route that stays in use gets its own back.
+    QCOMPARE(host.log.at(1), "TapeLoad  " + RouteSetRules::routeNumberText(route));
+    QCOMPARE(host.log.count("TapeRestore"), keeps ? 1 : 0);
+    if (keeps)
+        QCOMPARE(host.log.last(), "TapeRestore");
     // The board still shows route 12 at row 4, whatever happened to the table.
     QCOMPARE(host.strip, "停留所4");
     QCOMPARE(host.shown(3), 403);

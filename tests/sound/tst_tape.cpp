@@ -36,18 +36,20 @@ class RecordingHost : public TapeHost
 {
 public:
     QString system = QStringLiteral("Linux");
-    bool groupEnabled = false;
+    bool group = false; // the group enabled
     QString caption;
-    bool buttonsEnabled = false;
+    bool buttons = false; // its buttons enabled
     bool always = false;
     bool wait = false;
     QStringList sounds = QStringList(11);
     QStringList dialogs;
 
     QString systemName() override { return system; }
-    void setGroupEnabled(bool enabled) override { groupEnabled = enabled; }
+    void setGroupEnabled(bool enabled) override { group = enabled; }
+    bool groupEnabled() override { return group; }
     void setGroupCaption(const QString& text) override { caption = text; }
-    void setButtonsEnabled(bool enabled) override { buttonsEnabled = enabled; }
+    void setButtonsEnabled(bool enabled) override { buttons = enabled; }
+    bool buttonsEnabled() override { return buttons; }
     bool alwaysPlayChime() override { return always; }
     bool waitForChime() override { return wait; }
     QString soundFile(int index) override { return sounds.value(index); }
@@ -117,6 +119,9 @@ private slots:
     void chimes();
     void failedLoadDisablesTheGroup_data();
     void failedLoadDisablesTheGroup();
+    void restoreUndoesTheLastLoad_data();
+    void restoreUndoesTheLastLoad();
+    void restoreAfterTheFirstLoad();
     void loadWithoutEngineStillReads();
     void speakStopsFirstAndHonoursStopNow();
     void adjustOpensTheConsoleDialog();
@@ -224,21 +229,21 @@ void TapeTest::initSetsTheGroup()
     QFETCH(bool, creatable);
     QFETCH(bool, available);
     m_host.system = system;
-    m_host.groupEnabled = !available;
+    m_host.group = !available;
     m_engineCreatable = creatable;
     mdlM_Tape::TapeInit();
     QCOMPARE(mdlM_Tape::TapeAvailable(), available);
-    QCOMPARE(m_host.groupEnabled, available);
+    QCOMPARE(m_host.group, available);
     QTEST(m_host.caption, "caption");
-    QVERIFY(!m_host.buttonsEnabled);
+    QVERIFY(!m_host.buttons);
     QCOMPARE(mdlM_Tape::engine() != nullptr, available);
 }
 
 void TapeTest::walkThroughThreeAnnouncements()
 {
     loadThree();
-    QVERIFY(m_host.groupEnabled);
-    QVERIFY(m_host.buttonsEnabled);
+    QVERIFY(m_host.group);
+    QVERIFY(m_host.buttons);
     QCOMPARE(mdlM_Tape::TapeIndex(), 0);
 
     for (int i = 1; i <= 3; ++i) {
@@ -393,15 +398,71 @@ void TapeTest::failedLoadDisablesTheGroup()
     if (fileExists)
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("5tp.csv")), bytes));
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("5"));
-    QVERIFY(!m_host.groupEnabled);
+    QVERIFY(!m_host.group);
     QTEST(int(mdlM_Tape::TapeCount()), "count");
     QTEST(int(mdlM_Tape::TapeIndex()), "index");
     QTEST(mdlM_Tape::TapeEntryAt(1).text, "firstText");
 
     // A good load afterwards brings the group back.
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
-    QVERIFY(m_host.groupEnabled);
+    QVERIFY(m_host.group);
     QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+}
+
+// A route set refused after the announcements of the mistyped route were loaded: the earlier
+// route's come back where the walk had reached. The mistyped route's folder holds a reading that
+// would change the earlier route's last announcement.
+void TapeTest::restoreUndoesTheLastLoad_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // the mistyped route's file; null for none
+    QTest::newRow("good-file") << cp932Lines({QStringLiteral("一つ目,0,0")});
+    QTest::newRow("no-file") << QByteArray();
+    QTest::newRow("bad-line") << cp932Lines({QStringLiteral("一つ目,0,0"), QStringLiteral("a,b")});
+    QTest::newRow("empty-file") << QByteArray("");
+}
+
+void TapeTest::restoreUndoesTheLastLoad()
+{
+    QFETCH(QByteArray, bytes);
+    loadThree();
+    mdlM_Tape::TapeNext();
+    mdlM_Tape::TapeNext();
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("other")));
+    const QString other = m_dir->filePath(QStringLiteral("other/"));
+    QVERIFY(writeFile(other + QStringLiteral("readings.csv"), Cp932::fromUnicode(QStringLiteral("駅前,エキマエ\r\n"))));
+    if (!bytes.isNull())
+        QVERIFY(writeFile(other + QStringLiteral("40tp.csv"), bytes));
+    mdlM_Tape::TapeLoad(other, QStringLiteral("40"));
+
+    mdlM_Tape::TapeRestore();
+    QCOMPARE(mdlM_Tape::TapeCount(), 3);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+    QCOMPARE(mdlM_Tape::TapeEntryAt(1).text, QStringLiteral("次は、市役所前です。"));
+    QVERIFY(m_host.group);
+    QVERIFY(m_host.buttons);
+    m_engine->calls.clear();
+    mdlM_Tape::TapeNext();
+    QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("終点、駅前です。")});
+    QCOMPARE(mdlM_Tape::TapeStepFlag(mdlM_Tape::TapeIndex()), int16_t(1));
+
+    // Only the last load is undone: a second restore leaves the list as it is.
+    mdlM_Tape::TapeRestore();
+    QCOMPARE(mdlM_Tape::TapeCount(), 3);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 3);
+}
+
+void TapeTest::restoreAfterTheFirstLoad()
+{
+    // Nothing loaded yet: the console's state from start-up, buttons off.
+    mdlM_Tape::TapeRestore();
+    QVERIFY(!m_host.buttons);
+    loadThree();
+    QVERIFY(m_host.buttons);
+    mdlM_Tape::TapeRestore();
+    QCOMPARE(mdlM_Tape::TapeCount(), 0);
+    QCOMPARE(mdlM_Tape::TapeIndex(), 0);
+    QVERIFY(m_host.group);
+    QVERIFY(!m_host.buttons);
 }
 
 void TapeTest::loadWithoutEngineStillReads()
@@ -411,8 +472,8 @@ void TapeTest::loadWithoutEngineStillReads()
     mdlM_Tape::TapeInit();
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
     QCOMPARE(mdlM_Tape::TapeCount(), 1);
-    QVERIFY(!m_host.groupEnabled);
-    QVERIFY(!m_host.buttonsEnabled);
+    QVERIFY(!m_host.group);
+    QVERIFY(!m_host.buttons);
     mdlM_Tape::TapeNext(); // nothing to speak with, and no crash
     QCOMPARE(mdlM_Tape::TapeIndex(), 1);
 
@@ -587,9 +648,9 @@ void TapeTest::sampleFilesLoad()
     mdlM_Tape::TapeInit();
     QSet<int> soundFlags;
     for (const QString& route : {QStringLiteral("12"), QStringLiteral("40")}) {
-        m_host.groupEnabled = false;
+        m_host.group = false;
         mdlM_Tape::TapeLoad(samples + QLatin1Char('/'), route);
-        QVERIFY2(m_host.groupEnabled, qPrintable(route));
+        QVERIFY2(m_host.group, qPrintable(route));
         QVERIFY(mdlM_Tape::TapeCount() > 3);
         for (int i = 1; i <= mdlM_Tape::TapeCount(); ++i)
             soundFlags.insert(mdlM_Tape::TapeSoundFlag(i));

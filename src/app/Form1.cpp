@@ -82,10 +82,9 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         label->lower();
         lblSeiriNum[size_t(i)] = label;
     }
-    // The fare cells are painted in one pass by a layer just above them (and so above the
-    // labels); clicks pass through it to the cells.
+    // The fare cells are painted in one pass by a layer between the labels and the cells.
     auto* cellLayer = new DegitLayer(this);
-    cellLayer->stackUnder(TimeDegit[0]);
+    cellLayer->stackUnder(Degit[0]);
     for (int i = 1; i <= BoardSize::CellCount; ++i)
         cellLayer->addCell(Degit[size_t(i)]);
 

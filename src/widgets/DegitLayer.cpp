@@ -89,11 +89,7 @@ void DegitLayer::paintEvent(QPaintEvent* event)
         if (cell->isHidden())
             continue;
         const QRect place = cell->geometry();
-        if (!place.intersects(bounds))
-            continue;
-        // Clipped to its own place, a cell is one rectangle of the painted region: the painter
-        // then copies its picture straight, where the region of many cells would clip it span by span.
-        p.setClipRect(place);
-        cell->drawPicture(p, place.topLeft());
+        if (place.intersects(bounds))
+            cell->drawPicture(p, place.topLeft());
     }
 }

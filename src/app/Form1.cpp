@@ -11,7 +11,6 @@
 #include "gui/Fonts.h"
 #include "text/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
-#include "widgets/DegitLayer.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -82,11 +81,6 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         label->lower();
         lblSeiriNum[size_t(i)] = label;
     }
-    // The fare cells are painted in one pass by a layer between the labels and the cells.
-    auto* cellLayer = new DegitLayer(this);
-    cellLayer->stackUnder(Degit[0]);
-    for (int i = 1; i <= BoardSize::CellCount; ++i)
-        cellLayer->addCell(Degit[size_t(i)]);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

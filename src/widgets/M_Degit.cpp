@@ -2,7 +2,6 @@
 
 #include "gui/OleColor.h"
 #include "preview/ResourceLibrary.h"
-#include "widgets/DegitLayer.h"
 #include "widgets/SegmentFace.h"
 
 #include <QMouseEvent>
@@ -209,28 +208,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
         return; // the same picture again: nothing to repaint
     m_row = std::move(row);
     renderPicture(ratio);
-    if (m_layer)
-        m_layer->cellChanged(this);
-    else
-        update();
-}
-
-void M_Degit::setPaintLayer(DegitLayer* layer)
-{
-    m_layer = layer;
-    // Painted by the layer, the cell is neither opaque nor updated, so the window system
-    // passes over it; its picture is kept and drawn as before.
-    setAttribute(Qt::WA_OpaquePaintEvent, layer == nullptr);
-    setUpdatesEnabled(layer == nullptr);
-}
-
-void M_Degit::drawPicture(QPainter& p, QPoint at)
-{
-    // A move to a screen of another pixel ratio draws the same picture again at that ratio.
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.devicePixelRatio() != ratio)
-        renderPicture(ratio);
-    p.drawImage(at, m_picture);
+    update();
 }
 
 void M_Degit::renderPicture(qreal ratio)
@@ -264,8 +242,12 @@ void M_Degit::resizeEvent(QResizeEvent* event)
 
 void M_Degit::paintEvent(QPaintEvent*)
 {
+    // A move to a screen of another pixel ratio draws the same picture again at that ratio.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.devicePixelRatio() != ratio)
+        renderPicture(ratio);
     QPainter p(this);
-    drawPicture(p, QPoint(0, 0));
+    p.drawImage(QPoint(0, 0), m_picture);
 }
 
 void M_Degit::mousePressEvent(QMouseEvent* event)

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <optional>
 
-class DegitLayer;
-
 // The fare cell: a row of seven-segment digit positions that always shows a dim "8" in every
 // position and the characters of its value over it in a bright colour, right-aligned.
 //
@@ -93,12 +91,6 @@ public:
 
     // The cell's picture as last drawn (what painting copies to the screen).
     const QImage& picture() const { return m_picture; }
-    // Draws the picture with its top-left corner at `at` (drawn again first for another pixel ratio).
-    void drawPicture(QPainter& p, QPoint at);
-    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
-    // does this for the cells it takes (DegitLayer::addCell).
-    void setPaintLayer(DegitLayer* layer);
-    DegitLayer* paintLayer() const { return m_layer; }
     QSize sizeHint() const override;
 
 signals:
@@ -145,7 +137,6 @@ private:
         bool operator==(const DrawInputs&) const = default;
     };
     DrawInputs m_drawn;
-    DegitLayer* m_layer = nullptr;
 
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize

@@ -186,10 +186,10 @@ void M_Degit::resizeToDigits()
 void M_Degit::DrawDegit(const DegitValue& value)
 {
     const qreal ratio = devicePixelRatioF();
-    DrawInputs inputs{value,           m_ZeroMode,     m_FillZero,  m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
-                      m_BackColor,     m_BaseForeColor, m_DegitForeColor, size(), ratio};
+    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
+                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
     if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size())
+        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
         return; // drawn from these very inputs
     m_drawn = std::move(inputs);
     SegmentRow row;

@@ -134,6 +134,7 @@ private:
         uint32_t back = 0, base = 0, digit = 0;
         QSize surface;
         qreal ratio = 0;
+        qreal zoom = 0;
         bool operator==(const DrawInputs&) const = default;
     };
     DrawInputs m_drawn;

@@ -34,12 +34,20 @@ void PanelOptionsBoard::setSeiriNumForeColor(int i, uint32_t color)
     QLabel* label = m_panel.lblSeiriNum.at(size_t(i));
     if (!label)
         return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, OleColor::toQColor(color));
-    // Loads and backlight changes set every label's colour; a palette that already holds it is left
-    // alone, as setting it again repolishes and repaints the label for nothing.
-    if (palette == label->palette() && palette.resolveMask() == label->palette().resolveMask())
+    const QColor wanted = OleColor::toQColor(color);
+    // Loads and backlight changes set every label's colour, several times over; a palette that
+    // already holds it in every group is left alone, as setting it again repolishes and repaints
+    // the label for nothing (and even comparing whole palettes costs more than this).
+    const QPalette& current = label->palette();
+    auto holds = [&](QPalette::ColorGroup group) {
+        const QBrush& brush = current.brush(group, QPalette::WindowText);
+        return current.isBrushSet(group, QPalette::WindowText) && brush.style() == Qt::SolidPattern &&
+               brush.color() == wanted;
+    };
+    if (holds(QPalette::Active) && holds(QPalette::Inactive) && holds(QPalette::Disabled))
         return;
+    QPalette palette = current;
+    palette.setColor(QPalette::WindowText, wanted);
     label->setPalette(palette);
 }
 

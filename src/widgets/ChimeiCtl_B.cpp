@@ -24,8 +24,19 @@ constexpr int HiddenTickMs = 250;
 
 void setBackground(QWidget* widget, uint32_t color)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, OleColor::toQColor(color));
+    const QColor wanted = OleColor::toQColor(color);
+    // Every stop name sets the viewport's colour again; a palette that holds it already is
+    // left alone (setting it again resolves the whole palette anew).
+    const QPalette& current = widget->palette();
+    auto holds = [&](QPalette::ColorGroup group) {
+        const QBrush& brush = current.brush(group, QPalette::Window);
+        return current.isBrushSet(group, QPalette::Window) && brush.style() == Qt::SolidPattern &&
+               brush.color() == wanted;
+    };
+    if (holds(QPalette::Active) && holds(QPalette::Inactive) && holds(QPalette::Disabled))
+        return;
+    QPalette palette = current;
+    palette.setColor(QPalette::Window, wanted);
     widget->setPalette(palette);
 }
 
@@ -47,6 +58,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The viewport's parent is the strip; a name that waits is drawn before it shows.
+        static_cast<ChimeiCtl_B*>(parentWidget()->parentWidget())->drawPending();
         QPainter painter(this);
         const qreal ratio = painter.device()->devicePixelRatioF();
         const qreal scale = m_strip.zoom() * ratio;
@@ -151,6 +164,7 @@ void ChimeiCtl_B::build(uint32_t backColor)
 void ChimeiCtl_B::setBackColor(uint32_t color)
 {
     m_backColor = color;
+    m_pendingCells.clear(); // erased with the rest
     m_picture->image.fill(OleColor::toQColor(color));
     m_picture->update();
     setBackground(m_viewport, color);
@@ -164,6 +178,7 @@ void ChimeiCtl_B::Refresh()
 void ChimeiCtl_B::setAppearance(int16_t appearance)
 {
     m_appearance = appearance;
+    m_pendingCells.clear(); // erased with the rest
     m_picture->image.fill(OleColor::toQColor(m_backColor));
     m_picture->update();
     setViewportSize(appearance != 0 ? RaisedViewport : FlatViewport);
@@ -198,14 +213,28 @@ void ChimeiCtl_B::setPictureHeight(int height)
     placeChildren();
 }
 
+void ChimeiCtl_B::setForeColor(uint32_t color)
+{
+    drawPending();
+    m_foreColor = color;
+}
+
+void ChimeiCtl_B::setFontMode(int16_t mode)
+{
+    drawPending();
+    m_fontMode = mode;
+}
+
 void ChimeiCtl_B::setFontBold(bool bold)
 {
+    drawPending();
     m_fontBold = bold;
     m_scratchFont.setBold(bold);
 }
 
 const QImage& ChimeiCtl_B::glyphImage() const
 {
+    const_cast<ChimeiCtl_B*>(this)->drawPending();
     return m_picture->image;
 }
 
@@ -221,6 +250,25 @@ QRect ChimeiCtl_B::viewportGeometry() const
 
 void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString& strText)
 {
+    drawPending();
+    drawCell({X, Y, strText});
+}
+
+void ChimeiCtl_B::drawPending()
+{
+    if (m_pendingCells.empty())
+        return;
+    const std::vector<ChimeiLayout::Cell> cells = std::move(m_pendingCells);
+    m_pendingCells.clear();
+    for (const ChimeiLayout::Cell& cell : cells)
+        drawCell(cell);
+}
+
+void ChimeiCtl_B::drawCell(const ChimeiLayout::Cell& cell)
+{
+    const int32_t X = cell.x;
+    const int32_t Y = cell.y;
+    const QString& strText = cell.text;
     m_scratch.fill(Qt::white);
     if (strText.isEmpty())
         return;
@@ -234,6 +282,7 @@ void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString& strText)
 void ChimeiCtl_B::SetChimei(const QString& strText)
 {
     const QColor back = OleColor::toQColor(m_backColor);
+    m_pendingCells.clear();
     m_picture->image.fill(back);
     m_picture->update();
     setBackground(m_viewport, m_backColor);
@@ -251,8 +300,12 @@ void ChimeiCtl_B::SetChimei(const QString& strText)
     setPictureHeight(layout.pictureHeight);
     const int viewportHeight = m_viewportSize.height();
     setPictureTop(layout.scrolls ? viewportHeight : 0);
-    for (const ChimeiLayout::Cell& cell : layout.cells)
-        DrawDot16(cell.x, cell.y, cell.text);
+    if (isVisible()) {
+        for (const ChimeiLayout::Cell& cell : layout.cells)
+            drawCell(cell);
+    } else {
+        m_pendingCells = layout.cells;
+    }
 
     m_scroll.stop();
     if (layout.scrolls)
@@ -303,6 +356,7 @@ void ChimeiCtl_B::scheduleTick()
 
 void ChimeiCtl_B::showEvent(QShowEvent* event)
 {
+    drawPending();
     QWidget::showEvent(event);
     advanceScroll();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ChimeiLayout.h"
 #include "widgets/ChimeiScroll.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // The stop-name strip: a vertical dot-matrix display, 35 x 192 pixels. Each character cell
 // is drawn with a Japanese face into a 16 x 16 scratch image and its black pixels become
@@ -51,7 +53,7 @@ public:
     void setBackColor(uint32_t color);
     // Dot colour for dots drawn from now on.
     uint32_t ForeColor() const { return m_foreColor; }
-    void setForeColor(uint32_t color) { m_foreColor = color; }
+    void setForeColor(uint32_t color);
     // Repaints the glyph picture from its kept image.
     void Refresh();
     // Scroll step in 1/200 pixel per step, read at every step.
@@ -72,7 +74,7 @@ public:
     void setAppearance(int16_t appearance);
     // Which face draws which character, 0 to 4.
     int16_t FontMode() const { return m_fontMode; }
-    void setFontMode(int16_t mode) { m_fontMode = mode; }
+    void setFontMode(int16_t mode);
     bool FontBold() const { return m_fontBold; }
     void setFontBold(bool bold);
 
@@ -107,6 +109,9 @@ private:
     class Picture;
 
     void build(uint32_t backColor);
+    // Draws the cells of the last name that are still waiting (see m_pendingCells).
+    void drawPending();
+    void drawCell(const ChimeiLayout::Cell& cell);
     int64_t nowUs() const;
     void setPictureTop(int top);
     void setPictureHeight(int height);
@@ -127,6 +132,11 @@ private:
     int16_t m_appearance = 1;
     int16_t m_fontMode = 0;
     bool m_fontBold = false;
+    // The cells of the last name while the strip is hidden (the board's strip is, in its
+    // described view): they are drawn when the strip is shown, painted or its picture is read,
+    // or before a setting that changes how later dots look. Every stop still reaches the strip,
+    // and a hidden strip does not draw every name for nobody.
+    std::vector<ChimeiLayout::Cell> m_pendingCells;
 
     qreal m_zoom = 1.0;
     QSize m_viewportSize;   // Picture2 in the strip's own pixels

@@ -41,6 +41,7 @@ M_Degit::M_Degit(const InstanceProperties& stored, QWidget* parent) : M_Degit(pa
         m_BackColor = *stored.BackColor;
         m_row.backColor = m_BackColor;
         renderPicture(m_picture.devicePixelRatio());
+        m_drawn = {};
     }
 }
 
@@ -184,6 +185,13 @@ void M_Degit::resizeToDigits()
 
 void M_Degit::DrawDegit(const DegitValue& value)
 {
+    const qreal ratio = devicePixelRatioF();
+    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
+                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
+    if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
+        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
+        return; // drawn from these very inputs
+    m_drawn = std::move(inputs);
     SegmentRow row;
     row.size = ownSize();
     row.backColor = m_BackColor;
@@ -195,7 +203,6 @@ void M_Degit::DrawDegit(const DegitValue& value)
     row.charExtra = m_CharExtra;
     row.keta = m_Keta;
     row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
-    const qreal ratio = devicePixelRatioF();
     if (row == m_row && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
         m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
         return; // the same picture again: nothing to repaint

@@ -125,6 +125,20 @@ private:
     qreal m_zoom = 1.0;
     qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
 
+    // Everything m_row was made from: a redraw from the same inputs (a load that sets every
+    // colour again) ends at once, without making the row again.
+    struct DrawInputs
+    {
+        DegitValue value;
+        int16_t zeroMode = 0, fillZero = 0, shift = 0, keta = 0, size = 0, style = 0;
+        uint32_t back = 0, base = 0, digit = 0;
+        QSize surface;
+        qreal ratio = 0;
+        qreal zoom = 0;
+        bool operator==(const DrawInputs&) const = default;
+    };
+    DrawInputs m_drawn;
+
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize
 };

@@ -55,17 +55,18 @@ void ConsoleBoard::openFareFile(const QString& path)
 {
     m_file.close();
     m_file.setFileName(path);
+    m_fileLabel = QFileInfo(path).fileName();
     DataIo::OpenFareFile(m_file);
 }
 
 int16_t ConsoleBoard::readFareCount()
 {
-    return FareFile::readCount(m_file, QFileInfo(m_file.fileName()).fileName());
+    return FareFile::readCount(m_file, m_fileLabel);
 }
 
 void ConsoleBoard::readFareRecords(int count)
 {
-    m_records = DataIo::ReadRecords(m_file, count, QFileInfo(m_file.fileName()).fileName());
+    m_records = DataIo::ReadRecords(m_file, count, m_fileLabel);
 }
 
 void ConsoleBoard::storeFareRecords()

@@ -55,6 +55,7 @@ private:
     Form1& m_panel;
     AppModules& m_modules;
     QFile m_file;
+    QString m_fileLabel; // the open file's name, for messages (an open QFile no longer has it)
     // The records of the route being set, read and not yet in the fare table.
     QList<FareRec> m_records;
 };

@@ -38,6 +38,11 @@ void SpeechGroup::setGroupCaption(const QString& caption)
     m_console.ui().grpM_Tape->setTitle(caption);
 }
 
+void SpeechGroup::setGroupToolTip(const QString& text)
+{
+    m_console.ui().grpM_Tape->setToolTip(text);
+}
+
 void SpeechGroup::setButtonsEnabled(bool enabled)
 {
     Ui::frmCtl& u = m_console.ui();

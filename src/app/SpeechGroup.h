@@ -18,6 +18,7 @@ public:
     void setGroupEnabled(bool enabled) override;
     bool groupEnabled() override;
     void setGroupCaption(const QString& caption) override;
+    void setGroupToolTip(const QString& text) override;
     void setButtonsEnabled(bool enabled) override;
     bool buttonsEnabled() override;
     bool alwaysPlayChime() override;

@@ -74,6 +74,9 @@ SpeechSettingsDialog::SpeechSettingsDialog(QWidget* owner, const QString& title)
     layout->addLayout(form);
     layout->addWidget(m_note);
     layout->addWidget(buttons);
+    // A fixed size: the frame offers no maximise box (a window manager that cannot be asked
+    // for that offers none for a window that cannot grow).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (m_current)
         m_currentValues = valuesOf(*m_current);

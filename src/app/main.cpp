@@ -6,6 +6,7 @@
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
+#include "text/FileKind.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A settings save cut short by a file-size limit is then reported, not the end of the program.
+    FileKind::ignoreFileSizeSignal();
     QStringList raw;
     for (int i = 0; i < argc; ++i)
         raw << QString::fromLocal8Bit(argv[i]);

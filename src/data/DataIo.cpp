@@ -2,10 +2,9 @@
 
 #include "data/FareFile.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -114,15 +113,8 @@ void SetData(int row, int column, const QVariant& value)
 
 void OpenFareFile(QFile& file)
 {
-    const QFileInfo info(file.fileName());
-    if (!info.exists()) {
-        const bool folderThere = info.absoluteDir().exists();
-        throw AppError{folderThere ? ErrorTable::FileNotFound : ErrorTable::PathNotFound, {}};
-    }
-    if (info.isDir())
-        throw AppError{ErrorTable::PathFileAccessError, {}};
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError{ErrorTable::PermissionDenied, {}};
+    if (const auto error = FileKind::openForReading(file))
+        throw *error;
 }
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
@@ -132,7 +124,9 @@ void LoadRecords(QIODevice& file, int count, const QString& fileLabel)
 
 QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel)
 {
-    QList<FareRec> records = FareFile::readRecords(file, count, fileLabel);
+    // The table ends at row 301, so the load fails at record 302 whatever follows it: reading no
+    // further keeps a file that claims 32767 stops of 65535-byte names from filling the memory.
+    QList<FareRec> records = FareFile::readRecords(file, std::min(count, RowCount + 1), fileLabel);
     file.close();
     return records;
 }

@@ -29,17 +29,19 @@ void ClearData();
 // does not fit 16 bits error 6, a value that is not a number error 13; nothing is stored then.
 void SetData(int row, int column, const QVariant& value);
 
-// Opens a fare data file for binary reading. A missing file throws error 53, a missing folder
-// error 76, a folder in place of the file error 75, a file that may not be read error 70.
+// Opens a fare data file for binary reading, never waiting on it. A missing file throws error 53,
+// a missing folder error 76, a folder or anything else that is not a regular file (a FIFO, a
+// device) in place of the file error 75, a file that may not be read error 70.
 void OpenFareFile(QFile& file);
 
 // Loads `count` records (the count already read from the file and checked by the caller):
 // ReadRecords, then StoreRecords.
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel);
 
-// Reads `count` records into a list (the whole rest of the file in one read, decoded from memory)
-// and closes the file. A file that ends before record `count` throws error 62; the table is not
-// touched.
+// Reads `count` records into a list (the rest of the file in one read, decoded from memory, at
+// most what `count` records can take) and closes the file. A file that ends before record
+// `count` throws error 62; the table is not touched. No record past the 302nd is read: the table
+// holds 301, and StoreRecords fails at the 302nd.
 QList<FareRec> ReadRecords(QIODevice& file, int count, const QString& fileLabel);
 
 // Puts the records in place of the table's rows, the rows after them empty; more than 301 records

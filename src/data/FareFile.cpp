@@ -65,7 +65,9 @@ QList<FareRec> readRecords(QIODevice& device, int count, const QString& fileLabe
     // so reserve no more than that and let a damaged count fail at the end of the file.
     records.reserve(std::clamp(count, 0, 302));
     const qint64 start = device.pos();
-    const DeviceBytes got = readRest(device, -1);
+    // No more than `count` records of the longest name can take: a huge file past its records
+    // (or a sparse one of many gigabytes) is not read into memory.
+    const DeviceBytes got = readRest(device, qint64(count) * (FixedRecordBytes + MaxNameBytes));
     LittleEndianReader reader(got.bytes, fileLabel, got.error);
     // One converter for every name of every load (fare files are read on the user-interface thread).
     static Cp932::Decoder decoder;

@@ -1,6 +1,7 @@
 #include "formats/TapeCsv.h"
 
 #include "text/Cp932.h"
+#include "text/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,36 +92,33 @@ std::optional<TapeEntry> parseLine(const QString& line)
     return entry;
 }
 
-QList<QString> splitLines(const QByteArray& bytes)
-{
-    QList<QString> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        if (end < 0)
-            end = bytes.size();
-        qsizetype stop = end;
-        if (stop > start && bytes[stop - 1] == '\r')
-            --stop;
-        lines.append(Cp932::toUnicode(bytes.mid(start, stop - start)));
-        start = next;
-    }
-    return lines;
-}
-
 Result parse(const QByteArray& bytes)
 {
     Result result;
-    const QList<QString> lines = splitLines(bytes);
-    result.lineCount = lines.size();
-    for (const QString& line : lines) {
-        auto entry = parseLine(line);
-        if (!entry)
-            return result;
-        result.entries.append(*entry);
+    // Decoded once: a line end never is part of a CP932 character (a stray lead byte before it
+    // reads as "?" and leaves it), so the lines of the text are the lines of the bytes.
+    const QString text = Cp932::toUnicode(bytes);
+    const QStringView all(text);
+    qsizetype start = 0;
+    // One line at a time, up to the first line that is no record; the rest is only counted.
+    while (start < all.size()) {
+        qsizetype end = all.indexOf(u'\n', start);
+        const qsizetype next = end < 0 ? all.size() : end + 1;
+        if (end < 0)
+            end = all.size();
+        ++result.lineCount;
+        if (result.failedLine == 0) {
+            qsizetype stop = end;
+            if (stop > start && all[stop - 1] == u'\r')
+                --stop;
+            if (auto entry = parseLine(all.mid(start, stop - start).toString()))
+                result.entries.append(std::move(*entry));
+            else
+                result.failedLine = result.lineCount;
+        }
+        start = next;
     }
-    result.ok = !lines.isEmpty();
+    result.ok = result.lineCount > 0 && result.failedLine == 0;
     return result;
 }
 
@@ -129,11 +127,12 @@ QString findFile(const QString& folder, const QString& route)
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QString wanted = route + QStringLiteral("tp.csv");
     const QFileInfo exact(dir.filePath(wanted));
-    if (exact.isFile())
+    if (FileKind::of(exact.filePath()) == FileKind::Kind::Regular)
         return exact.filePath();
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // Hidden files count, FIFOs, devices and sockets (QDir::System) do not.
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : files) {
-        if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0 && FileKind::of(file.filePath()) == FileKind::Kind::Regular)
             return file.filePath();
     }
     return {};

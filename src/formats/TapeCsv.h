@@ -25,25 +25,31 @@ namespace TapeCsv {
 // of those types.
 std::optional<TapeEntry> parseLine(const QString& line);
 
-// The lines of a file's bytes, without their ends and decoded from CP932. A last line without
-// a line end is still a line; the empty piece after a final line end is not.
-QList<QString> splitLines(const QByteArray& bytes);
+// The largest announcement file read: a route's announcements take a few kilobytes, and a
+// bigger file (or one that never ends, as a link to /dev/zero) is refused unread.
+inline constexpr qint64 MaxFileBytes = 2 * 1024 * 1024;
 
 struct Result
 {
-    // Number of lines in the file (the size of the announcement list it makes).
+    // Number of lines in the file (the size of the announcement list it makes). A last line
+    // without a line end is still a line; the empty piece after a final line end is not.
     qsizetype lineCount = 0;
     // The records read in order, up to the first one that failed.
     QList<TapeEntry> entries;
+    // The first line (from 1) that is not a record; 0 when there is none.
+    qsizetype failedLine = 0;
     // True when every line was read; false for an empty file or a line that is not a record.
     bool ok = false;
 };
 
+// Reads the lines in order and stops at the first one that is not a record; lines after it are
+// counted, not parsed.
 Result parse(const QByteArray& bytes);
 
 // The announcement file of a route in a folder: folder + route + "tp.csv", the name matched
 // without regard to letter case ("12Tp.csv" serves route "12"). `folder` ends in a path
-// separator or is empty (the working folder). Empty when there is no such regular file.
+// separator or is empty (the working folder). Empty when there is no such regular file: a FIFO,
+// a device or a link to one is never chosen.
 QString findFile(const QString& folder, const QString& route);
 
 } // namespace TapeCsv

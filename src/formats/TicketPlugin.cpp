@@ -1,5 +1,7 @@
 #include "formats/TicketPlugin.h"
 
+#include "text/FileKind.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -7,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace TicketPlugin {
 
@@ -363,19 +366,91 @@ std::optional<Plugin> parse(const QByteArray& json, QString* error)
 
 std::optional<Plugin> load(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > MaxFileBytes) {
+    const auto fail = [error](const QString& why) -> std::optional<Plugin> {
         if (error)
-            *error = QStringLiteral("not a plug-in file of at most 1 MiB");
+            *error = why;
         return std::nullopt;
-    }
+    };
+    if (FileKind::of(path) != FileKind::Kind::Regular)
+        return fail(QStringLiteral("not a regular file"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
+    if (const auto refused = FileKind::openForReading(file))
+        return fail(refused->description());
+    if (file.size() > MaxFileBytes)
+        return fail(QStringLiteral("larger than 1 MiB"));
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    if (bytes.size() > MaxFileBytes)
+        return fail(QStringLiteral("larger than 1 MiB"));
+    return parse(bytes, error);
+}
+
+namespace {
+
+// What tells one version of a file from another without reading it.
+struct FileStamp
+{
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return path == o.path && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
     }
-    return parse(file.read(MaxFileBytes + 1), error);
+};
+
+std::optional<FileStamp> stampOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+struct Kept
+{
+    std::optional<FileStamp> stamp;
+    std::shared_ptr<const Plugin> plugin;
+    QString error;
+    int parses = 0;
+};
+
+Kept& kept()
+{
+    static Kept instance;
+    return instance;
+}
+
+} // namespace
+
+std::shared_ptr<const Plugin> loadKept(const QString& path, QString* error)
+{
+    Kept& k = kept();
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (!stamp || !k.stamp || !(*stamp == *k.stamp)) {
+        QString why;
+        std::optional<Plugin> plugin = load(path, &why);
+        ++k.parses;
+        k.plugin = plugin ? std::make_shared<const Plugin>(std::move(*plugin)) : nullptr;
+        k.error = plugin ? QString() : why;
+        // A path that names no file is looked at again next time.
+        k.stamp = stamp;
+    }
+    if (error)
+        *error = k.error;
+    return k.plugin;
+}
+
+int keptParses()
+{
+    return kept().parses;
 }
 
 } // namespace TicketPlugin

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -106,7 +107,15 @@ inline constexpr qsizetype MaxFileBytes = 1 << 20;
 // Parses a plug-in document. On failure returns nothing and, when given, says why in `error`.
 std::optional<Plugin> parse(const QByteArray& json, QString* error = nullptr);
 
-// Reads and parses a plug-in file (a regular file no larger than MaxFileBytes).
+// Reads and parses a plug-in file (a regular file no larger than MaxFileBytes), never waiting
+// on a FIFO or device.
 std::optional<Plugin> load(const QString& path, QString* error = nullptr);
+
+// The same, parsed once and kept while the file stays as it was (the same file, size, and
+// modification and change times): the preview draws the ticket at every stop. A refused file is
+// kept refused, with its reason, until it changes.
+std::shared_ptr<const Plugin> loadKept(const QString& path, QString* error = nullptr);
+// How many times loadKept has read a file, for tests.
+int keptParses();
 
 } // namespace TicketPlugin

@@ -12,7 +12,7 @@
 int32_t ResourceLibrary::RB4_GetPlgInfo(const QString& path, PlgInfo& info)
 {
     info = PlgInfo{};
-    const auto plugin = TicketPlugin::load(path);
+    const auto plugin = TicketPlugin::loadKept(path);
     if (!plugin)
         return 0;
     info = plugin->info();
@@ -21,7 +21,7 @@ int32_t ResourceLibrary::RB4_GetPlgInfo(const QString& path, PlgInfo& info)
 
 void ResourceLibrary::RB4_SetPlgComment(const QString& path, QWidget* textBox)
 {
-    const auto plugin = TicketPlugin::load(path);
+    const auto plugin = TicketPlugin::loadKept(path);
     if (!plugin || !textBox)
         return;
     QString remarks = plugin->remarks;
@@ -36,7 +36,7 @@ void ResourceLibrary::RB4_SetPlgComment(const QString& path, QWidget* textBox)
 
 void ResourceLibrary::RB4_SetCorpAddList(const QString& path, QComboBox* list)
 {
-    const auto plugin = TicketPlugin::load(path);
+    const auto plugin = TicketPlugin::loadKept(path);
     if (plugin && list)
         list->addItems(plugin->companies);
 }
@@ -45,7 +45,7 @@ void ResourceLibrary::RB4_DrawSeiriken(const QString& path, QPaintDevice* device
                                        const QString& date, const QString& time, int32_t route, int16_t ticketNumber,
                                        int16_t stopPosition, int16_t company)
 {
-    const auto plugin = TicketPlugin::load(path);
+    const auto plugin = TicketPlugin::loadKept(path);
     if (!plugin || !device)
         return;
     QPainter painter(device);

@@ -29,15 +29,55 @@ QFont fontOf(const TextStyle& style, int pixelSize)
     return font;
 }
 
-void drawText(QPainter& painter, const QRect& box, const QString& text, const TextStyle& style)
+constexpr int SmallestShrink = 4;
+
+// Measurements a shrinking text may take: a binary search over the sizes from SmallestShrink
+// to its own.
+int searchSteps(int pixelSize)
 {
-    int size = style.pixelSize;
-    QFont font = fontOf(style, size);
-    if (style.shrinkToFit) {
-        while (size > 4 && QFontMetrics(font).horizontalAdvance(text) > box.width())
-            font = fontOf(style, --size);
+    int steps = 1;
+    for (int span = pixelSize - SmallestShrink + 1; span > 1; span = (span + 1) / 2)
+        ++steps;
+    return steps;
+}
+
+// The largest size from SmallestShrink to the style's own at which the text fits the box's
+// width; the smallest when none does.
+int shrunkSize(const QString& text, const TextStyle& style, int boxWidth, Work& work)
+{
+    const auto fits = [&](int size) {
+        ++work.measurements;
+        work.characters += text.size();
+        return QFontMetrics(fontOf(style, size)).horizontalAdvance(text) <= boxWidth;
+    };
+    int low = SmallestShrink; // fits, or is the smallest allowed
+    int high = style.pixelSize;
+    if (high <= low || fits(high))
+        return std::max(high, 1);
+    --high; // the own size does not fit
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
     }
-    painter.setFont(font);
+    return low;
+}
+
+void drawText(QPainter& painter, const QRect& box, QString text, const TextStyle& style, Work& work)
+{
+    // No more characters than pixels across can show on a ticket at most kMaxSide wide.
+    if (text.size() > MaxShownCharacters)
+        text.truncate(MaxShownCharacters);
+    const qsizetype worst = text.size() * (1 + (style.shrinkToFit ? searchSteps(style.pixelSize) : 0));
+    if (work.characters + worst > CharacterBudget) {
+        ++work.skipped;
+        return;
+    }
+    const int size = style.shrinkToFit ? shrunkSize(text, style, box.width(), work) : style.pixelSize;
+    work.characters += text.size();
+    painter.setFont(fontOf(style, size));
     painter.setPen(style.color);
     Qt::Alignment align = Qt::AlignVCenter;
     align |= style.align == Align::Center  ? Qt::AlignHCenter
@@ -132,31 +172,49 @@ QString barcodeData(const Plugin& plugin, BarcodeSource source, const Fields& fi
     return {};
 }
 
-void draw(QPainter& painter, const Plugin& plugin, const Fields& fields)
+Work draw(QPainter& painter, const Plugin& plugin, const Fields& fields)
 {
+    Work work;
+    const QRect ticket(0, 0, plugin.width, plugin.height);
+    // The area a frame, line or barcode covers on the ticket, and whether it still fits the budget.
+    const auto paints = [&work, &ticket](const QRect& area) {
+        const QRect on = area.normalized().intersected(ticket);
+        const qint64 pixels = qint64(on.width()) * on.height();
+        if (work.pixels + pixels > PixelBudget) {
+            ++work.skipped;
+            return false;
+        }
+        work.pixels += pixels;
+        return true;
+    };
     painter.save();
-    painter.setClipRect(QRect(0, 0, plugin.width, plugin.height));
-    painter.fillRect(QRect(0, 0, plugin.width, plugin.height), plugin.background);
+    painter.setClipRect(ticket);
+    painter.fillRect(ticket, plugin.background);
     for (const Item& item : plugin.items) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
-            drawText(painter, t->box, t->text, t->style);
+            drawText(painter, t->box, t->text, t->style, work);
         } else if (const auto* f = std::get_if<FieldItem>(&item)) {
-            drawText(painter, f->box, fieldText(plugin, *f, fields), f->style);
+            drawText(painter, f->box, fieldText(plugin, *f, fields), f->style, work);
         } else if (const auto* l = std::get_if<LineItem>(&item)) {
-            if (l->width > 0) {
+            const int half = (l->width + 1) / 2;
+            if (l->width > 0 && paints(QRect(l->from, l->to).normalized().adjusted(-half, -half, half, half))) {
                 painter.setPen(QPen(l->color, l->width, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLine(l->from, l->to);
             }
         } else if (const auto* fr = std::get_if<FrameItem>(&item)) {
+            if (!paints(fr->box.adjusted(-fr->width, -fr->width, fr->width, fr->width)))
+                continue;
             painter.setPen(fr->width > 0 ? QPen(fr->color, fr->width) : QPen(Qt::NoPen));
             painter.setBrush(fr->fill ? QBrush(*fr->fill) : QBrush(Qt::NoBrush));
             painter.drawRoundedRect(fr->box, fr->radius, fr->radius);
             painter.setBrush(Qt::NoBrush);
         } else if (const auto* b = std::get_if<BarcodeItem>(&item)) {
-            drawBarcode(painter, *b, barcodeData(plugin, b->source, fields));
+            if (paints(b->box))
+                drawBarcode(painter, *b, barcodeData(plugin, b->source, fields));
         }
     }
     painter.restore();
+    return work;
 }
 
 } // namespace TicketRenderer

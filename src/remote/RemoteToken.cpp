@@ -1,6 +1,7 @@
 #include "remote/RemoteToken.h"
 
 #include "text/AtomicFile.h"
+#include "text/FileKind.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -59,8 +60,14 @@ QString keep(const QString& path, QString* error)
 {
     QFile file(path);
     if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        // Never waited on: a FIFO in the token's place would hold the start-up.
+        const FileKind::Kind kind = FileKind::of(path);
+        if (kind == FileKind::Kind::Special || kind == FileKind::Kind::Folder) {
+            *error = QStringLiteral("%1: %2").arg(path, FileKind::notRegularReason(kind));
+            return {};
+        }
+        if (const auto refused = FileKind::openForReading(file)) {
+            *error = QStringLiteral("%1: %2").arg(path, refused->description());
             return {};
         }
         const QString text = QString::fromLatin1(file.read(256)).trimmed();

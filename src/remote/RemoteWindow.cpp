@@ -9,7 +9,27 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int LeastWidth = 420;
+
+// The width a line edit needs to show `text` whole: the text, its frame and inner margins, the
+// cursor.
+int widthFor(const QLineEdit& field, const QString& text)
+{
+    const QMargins margins = field.textMargins();
+    const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+    constexpr int InnerMargin = 2;
+    return field.fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * (frame + InnerMargin) +
+           1;
+}
+
+} // namespace
 
 RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_control(control)
@@ -35,7 +55,11 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     m_qr = new QLabel(this);
     m_qr->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_qr, 1);
-    setMinimumWidth(420);
+    // The window follows its contents (the address and the QR code come and go) and cannot be
+    // resized by hand, so its frame offers no maximise box.
+    m_margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    m_url->setMinimumWidth(LeastWidth - m_margins);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
     connect(&m_control, &RemoteControl::runningChanged, this, &RemoteWindow::showState);
@@ -68,8 +92,8 @@ void RemoteWindow::showState()
     if (!on) {
         m_status->setText(QStringLiteral("停止中"));
         m_url->clear();
+        m_url->setMinimumWidth(LeastWidth - m_margins);
         m_qr->clear();
-        adjustSize();
         return;
     }
     const RemoteAddress& where = m_control.address();
@@ -77,7 +101,8 @@ void RemoteWindow::showState()
     const QString url = m_control.operatorUrl();
     m_status->setText(QStringLiteral("動作中: 携帯電話のカメラで読み取るか、次のアドレスを開いてください"));
     m_url->setText(url);
+    // The field, and with it the window, wide enough for the whole address.
+    m_url->setMinimumWidth(std::max(LeastWidth - m_margins, widthFor(*m_url, url)));
     m_url->setCursorPosition(0);
     m_qr->setPixmap(QPixmap::fromImage(QrCode::image(url, 5)));
-    adjustSize();
 }

@@ -31,5 +31,6 @@ private:
     QPushButton* m_switch = nullptr;
     QLabel* m_status = nullptr;
     QLineEdit* m_url = nullptr;
+    int m_margins = 0; // the layout's left and right margins
     QLabel* m_qr = nullptr;
 };

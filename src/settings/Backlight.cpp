@@ -5,9 +5,9 @@
 #include "settings/frmOption.h"
 #include "text/BoardSize.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -18,13 +18,14 @@ Loaded loadUserPicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    // Anything but a regular file (a FIFO would never answer) counts as no picture, as a
+    // missing file does.
+    if (FileKind::of(path) != FileKind::Kind::Regular)
         return {};
 
     Loaded failed{Loaded::Failed, {}, ErrorTable::PathFileAccessError};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (FileKind::openForReading(file))
         return failed;
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

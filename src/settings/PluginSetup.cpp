@@ -3,16 +3,26 @@
 #include "settings/PluginInfoText.h"
 #include "settings/TicketPreviewBoard.h"
 
+#include "formats/TicketPlugin.h"
 #include "gui/FileFilter.h"
 #include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace PluginSetup {
+
+QString loadErrorMessage(const QString& path)
+{
+    QString why;
+    if (TicketPlugin::loadKept(path, &why) || why.isEmpty())
+        return LoadErrorText;
+    return LoadErrorText + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n") + why;
+}
 
 int32_t SetPlgin(const QString& path, const Controls& controls, TicketPreviewBoard* board)
 {
@@ -57,7 +67,7 @@ void Command1_Click(QWidget* owner, const Controls& controls, TicketPreviewBoard
         if (controls.txtSeiriPlgDir)
             controls.txtSeiriPlgDir->setText(path);
     } else {
-        MsgBox::show(LoadErrorText, MsgBox::Critical, LoadErrorTitle);
+        MsgBox::show(loadErrorMessage(path), MsgBox::Critical, LoadErrorTitle);
     }
 }
 

@@ -24,6 +24,10 @@ struct Controls
 inline const QString LoadErrorText = QStringLiteral("指定したファイルはプラグインでないか、内容が不正です");
 inline const QString LoadErrorTitle = QStringLiteral("プラグインロードエラー");
 
+// What the chooser shows for a file that does not load: LoadErrorText, then the file and the
+// reason the plug-in reader gives (for the plug-in's author).
+QString loadErrorMessage(const QString& path);
+
 // Loads and describes the plug-in at `path`: its remarks, its property list, the preview's size
 // and (when it has any) its company names appended to the console's list, which is never
 // emptied here. Returns 0 and changes nothing when the path is empty or the file is no valid

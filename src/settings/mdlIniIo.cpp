@@ -3,6 +3,7 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
+#include "text/FileKind.h"
 #include "text/AtomicFile.h"
 #include "text/BoardSize.h"
 
@@ -20,6 +21,9 @@ namespace mdlIniIo {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// The longest file the records can make.
+constexpr qint64 MaxFileBytes = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
 
 // The settings file whose load failed in this run: the first save keeps it before replacing it.
 QString& failedLoad()
@@ -40,28 +44,15 @@ bool isValidFileName(const QString& path)
     return !path.isEmpty() && !path.contains(QChar(0)) && !path.endsWith(QLatin1Char('/'));
 }
 
-AppError openError(const QFileDevice& file, const QString& path)
-{
-    // Qt reports a refused open as a plain open error: a file that is there and still cannot be
-    // opened is one this user may not use.
-    if (file.error() == QFileDevice::PermissionsError || QFileInfo(path).isFile())
-        return {ErrorTable::PermissionDenied, {}};
-    const QFileInfo parent(QFileInfo(path).absolutePath());
-    if (!parent.isDir())
-        return {ErrorTable::PathNotFound, {}};
-    return {ErrorTable::PathFileAccessError, {}};
-}
-
 std::optional<QByteArray> readFile(const QString& path, AppError& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = openError(file, path);
+    if (const auto refused = FileKind::openForReading(file)) {
+        error = *refused;
         return std::nullopt;
     }
     // Nothing past the longest file the records can make is ever read.
-    constexpr qint64 longest = IniCodec::EmptyTextsLength + IniCodec::TextCount * qint64(IniCodec::MaxTextBytes);
-    QByteArray bytes = file.read(longest);
+    QByteArray bytes = file.read(MaxFileBytes);
     if (file.error() != QFileDevice::NoError) {
         error = {ErrorTable::DeviceIoError, {}};
         return std::nullopt;
@@ -78,13 +69,15 @@ std::filesystem::path fsPath(const QString& path)
 // new one is whole. A file this user may not read is moved there instead, which needs no read.
 std::optional<AppError> keepFile(const QString& path)
 {
-    if (!QFileInfo::exists(path))
+    // A FIFO or a device is never read (it would block or never end) and never replaced either:
+    // the save refuses it.
+    if (FileKind::of(path) != FileKind::Kind::Regular)
         return std::nullopt;
     const QString kept = keptPath(path);
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
+    if (!FileKind::openForReading(file) && file.size() <= MaxFileBytes) {
+        const QByteArray bytes = file.read(MaxFileBytes + 1);
+        if (file.error() == QFileDevice::NoError && bytes.size() <= MaxFileBytes)
             return writeFile(kept, bytes);
         file.close();
     }
@@ -113,9 +106,46 @@ QString loadMessage(const AppError& error)
     return saveMessage(error) + CrLf + QStringLiteral("モジュール:mdlIniIo.LoadIni()");
 }
 
+QString fileLine(const QString& path)
+{
+    return QStringLiteral("ファイル:") + QDir::toNativeSeparators(path);
+}
+
+QString saveMessage(const AppError& error, const QString& path)
+{
+    return saveMessage(error) + CrLf + fileLine(path);
+}
+
+bool isLeftover(const QString& settingsName, const QString& name)
+{
+    // The save's temporary file: the settings file's name, a dot and six random letters and
+    // digits. Six small letters alone may be a name the user chose (LB-120.in4.backup).
+    if (name.size() != settingsName.size() + 7 || !name.startsWith(settingsName + u'.'))
+        return false;
+    bool random = false;
+    for (const QChar c : QStringView(name).right(6)) {
+        if (c.unicode() > 0x7F || !c.isLetterOrNumber())
+            return false;
+        random = random || !c.isLower();
+    }
+    return random;
+}
+
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo settings(path);
+    const QDir folder = settings.absoluteDir();
+    const QFileInfoList files = folder.entryInfoList(
+        {settings.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& file : files) {
+        if (isLeftover(settings.fileName(), file.fileName()) && FileKind::of(file.filePath()) == FileKind::Kind::Regular)
+            QFile::remove(file.filePath());
+    }
+}
+
 QString loadFailedMessage(const AppError& error, const QString& path)
 {
-    return loadMessage(error) + CrLf + keptNote(path);
+    return loadMessage(error) + CrLf + fileLine(path) + CrLf + keptNote(path);
 }
 
 QString saveMessage(const AppError& error)
@@ -170,6 +200,11 @@ IniData collect(SettingsWindows& windows)
 
 std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
 {
+    // A file marked read-only (no write bit for anyone) stays as it is, also for root, who could
+    // replace it.
+    if (FileKind::of(path) == FileKind::Kind::Regular &&
+        !(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)))
+        return AppError{ErrorTable::PermissionDenied, {}};
     const QString folder = QFileInfo(path).absolutePath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return AppError{ErrorTable::PathNotFound, {}};
@@ -177,6 +212,8 @@ std::optional<AppError> writeFile(const QString& path, const QByteArray& bytes)
     if (!failed)
         return std::nullopt;
     switch (failed->step) {
+    case AtomicFile::Failure::Step::Target:
+        return AppError{ErrorTable::PathFileAccessError, {}};
     case AtomicFile::Failure::Step::Open:
         if (failed->error == QFileDevice::PermissionsError)
             return AppError{ErrorTable::PermissionDenied, {}};
@@ -197,20 +234,23 @@ void SaveIni(SettingsWindows& windows, const QString& path)
     if (failedLoad() == path) {
         // Without its copy the file that failed to load is not overwritten.
         if (const auto error = keepFile(path)) {
-            MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+            MsgBox::show(saveMessage(*error, keptPath(path)), MsgBox::OkOnly);
             return;
         }
         failedLoad().clear();
     }
     if (const auto error = writeFile(path, IniCodec::encode(data)))
-        MsgBox::show(saveMessage(*error), MsgBox::OkOnly);
+        MsgBox::show(saveMessage(*error, path), MsgBox::OkOnly);
 }
 
 void LoadIni(SettingsWindows& windows, const QString& path)
 {
     failedLoad().clear();
     // A missing file (or one in a folder not made yet) means a first start: the defaults stay.
-    if (!isValidFileName(path) || !QFileInfo::exists(path))
+    if (!isValidFileName(path))
+        return;
+    removeLeftovers(path);
+    if (FileKind::of(path) == FileKind::Kind::Absent)
         return;
 
     AppError error;

@@ -14,17 +14,19 @@ class SettingsWindows;
 namespace mdlIniIo {
 
 // Reads the file at `path` into the windows and applies the options. A missing file or a path
-// that names no file ends the load silently with every default in force. Any other failure,
+// that names no file ends the load silently with every default in force; first the temporary
+// files an interrupted save left beside it are removed. A FIFO, a device or anything else that
+// is not a regular file is never waited on: error 75. Any other failure,
 // in reading or in pushing a value into a control, stops the load at that step with the load's
-// message and a line naming the copy that will be kept (keptNote); what was set before stays,
+// message, a line naming the file and one naming the copy that will be kept (keptNote); what was set before stays,
 // and the options are not applied.
 void LoadIni(SettingsWindows& windows, const QString& path);
 
 // Writes the windows' settings to `path`. The file is replaced only once it has been written
-// whole, so a failed save leaves the previous file as it was. The first save after a load of
-// `path` that failed first keeps the file byte for byte as keptPath(path), replacing an older
-// copy; when that cannot be done, the file is not overwritten. A failure shows the save's
-// message; the caller carries on.
+// whole, so a failed save leaves the previous file as it was. Only a regular file (or a link
+// to one, which writes the file it leads to) is replaced: a FIFO, a device or a link to one is
+// refused with error 75 and left untouched, a file marked read-only with error 70. A failure
+// shows the save's message; the caller carries on.
 void SaveIni(SettingsWindows& windows, const QString& path);
 
 // The records as the windows hold them now (the file's contents before encoding).
@@ -40,9 +42,20 @@ QString loadMessage(const AppError& error);
 QString keptPath(const QString& path);
 // The line a failed load adds to its message: the name under which the file will be kept.
 QString keptNote(const QString& path);
-// What a failed load of `path` shows: the load's message and the kept file's line.
+// What a failed load of `path` shows: the load's message, the file's line (fileLine) and the
+// kept file's line.
 QString loadFailedMessage(const AppError& error, const QString& path);
 QString saveMessage(const AppError& error);
+// "ファイル:" and the settings file's path, the line the messages shown end with.
+QString fileLine(const QString& path);
+// What a failed save of `path` shows: the save's message and the file's line.
+QString saveMessage(const AppError& error, const QString& path);
+
+// Whether `name` in the settings file's folder is a temporary file that a save cut short (the
+// program ended between writing it and putting it in place) left behind.
+bool isLeftover(const QString& settingsName, const QString& name);
+// Removes such files beside the settings file at `path`.
+void removeLeftovers(const QString& path);
 
 // Window positions are kept in 1/1440-inch units, 15 to a pixel.
 inline constexpr int TwipsPerPixel = 15;

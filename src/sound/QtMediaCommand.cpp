@@ -1,6 +1,7 @@
 #include "sound/QtMediaCommand.h"
 
 #include "sound/SlotPlayer.h"
+#include "text/FileKind.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -135,7 +136,8 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
 {
     if (!type.isEmpty() && !isKnownType(type))
         return MediaError::InvalidDeviceName;
-    if (!QFileInfo(path).isFile())
+    // Only a regular file is handed to the player, which would wait for ever on a FIFO.
+    if (FileKind::of(path) != FileKind::Kind::Regular)
         return MediaError::FileNotFound;
 
     std::unique_ptr<Device>& slot = m_devices[alias.toLower()];

@@ -2,6 +2,7 @@
 
 #include "text/AppInfo.h"
 #include "text/Cp932.h"
+#include "text/FileKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,11 +88,13 @@ void SpeechReadings::add(const QList<std::pair<QString, QString>>& entries)
 
 bool SpeechReadings::addFile(const QString& path)
 {
+    // Read at every route set from the announcement folder: a FIFO there must not hold the route
+    // set, nor a link to /dev/zero fill the memory.
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || FileKind::openForReading(file))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileBytes)
         return false;
     add(parse(bytes));
     return true;

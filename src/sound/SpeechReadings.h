@@ -19,7 +19,10 @@ public:
 
     // Adds the entries; an entry for a 表記 already there replaces it.
     void add(const QList<std::pair<QString, QString>>& entries);
-    // Adds the entries of a file; false when it cannot be read (nothing is added then).
+    // The largest readings file read; a bigger one is not read at all.
+    static constexpr qint64 MaxFileBytes = 2 * 1024 * 1024;
+    // Adds the entries of a file; false when it cannot be read (nothing is added then): it must be
+    // a regular file of at most MaxFileBytes.
     bool addFile(const QString& path);
     void clear();
     int size() const { return int(m_readings.size()); }

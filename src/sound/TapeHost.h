@@ -18,6 +18,9 @@ public:
     virtual void setGroupEnabled(bool enabled) = 0;
     virtual bool groupEnabled() = 0;
     virtual void setGroupCaption(const QString& caption) = 0;
+    // The group's tool tip: why the route's announcement file was refused (which file, which
+    // line), empty once a file has been read.
+    virtual void setGroupToolTip(const QString& text) = 0;
     // The group's four buttons (送り, 戻し, ■, 調整), which are enabled and disabled together.
     virtual void setButtonsEnabled(bool enabled) = 0;
     virtual bool buttonsEnabled() = 0;

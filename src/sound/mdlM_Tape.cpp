@@ -6,6 +6,9 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
+#include "text/FileKind.h"
+
+#include <QDir>
 #include <QFile>
 #include <QList>
 
@@ -21,7 +24,9 @@ const QString NoSpeechSystem = QStringLiteral("Windows Vista");
 struct Loaded
 {
     QList<TapeEntry> entries;
+    int32_t count = 0;
     int32_t index = 0;
+    QString toolTip;
     SpeechReadings readings;
     bool groupEnabled = false;
     bool buttonsEnabled = false;
@@ -29,8 +34,12 @@ struct Loaded
 
 struct Tape
 {
-    QList<TapeEntry> entries; // entry i is entries[i - 1]
+    // Entry i is entries[i - 1]. A file that failed part-way counts all its lines, of which only
+    // those read before the failure are kept: the entries after them are empty.
+    QList<TapeEntry> entries;
+    int32_t count = 0;
     int32_t index = 0;
+    QString toolTip; // the group's, as last set
     bool available = false;
     std::optional<Loaded> beforeLoad;
     std::unique_ptr<SpeechEngine> engine;
@@ -58,7 +67,55 @@ void setGroupEnabled(bool enabled)
 
 bool validEntry(int32_t i)
 {
-    return i >= 1 && i <= tape().entries.size();
+    return i >= 1 && i <= tape().count;
+}
+
+const TapeEntry& entryAt(int32_t i)
+{
+    static const TapeEntry empty;
+    return i >= 1 && i <= tape().entries.size() ? tape().entries[i - 1] : empty;
+}
+
+// The group's tool tip says why the route has no announcements; empty after a good load.
+void setToolTip(const QString& text)
+{
+    tape().toolTip = text;
+    if (tape().host)
+        tape().host->setGroupToolTip(text);
+}
+
+void refuse(const QString& why)
+{
+    setGroupEnabled(false);
+    setToolTip(why);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Reads the whole file, which must be a regular file of at most TapeCsv::MaxFileBytes; the
+// reason it cannot be read otherwise.
+std::optional<QByteArray> readTapeFile(const QString& path, QString& why)
+{
+    QFile file(path);
+    if (FileKind::openForReading(file)) {
+        why = QStringLiteral("アナウンスファイル %1 を開けません。").arg(shown(path));
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(TapeCsv::MaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        why = QStringLiteral("アナウンスファイル %1 を読めません。").arg(shown(path));
+        return std::nullopt;
+    }
+    if (bytes.size() > TapeCsv::MaxFileBytes) {
+        why = QStringLiteral("アナウンスファイル %1 は大きすぎます（%2 MiB まで）。")
+                  .arg(shown(path))
+                  .arg(TapeCsv::MaxFileBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 // txtSelectSound(4), (5), (6) for sound flags 1, 2, 3; empty (no chime) for any other flag.
@@ -102,8 +159,10 @@ void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
     // Kept before anything can change (the lists share their data until then).
-    t.beforeLoad =
-        Loaded{t.entries, t.index, t.readings, t.host && t.host->groupEnabled(), t.host && t.host->buttonsEnabled()};
+    t.beforeLoad = Loaded{t.entries,   t.count,
+                          t.index,     t.toolTip,
+                          t.readings,  t.host && t.host->groupEnabled(),
+                          t.host && t.host->buttonsEnabled()};
     if (systemName() == NoSpeechSystem)
         return;
 
@@ -113,31 +172,46 @@ void TapeLoad(const QString& folder, const QString& route)
     t.readings.addFile(SpeechReadings::userFile(folder));
 
     const QString path = TapeCsv::findFile(folder, route);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        setGroupEnabled(false);
+    if (path.isEmpty()) {
+        const QString wanted = folder + route + QStringLiteral("tp.csv");
+        switch (FileKind::of(wanted)) {
+        case FileKind::Kind::Special:
+            refuse(QStringLiteral("アナウンスファイル %1 は通常のファイルではありません（FIFO やデバイスは読みません）。")
+                       .arg(shown(wanted)));
+            break;
+        case FileKind::Kind::Folder:
+            refuse(QStringLiteral("アナウンスファイル %1 はフォルダです。").arg(shown(wanted)));
+            break;
+        default:
+            refuse(QStringLiteral("アナウンスファイル %1 がありません。").arg(shown(wanted)));
+            break;
+        }
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readOk = file.error() == QFileDevice::NoError;
-    file.close();
-    if (!readOk) {
-        setGroupEnabled(false);
+    QString why;
+    const std::optional<QByteArray> bytes = readTapeFile(path, why);
+    if (!bytes) {
+        refuse(why);
         return;
     }
 
-    // A new list of one empty entry per line, filled record by record; a failed record leaves
-    // the entries read before it, and the index at the record that failed.
-    const TapeCsv::Result result = TapeCsv::parse(bytes);
-    t.entries = QList<TapeEntry>(result.lineCount);
-    for (qsizetype i = 0; i < result.entries.size(); ++i)
-        t.entries[i] = result.entries[i];
+    // The list counts every line and keeps the records read up to the first line that failed,
+    // and the index stays at the line that failed.
+    TapeCsv::Result result = TapeCsv::parse(*bytes);
+    t.count = static_cast<int32_t>(result.lineCount);
+    t.entries = std::move(result.entries);
     if (!result.ok) {
-        t.index = static_cast<int32_t>(std::min(result.entries.size() + 1, result.lineCount));
-        setGroupEnabled(false);
+        t.index = static_cast<int32_t>(std::min<qsizetype>(t.entries.size() + 1, t.count));
+        if (result.lineCount == 0)
+            refuse(QStringLiteral("アナウンスファイル %1 は空です。").arg(shown(path)));
+        else
+            refuse(QStringLiteral("アナウンスファイル %1 の %2 行目が読めません（文,送りフラグ,サウンドフラグ の 3 項目が要ります）。")
+                       .arg(shown(path))
+                       .arg(result.failedLine));
         return;
     }
 
+    setToolTip({});
     if (t.available && t.host) {
         t.host->setGroupEnabled(true);
         t.host->setButtonsEnabled(true);
@@ -153,8 +227,10 @@ void TapeRestore()
     Loaded before = std::move(*t.beforeLoad);
     t.beforeLoad.reset();
     t.entries = std::move(before.entries);
+    t.count = before.count;
     t.index = before.index;
     t.readings = std::move(before.readings);
+    setToolTip(before.toolTip);
     if (t.host) {
         t.host->setGroupEnabled(before.groupEnabled);
         t.host->setButtonsEnabled(before.buttonsEnabled);
@@ -199,7 +275,7 @@ void TapeSpeak(int32_t i)
     e->stop();
     if (!validEntry(i))
         return;
-    e->speak(tape().readings.apply(tape().entries[i - 1].text));
+    e->speak(tape().readings.apply(entryAt(i).text));
     if (e->state() == SpeechEngine::StateStopNow)
         e->stop();
 }
@@ -223,12 +299,12 @@ int32_t TapeIndex()
 
 int16_t TapeSoundFlag(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1].soundFlag : 0;
+    return entryAt(i).soundFlag;
 }
 
 int16_t TapeStepFlag(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1].stepFlag : 0;
+    return entryAt(i).stepFlag;
 }
 
 void TapeRelease()
@@ -241,12 +317,12 @@ void TapeRelease()
 
 int32_t TapeCount()
 {
-    return static_cast<int32_t>(tape().entries.size());
+    return tape().count;
 }
 
 TapeEntry TapeEntryAt(int32_t i)
 {
-    return validEntry(i) ? tape().entries[i - 1] : TapeEntry{};
+    return entryAt(i);
 }
 
 bool TapeAvailable()
@@ -287,6 +363,8 @@ void reset()
     Tape& t = tape();
     TapeRelease();
     t.entries.clear();
+    t.count = 0;
+    t.toolTip.clear();
     t.readings.clear();
     t.index = 0;
     t.beforeLoad.reset();

@@ -1,5 +1,7 @@
 #include "text/AtomicFile.h"
 
+#include "text/FileKind.h"
+
 #include <QSaveFile>
 
 #include <memory>
@@ -47,6 +49,13 @@ std::optional<Failure> write(const QList<Contents>& files)
         for (const auto& file : open)
             file->cancelWriting();
     };
+    // Renaming over a FIFO or a device node would replace it with a regular file (/dev/null
+    // among them, for root): such a target is refused before any file is touched.
+    for (const Contents& contents : files) {
+        const FileKind::Kind kind = FileKind::of(contents.path);
+        if (kind == FileKind::Kind::Folder || kind == FileKind::Kind::Special)
+            return Failure{Failure::Step::Target, QFileDevice::OpenError, contents.path, FileKind::notRegularReason(kind)};
+    }
     for (const Contents& contents : files) {
         auto file = std::make_unique<QSaveFile>(contents.path);
         if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||

@@ -11,7 +11,8 @@
 // go to a temporary file beside the target, unbuffered and with every write checked, and only a
 // complete temporary file takes the target's place. On any failure (a full disk, a file-size
 // limit, a folder that cannot be written) the file that was there stays as it was and the
-// failure names the file and the system's reason.
+// failure names the file and the system's reason. Only regular files are written: a FIFO or a
+// device in a target's place is refused before anything is written.
 namespace AtomicFile {
 
 // A file to write and its whole contents.
@@ -26,7 +27,9 @@ struct Contents
 
 struct Failure
 {
-    enum class Step { Open, Write, Commit };
+    // Target: the path names a FIFO, a device, a socket or a link to one, which is left as it
+    // is (a link to a regular file writes that file).
+    enum class Step { Target, Open, Write, Commit };
     Step step = Step::Open;
     QFileDevice::FileError error = QFileDevice::UnspecifiedError;
     QString path;   // the file that could not be written

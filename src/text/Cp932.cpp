@@ -81,9 +81,16 @@ bool isLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+bool isTrailByte(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// A lead byte and a trail byte are one unassigned character; a lead byte before anything else
+// (an ASCII comma, a line end) is a stray byte of its own, and the byte after it is kept.
 size_t cp932Unit(const unsigned char* p, size_t left)
 {
-    return (isLeadByte(p[0]) && left >= 2) ? 2 : 1;
+    return (isLeadByte(p[0]) && left >= 2 && isTrailByte(p[1])) ? 2 : 1;
 }
 
 } // namespace
@@ -108,8 +115,10 @@ QString toUnicode(const QByteArray& bytes, bool* valid)
 bool canEncode(const QString& text)
 {
     bool lossless = true;
-    convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, &lossless);
-    return lossless;
+    const QByteArray bytes = convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, &lossless);
+    // iconv maps some characters to a look-alike (〜 U+301C to the code of ～, − U+2212 to －, ¥ to
+    // the backslash): those would come back as another character.
+    return lossless && toUnicode(bytes) == text;
 }
 
 Decoder::Decoder() : m_cd(iconv_open("UTF-8", "CP932")) {}

@@ -16,17 +16,21 @@ namespace Cp932 {
 // A character the code page cannot hold becomes "?".
 QByteArray fromUnicode(const QString& text);
 
-// A byte sequence that is not valid CP932 (a lone lead byte, an unassigned code) becomes "?".
+// A byte sequence that is not valid CP932 becomes "?": an unassigned double-byte code one "?",
+// a lead byte not followed by a trail byte one "?" with the byte after it kept ("X\x82,A" is
+// "X?,A").
 QString toUnicode(const QByteArray& bytes);
 
 // The same, with `valid` set to whether every byte was part of a CP932 character.
 QString toUnicode(const QByteArray& bytes, bool* valid);
 
-// True when every character of the text has a CP932 code.
+// True when every character of the text has a CP932 code that reads back as that character:
+// 〜 (U+301C), − (U+2212) and ¥, which the conversion would turn into ～, － and \, do not.
 bool canEncode(const QString& text);
 
-// The characters of the text that have no CP932 code, each once, in the order they first appear;
-// empty when the whole text can be stored.
+// The characters of the text that have no CP932 code, or one that reads back as another
+// character (〜 U+301C, − U+2212, ¥), each once, in the order they first appear; empty when the
+// whole text can be stored.
 QString unencodable(const QString& text);
 
 // Decodes many texts in a row (the stop names of a fare file) through one converter, opened once.

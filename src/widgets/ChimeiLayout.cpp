@@ -28,8 +28,10 @@ Placement placementFor(int n, int16_t mode)
 Layout layOut(const QString& name, int16_t mode)
 {
     Layout layout;
-    const QByteArray bytes = Cp932::fromUnicode(name);
-    layout.byteCount = LenB_ASCII(name);
+    // A name longer than MaxCells shows its first MaxCells cells: the picture of every cell
+    // is kept while it scrolls, so a name of 30,000 characters would take 40 MB.
+    const QByteArray bytes = Cp932::fromUnicode(name).left(2 * MaxCells);
+    layout.byteCount = int(bytes.size());
     layout.wholeCells = layout.byteCount / 2;
     layout.scrolls = layout.wholeCells > MaxStaticCells;
     if (layout.scrolls)

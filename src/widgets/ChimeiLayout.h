@@ -15,6 +15,9 @@ constexpr int CellX = 2; // left edge of every cell's first dot column
 constexpr int StaticPictureHeight = 192;
 constexpr int ScrollPitch = 32; // cell pitch, and picture height per cell, of a long name
 constexpr int MaxStaticCells = 6;
+// The most cells a name is laid out in (the first 512 code-page bytes); the rest of a longer
+// name is not shown, which keeps the scrolling picture under 8,192 pixels high.
+constexpr int MaxCells = 256;
 
 struct Placement
 {

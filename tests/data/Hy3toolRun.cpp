@@ -7,8 +7,10 @@
 Hy3toolRun runHy3tool(const QStringList& args, qint64 fileSizeLimit)
 {
     QProcess process;
+    // SIGXFSZ stays at its default, which would end the tool (exit 153, no message): the tool must
+    // ignore it itself to report the write cut short.
     if (fileSizeLimit > 0)
-        process.setChildProcessModifier([fileSizeLimit] { FileSizeLimit::apply(fileSizeLimit); });
+        process.setChildProcessModifier([fileSizeLimit] { FileSizeLimit::apply(fileSizeLimit, false); });
     process.start(qEnvironmentVariable("HY3TOOL"), args);
     Hy3toolRun run;
     if (!process.waitForFinished(60000))

@@ -13,5 +13,6 @@ struct Hy3toolRun
 };
 
 // Runs hy3tool with `args` and waits for it to end. With a `fileSizeLimit`, the files it writes
-// may grow to that many bytes only, as on a disk that fills up.
+// may grow to that many bytes only, as on a disk that fills up; the signal such a write raises is
+// left for the tool to ignore.
 Hy3toolRun runHy3tool(const QStringList& args, qint64 fileSizeLimit = 0);

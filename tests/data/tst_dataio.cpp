@@ -8,6 +8,7 @@
 
 #include "data/DataIo.h"
 #include "data/FareFile.h"
+#include "support/HostileFiles.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
 
@@ -146,6 +147,7 @@ private slots:
     void namesInBothFormsOfTheIbmExtensions();
     void recordCounts_data();
     void recordCounts();
+    void noRecordPastTheTableIsRead();
     void countAsTheRouteSetSeesIt_data();
     void countAsTheRouteSetSeesIt();
     void damagedFileLeavesTableUntouched_data();
@@ -228,6 +230,29 @@ void DataIoTest::recordCounts_data()
     QTest::newRow("300 records") << 300 << 0 << 300;
     QTest::newRow("301 records fill the table") << 301 << 0 << 301;
     QTest::newRow("302 records fill 301 rows, then error 9") << 302 << int(ErrorTable::SubscriptOutOfRange) << 301;
+}
+
+void DataIoTest::noRecordPastTheTableIsRead()
+{
+    // A count of 32767 stops, of which the file holds 302: the load stops at the 302nd (the table
+    // is full) and never reaches the missing ones, so the file is not "damaged".
+    QBuffer buffer;
+    buffer.setData(Hy3Builder().count(32767).numberedStops(1, 302).bytes() + QByteArray(10, 'x'));
+    buffer.open(QIODevice::ReadOnly);
+    QCOMPARE(loadLikeRouteSet(buffer), int(ErrorTable::SubscriptOutOfRange));
+    QCOMPARE(DataIo::FareData(301).Chimei, QStringLiteral("停留所301"));
+
+    // Nor more bytes than the records can take: two stops, then a hole of 8 GiB (a sparse file,
+    // which takes no disk), of which nothing past the two records is read into memory.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("12.hy3"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write(Hy3Builder().count(2).numberedStops(1, 2).bytes()) > 0);
+    QVERIFY(file.resize(qint64(8) << 30));
+    file.close();
+    QCOMPARE(errorOf([&] { DataIo::OpenFareFile(file); }), 0);
+    QCOMPARE(loadLikeRouteSet(file), 0);
+    QCOMPARE(DataIo::FareData(2).Chimei, QStringLiteral("停留所2"));
 }
 
 void DataIoTest::recordCounts()
@@ -449,6 +474,9 @@ void DataIoTest::openFareFile_data()
     QTest::newRow("missing file is error 53") << "40.hy3" << int(ErrorTable::FileNotFound);
     QTest::newRow("missing folder is error 76") << "nowhere/12.hy3" << int(ErrorTable::PathNotFound);
     QTest::newRow("a folder in place of the file is error 75") << "13.hy3" << int(ErrorTable::PathFileAccessError);
+    // Never waited on: a FIFO would hold the route set in open() until someone wrote to it.
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind + QStringLiteral(" is error 75"))) << kind << int(ErrorTable::PathFileAccessError);
 }
 
 void DataIoTest::openFareFile()
@@ -462,6 +490,11 @@ void DataIoTest::openFareFile()
     made.write(Hy3Builder().count(1).numberedStops(1, 1).bytes());
     made.close();
     QVERIFY(QDir(dir.path()).mkdir("13.hy3"));
+    if (HostileFiles::readerKinds().contains(path)) {
+        if (!HostileFiles::make(path, dir.filePath("120.hy3")))
+            QSKIP("a device node can be made by root only");
+        path = "120.hy3";
+    }
 
     QFile file(dir.filePath(path));
     QCOMPARE(errorOf([&] { DataIo::OpenFareFile(file); }), error);

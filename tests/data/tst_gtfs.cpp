@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "Hy3toolRun.h"
 #include "data/DataIo.h"
@@ -11,6 +14,7 @@
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/GtfsTable.h"
 #include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
 
@@ -27,7 +31,8 @@ QString feedDir()
 }
 
 // A copy of the hand-made feed that a test may change. An edit replaces the first `from` in a
-// file by `to`; an empty `from` appends `to`; the `from` "<delete>" removes the file.
+// file by `to`; an empty `from` appends `to`; the `from` "<delete>" removes the file, "<fifo>"
+// and "<link to /dev/zero>" put one in its place.
 struct Edit
 {
     QString file;
@@ -46,6 +51,11 @@ bool copyFeed(const QString& target, const QList<Edit>& edits)
         const QString path = target + u'/' + edit.file;
         if (edit.from == "<delete>") {
             if (!QFile::remove(path))
+                return false;
+            continue;
+        }
+        if (edit.from == "<fifo>" || edit.from == "<link to /dev/zero>") {
+            if (!QFile::remove(path) || !HostileFiles::make(edit.from == "<fifo>" ? "fifo" : "link to /dev/zero", path))
                 return false;
             continue;
         }
@@ -101,6 +111,7 @@ private slots:
     void refusals_data();
     void refusals();
     void writesBothFilesThatLoadOnTheBoard();
+    void writesNothingOverSpecialFiles();
     void fullDiskKeepsBothFiles_data();
     void fullDiskKeepsBothFiles();
     void routeNumber_data();
@@ -339,6 +350,15 @@ void GtfsTest::refusals_data()
         << QList<Edit>{{"stops.txt", "市役所前", "市役所前\xF0\x9F\x9A\x8C"}} << route1 << 1 << "(U+1F68C)";
     QTest::newRow("route name CP932 cannot hold")
         << QList<Edit>{{"routes.txt", "駅前線", "駅前線\xE2\x9C\x88"}} << route1 << 1 << "the name of route R1";
+    const QByteArray longName = QString(201, u'線').toUtf8();
+    QTest::newRow("route name of 201 characters") << QList<Edit>{{"routes.txt", "駅前線", longName}} << route1 << 1
+                                                  << "routes.txt, line 2: the name of route R1 is 201 characters long";
+    QTest::newRow("stop name of 201 characters") << QList<Edit>{{"stops.txt", "市役所前", longName}} << route1 << 1
+                                                 << "stops.txt, line 3: the name of stop S2 is 201 characters long";
+    QTest::newRow("stops.txt is a FIFO") << QList<Edit>{{"stops.txt", "<fifo>", {}}} << route1 << 1
+                                         << "stops.txt in the feed is not a regular file";
+    QTest::newRow("routes.txt leads to /dev/zero") << QList<Edit>{{"routes.txt", "<link to /dev/zero>", {}}} << route1
+                                                   << 1 << "routes.txt in the feed is not a regular file";
     QTest::newRow("stop name over two lines")
         << QList<Edit>{{"stops.txt", "市役所前", "\"市役所\n前\""}} << route1 << 1 << "control character (U+000A)";
     QTest::newRow("151 stops") << QList<Edit>{{"stop_times.txt", {}, longTrip}} << route1 << 1 << "more than 150 stops";
@@ -399,6 +419,28 @@ void GtfsTest::refusals()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
     QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
     QCOMPARE(readAll(out.filePath("7tp.csv")), QByteArray("old announcements"));
+}
+
+void GtfsTest::writesNothingOverSpecialFiles()
+{
+    // The announcement file's place is taken by a FIFO: neither file is written, the FIFO stays.
+    QTemporaryDir out;
+    QVERIFY(writeFile(out.filePath("7.hy3"), "old fares"));
+    QVERIFY(HostileFiles::makeFifo(out.filePath("7tp.csv")));
+    Hy3toolRun run = runHy3tool({"gtfs", feedDir(), "R1", "7", out.path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(out.filePath("7tp.csv") + QStringLiteral(": is not a regular file")), qPrintable(run.err));
+    QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
+    QCOMPARE(int(HostileFiles::typeOf(out.filePath("7tp.csv"))), int(S_IFIFO));
+
+    // A device node made here, in place of the fare file.
+    QVERIFY(QFile::remove(out.filePath("7tp.csv")) && QFile::remove(out.filePath("7.hy3")));
+    if (!HostileFiles::makeDeviceNode(out.filePath("7.hy3")))
+        QSKIP("a device node can be made by root only");
+    run = runHy3tool({"gtfs", feedDir(), "R1", "7", out.path()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(int(HostileFiles::typeOf(out.filePath("7.hy3"))), int(S_IFCHR));
+    QVERIFY(!QFileInfo::exists(out.filePath("7tp.csv")));
 }
 
 void GtfsTest::writesBothFilesThatLoadOnTheBoard()

@@ -2,12 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "Hy3toolRun.h"
 #include "data/FareFile.h"
 #include "hy3tool/FareCsv.h"
 #include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "text/Cp932.h"
 
 namespace {
@@ -72,6 +76,11 @@ private slots:
     void samplesRoundTrip();
     void toolRefusesWithLineAndColumn();
     void toolReportsDamagedFile();
+    void toolRefusesInputsThatAreNotFiles_data();
+    void toolRefusesInputsThatAreNotFiles();
+    void toolLeavesSpecialOutputsAlone_data();
+    void toolLeavesSpecialOutputsAlone();
+    void makeReadsCrOnlyLineEnds();
     void makeOnAFullDisk_data();
     void makeOnAFullDisk();
     void toolUsage_data();
@@ -104,6 +113,8 @@ void Hy3ToolTest::acceptedForms_data()
                                    << "駅" << -32768 << QList<int>{32767};
     QTest::newRow("CRLF line ends") << "駅,5,9\r\n"
                                     << "駅" << 5 << QList<int>{9};
+    QTest::newRow("CR line ends") << "駅,5,9\r"
+                                  << "駅" << 5 << QList<int>{9};
     QTest::newRow("empty columns past the last fare") << "駅,1" + QString(",0").repeated(150) + ",,,"
                                                       << "駅" << 1 << QList<int>{};
     QTest::newRow("all 152 columns") << "駅,1" + QString(",0").repeated(149) + ",3"
@@ -145,6 +156,14 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("fare that is text") << head + "駅,1,abc\n" << 2 << 3 << "whole number";
     QTest::newRow("a 153rd column") << head + "駅,1" + QByteArray(",0").repeated(150) + ",5\n"
                                     << 2 << 153 << "152 columns";
+    QTest::newRow("a header of 153 columns") << header().trimmed().toUtf8() + ",余り\n駅,1\n" << 1 << 153
+                                             << "152 columns";
+    QTest::newRow("a 153rd column after a million empty ones")
+        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n" << 2 << 1000002 << "152 columns";
+    QTest::newRow("wave dash that would come back as a full-width tilde") << head + "東京〜大阪,1\n" << 2 << 1
+                                                                          << "U+301C";
+    QTest::newRow("minus sign that would come back as a full-width hyphen") << head + "3−1番,1\n" << 2 << 1
+                                                                            << "U+2212";
     QTest::newRow("quote never closed") << head + "駅,1\n\"北口,2\n駅,3\n" << 3 << 1 << "never closed";
     QTest::newRow("line break in a quoted name") << head + "駅,1\n\"上り\n下り\",2\n" << 3 << 1 << "U+000A";
     QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";
@@ -368,6 +387,92 @@ void Hy3ToolTest::toolReportsDamagedFile()
     run = runHy3tool({"dump", dir.filePath("missing.hy3")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains("cannot open"), qPrintable(run.err));
+}
+
+void Hy3ToolTest::toolRefusesInputsThatAreNotFiles_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says");
+    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("make")}) {
+        for (const QString& kind : HostileFiles::readerKinds())
+            QTest::newRow(qPrintable(command + u' ' + kind))
+                << command << kind << (kind == QStringLiteral("folder") ? "is a folder" : "is not a regular file");
+        QTest::newRow(qPrintable(command + QStringLiteral(" /dev/zero itself")))
+            << command << "/dev/zero" << "is not a regular file";
+    }
+    QTest::newRow("make of a CSV over 16 MiB") << "make" << "huge" << "larger than 16 MiB";
+}
+
+void Hy3ToolTest::toolRefusesInputsThatAreNotFiles()
+{
+    // Each ends at once with a reason: a FIFO would hold the tool in open(), /dev/zero in read().
+    QFETCH(QString, command);
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QString input = dir.filePath(command == QStringLiteral("dump") ? "12.hy3" : "12.csv");
+    if (kind == QStringLiteral("/dev/zero"))
+        input = kind;
+    else if (kind == QStringLiteral("huge"))
+        QVERIFY(writeFile(input, header().toUtf8() + QByteArray(16 * 1024 * 1024, '\n')));
+    else if (!HostileFiles::make(kind, input))
+        QSKIP("a device node can be made by root only");
+    const QString out = dir.filePath("out.hy3");
+    const Hy3toolRun run = runHy3tool(command == QStringLiteral("dump") ? QStringList{"dump", input}
+                                                                        : QStringList{"make", input, out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(says), qPrintable(run.err));
+    QVERIFY(!QFileInfo::exists(out));
+}
+
+void Hy3ToolTest::toolLeavesSpecialOutputsAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    QTest::newRow("fifo") << "fifo" << int(S_IFIFO);
+    QTest::newRow("link to a fifo") << "link to a fifo" << int(S_IFLNK);
+    QTest::newRow("device node made by the test") << "device node" << int(S_IFCHR);
+}
+
+void Hy3ToolTest::toolLeavesSpecialOutputsAlone()
+{
+    // `make x.csv /dev/null` run as root used to replace /dev/null with a regular file; the test
+    // makes its own node with the numbers of /dev/null instead of touching the system's.
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("null");
+    if (!HostileFiles::make(kind, out))
+        QSKIP("a device node can be made by root only");
+    const Hy3toolRun run = runHy3tool({"make", samplePath("12.csv"), out});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(out + QStringLiteral(": is not a regular file")), qPrintable(run.err));
+    QCOMPARE(int(HostileFiles::typeOf(out)), type);
+
+    // A link to a regular file writes that file and stays a link.
+    const QString real = dir.filePath("real.hy3");
+    const QString link = dir.filePath("12.hy3");
+    QVERIFY(writeFile(real, "old"));
+    QVERIFY(QFile::link(real, link));
+    QCOMPARE(runHy3tool({"make", samplePath("12.csv"), link}).exitCode, 0);
+    QCOMPARE(readAll(real), readAll(samplePath("12.hy3")));
+    QCOMPARE(int(HostileFiles::typeOf(link)), int(S_IFLNK));
+}
+
+void Hy3ToolTest::makeReadsCrOnlyLineEnds()
+{
+    // Old Mac spreadsheets end lines with CR alone: make used to see one line, write a route
+    // without stops and exit 0.
+    QTemporaryDir dir;
+    QByteArray csv = readAll(samplePath("12.csv"));
+    QVERIFY(csv.count('\n') > 3);
+    csv.replace("\r\n", "\n").replace('\n', '\r');
+    QVERIFY(writeFile(dir.filePath("cr.csv"), csv));
+    const QString out = dir.filePath("12.hy3");
+    const Hy3toolRun run = runHy3tool({"make", dir.filePath("cr.csv"), out});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(out), readAll(samplePath("12.hy3")));
 }
 
 void Hy3ToolTest::makeOnAFullDisk_data()

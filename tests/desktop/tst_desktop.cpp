@@ -7,9 +7,15 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/PanelLayout.h"
+#include "app/RemoteLink.h"
+#include "app/SpeechSettingsDialog.h"
 #include "app/frmCtl.h"
+#include "remote/RemoteWindow.h"
 #include "settings/CheckBox.h"
 #include "formats/IniCodec.h"
+#include "gui/MsgBox.h"
+#include "gui/SystemTimeDate.h"
+#include "preview/ResourceLibrary.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
@@ -36,11 +42,14 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTextStream>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -168,6 +177,88 @@ void quitWith(Run& run, const QString& keys)
                });
 }
 
+// Minimises `window` through the window manager and waits for it and the console to be back
+// on the screen, a modal window with the keys again: none of them has a task bar entry.
+void minimiseAndSeeItBack(QWidget* window, QWidget& console)
+{
+    bool minimised = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(window->windowHandle(), &QWindow::windowStateChanged,
+                         [&minimised](Qt::WindowState state) { minimised |= state == Qt::WindowMinimized; });
+    const auto disconnect = qScopeGuard([&watch] { QObject::disconnect(watch); });
+    // A request that reaches the window manager while it is still busy with the window (a loaded
+    // machine, the sanitizer build) can be dropped: ask again until the window was minimised.
+    QDeadlineTimer deadline(30000);
+    while (!minimised && !deadline.hasExpired()) {
+        QVERIFY(XProbe::xdotool({QStringLiteral("windowminimize"), QString::number(window->winId())}));
+        if (QTest::qWaitFor([&minimised] { return minimised; }, 2000))
+            break;
+    }
+    QVERIFY(minimised);
+    QTRY_VERIFY_WITH_TIMEOUT(XProbe::viewable(window->winId()) && XProbe::viewable(console.winId()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized() && !console.isMinimized(), 20000);
+    if (window->isModal())
+        QTRY_VERIFY_WITH_TIMEOUT(window->isActiveWindow(), 20000);
+}
+
+// The window kinds of the program and how each one is opened over the console.
+enum class WindowKind { Console, Options, QuitQuestion, Message, DigitSettings, VersionBox, DateChoice, Speech, Remote };
+
+void openWindow(Run& run, WindowKind kind)
+{
+    frmCtl& console = run.console();
+    switch (kind) {
+    case WindowKind::Console:
+    case WindowKind::Remote:
+        break;
+    case WindowKind::Options:
+        console.ui().Command4->click();
+        break;
+    case WindowKind::QuitQuestion:
+        console.close();
+        break;
+    case WindowKind::Message:
+        MsgBox::show(QStringLiteral("系統データがありません。"), MsgBox::Exclamation);
+        break;
+    case WindowKind::DigitSettings: {
+        int16_t zeroMode = 0;
+        int16_t shift = 0;
+        int16_t fillZero = 0;
+        ResourceLibrary::instance().Call_dlg100(&console, 4, zeroMode, shift, fillZero);
+        break;
+    }
+    case WindowKind::VersionBox:
+        console.ui().Command8->click();
+        break;
+    case WindowKind::DateChoice: {
+        SystemTime date{};
+        SystemTimeDate::setDate(date, QDate(2025, 4, 1));
+        ResourceLibrary::instance().Call_dlg111(&console, date);
+        break;
+    }
+    case WindowKind::Speech:
+        SpeechSettingsDialog::open(&console, QStringLiteral("音声の調節"));
+        break;
+    }
+}
+
+// The Motif functions a window asks of the window manager: nullopt when it asks for none in
+// particular (every function, the manager's default).
+std::optional<quint32> motifFunctions(WId window)
+{
+    const QStringList fields = XProbe::property(window, QStringLiteral("_MOTIF_WM_HINTS")).split(QLatin1Char(','));
+    if (fields.size() < 2)
+        return std::nullopt;
+    bool ok = false;
+    const quint32 flags = fields[0].trimmed().toUInt(&ok, 0);
+    const quint32 functions = fields[1].trimmed().toUInt(&ok, 0);
+    constexpr quint32 HintsFunctions = 0x1;
+    constexpr quint32 FunctionAll = 0x1;
+    if (!ok || !(flags & HintsFunctions) || (functions & FunctionAll))
+        return std::nullopt;
+    return functions;
+}
+
 } // namespace
 
 class DesktopTest : public QObject
@@ -181,6 +272,8 @@ private slots:
     void restartsKeepThePlaces();
     void previewAtTheCornerStaysOnTheScreen();
     void optionsDialogCannotBeMinimised();
+    void framesOfferTheirBoxesOnly_data();
+    void framesOfferTheirBoxesOnly();
     void quitQuestionSpeaksJapanese();
     void cellTopRowOpensItsSettings_data();
     void cellTopRowOpensItsSettings();
@@ -333,20 +426,86 @@ void DesktopTest::optionsDialogCannotBeMinimised()
                    QVERIFY(!(modal->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                                      Qt::WindowCloseButtonHint)));
                    // A window manager that minimises it all the same does not keep it minimised.
-                   bool minimised = false;
-                   const QMetaObject::Connection watch =
-                       QObject::connect(modal->windowHandle(), &QWindow::windowStateChanged,
-                                        [&minimised](Qt::WindowState state) { minimised |= state == Qt::WindowMinimized; });
-                   QVERIFY(XProbe::xdotool({QStringLiteral("windowminimize"), QString::number(modal->winId())}));
-                   QTRY_VERIFY(minimised);
-                   QObject::disconnect(watch);
-                   QTRY_VERIFY(XProbe::viewable(modal->winId()) && XProbe::viewable(run.console().winId()));
-                   QTRY_VERIFY(!modal->isMinimized() && !run.console().isMinimized());
-                   QTRY_VERIFY(modal->isActiveWindow());
+                   minimiseAndSeeItBack(modal, run.console());
                    clickAt(centreOnScreen(run.modules->options(*run.panel).Command4));
                    QTRY_VERIFY(!modal->isVisible());
                });
     QVERIFY(run.console().isEnabled());
+    quitWith(run, QStringLiteral("alt+y"));
+}
+
+void DesktopTest::framesOfferTheirBoxesOnly_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("console") << int(WindowKind::Console) << QStringLiteral("集中操作盤") << true;
+    QTest::newRow("options dialog") << int(WindowKind::Options) << QStringLiteral("オプション") << false;
+    QTest::newRow("quit question") << int(WindowKind::QuitQuestion) << QStringLiteral("ルミボードアプリの終了確認") << true;
+    QTest::newRow("message box") << int(WindowKind::Message) << QString() << true;
+    QTest::newRow("digit settings") << int(WindowKind::DigitSettings) << QStringLiteral("表示桁の設定") << true;
+    QTest::newRow("version box") << int(WindowKind::VersionBox) << QString() << true;
+    QTest::newRow("date choice") << int(WindowKind::DateChoice) << QString() << true;
+    QTest::newRow("speech settings") << int(WindowKind::Speech) << QStringLiteral("音声の調節") << true;
+    QTest::newRow("remote window") << int(WindowKind::Remote) << QStringLiteral("リモート操作") << true;
+}
+
+void DesktopTest::framesOfferTheirBoxesOnly()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(bool, closeBox);
+    Run run(m_file);
+    settledFrame(run.console());
+    // The remote console switched off, its token in the test's folder.
+    RemoteLink remote(*run.panel);
+    RemoteCommandLine line;
+    line.tokenFile = m_dir->filePath(QStringLiteral("remote-token"));
+    QString startLine;
+    QTextStream out(&startLine);
+    QString error;
+    QVERIFY2(remote.setUp(line, out, &error), qPrintable(error));
+
+    const auto check = [&](QWidget* window) {
+        if (!title.isEmpty())
+            QCOMPARE(window->windowTitle(), title);
+        QVERIFY(XProbe::frame(window->winId()).isValid());
+        const QString motif = XProbe::property(window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
+        QString actions;
+        QTRY_VERIFY(!(actions = XProbe::property(window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))).isEmpty());
+        const QByteArray seen = (QStringLiteral("_MOTIF_WM_HINTS = ") + motif +
+                                 QStringLiteral("; _NET_WM_ALLOWED_ACTIONS = ") + actions)
+                                    .toUtf8();
+        // What the window asks: moving and closing at most, never minimising or maximising.
+        constexpr quint32 Minimize = 0x8;
+        constexpr quint32 Maximize = 0x10;
+        constexpr quint32 Close = 0x20;
+        const std::optional<quint32> functions = motifFunctions(window->winId());
+        QVERIFY2(functions, seen.constData());
+        QVERIFY2(!(*functions & (Minimize | Maximize)), seen.constData());
+        QVERIFY2(bool(*functions & Close) == closeBox, seen.constData());
+        // What the window manager offers: no maximising, as none of these windows can grow (openbox
+        // takes maximising from the size hints, not from the Motif functions).
+        QVERIFY2(!actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE")), seen.constData());
+        QVERIFY2(!actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")), seen.constData());
+        // Minimising, which openbox offers whatever a window asks: the window comes back.
+        if (actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")))
+            minimiseAndSeeItBack(window, run.console());
+    };
+
+    const auto which = WindowKind(kind);
+    if (which == WindowKind::Console) {
+        check(&run.console());
+    } else if (which == WindowKind::Remote) {
+        remote.showWindow();
+        QWidget& window = remote.window();
+        QTRY_VERIFY(XProbe::viewable(window.winId()));
+        settledFrame(window);
+        check(&window);
+        window.close();
+    } else {
+        whileModal([&run, which] { openWindow(run, which); }, check);
+    }
     quitWith(run, QStringLiteral("alt+y"));
 }
 

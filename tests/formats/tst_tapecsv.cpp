@@ -85,6 +85,10 @@ void TapeCsvTest::parseFile_data()
     // Windows reads the IBM extension kanji in both forms: 髙 as EE E0 and as FB FC.
     QTest::newRow("NEC-selected and IBM forms of an extension kanji")
         << QByteArray("\xEE\xE0,0,0\r\n\xFB\xFC,0,0\r\n") << true << 2 << 2;
+    // A stray lead byte reads as one "?" and keeps the comma after it: the line keeps its fields.
+    QTest::newRow("stray lead byte before a comma") << QByteArray("X\x82,1,1\r\nb,0,0\r\n") << true << 2 << 2;
+    QTest::newRow("stray lead byte before a line end") << QByteArray("a,1,1\x82\r\nb,0,0\r\n") << false << 2 << 0;
+    QTest::newRow("a million empty lines are counted") << QByteArray(1000000, '\n') << false << 1000000 << 0;
 }
 
 void TapeCsvTest::parseFile()
@@ -96,6 +100,9 @@ void TapeCsvTest::parseFile()
     QTEST(int(result.entries.size()), "records");
     if (QByteArray(QTest::currentDataTag()) == "trail byte 0x5C")
         QCOMPARE(result.entries[0].text, QStringLiteral("表"));
+    if (QByteArray(QTest::currentDataTag()) == "stray lead byte before a comma")
+        QCOMPARE(result.entries[0].text, QStringLiteral("X?"));
+    QCOMPARE(int(result.failedLine), result.ok || result.lineCount == 0 ? 0 : int(result.entries.size()) + 1);
     if (QByteArray(QTest::currentDataTag()).startsWith("NEC-selected")) {
         QCOMPARE(result.entries[0].text, QStringLiteral("髙"));
         QCOMPARE(result.entries[1].text, QStringLiteral("髙"));

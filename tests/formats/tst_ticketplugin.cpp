@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 
 #include "formats/Barcode.h"
 #include "formats/TicketPlugin.h"
+#include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "support/TicketPluginFiles.h"
 
 namespace {
@@ -17,6 +20,7 @@ namespace {
 using TicketPluginFiles::minimalPlugin;
 using TicketPluginFiles::samplePath;
 using TicketPluginFiles::toJson;
+using FixtureFiles::writeFile;
 
 // Elements of one barcode written as n/w per element, for readable expectations.
 QString shape(const std::vector<int>& elements)
@@ -40,6 +44,9 @@ private slots:
     void refusals_data();
     void refusals();
     void fileRefusals();
+    void specialFilesAreNoPlugins_data();
+    void specialFilesAreNoPlugins();
+    void keptUntilTheFileChanges();
     void itf_data();
     void itf();
     void nw7_data();
@@ -168,6 +175,62 @@ void TicketPluginTest::fileRefusals()
     big.write(QByteArray(TicketPlugin::MaxFileBytes + 1, ' '));
     big.close();
     QVERIFY(!TicketPlugin::load(big.fileName()));
+}
+
+void TicketPluginTest::specialFilesAreNoPlugins_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void TicketPluginTest::specialFilesAreNoPlugins()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ticket.4SP"));
+    if (!HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    QString error;
+    QVERIFY(!TicketPlugin::load(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!TicketPlugin::loadKept(path, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TicketPluginTest::keptUntilTheFileChanges()
+{
+    // The preview draws at every stop: the file is parsed once and again only when it changes.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ticket.4SP"));
+    QVERIFY(writeFile(path, toJson(minimalPlugin())));
+    const int before = TicketPlugin::keptParses();
+    const auto first = TicketPlugin::loadKept(path);
+    QVERIFY(first);
+    QCOMPARE(first->width, 100);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(TicketPlugin::loadKept(path), first);
+    QCOMPARE(TicketPlugin::keptParses(), before + 1);
+
+    QJsonObject wider = minimalPlugin();
+    wider[QStringLiteral("width")] = 120;
+    QVERIFY(writeFile(path + QStringLiteral(".new"), toJson(wider)));
+    QVERIFY(QFile::remove(path) && QFile::rename(path + QStringLiteral(".new"), path));
+    const auto second = TicketPlugin::loadKept(path);
+    QVERIFY(second);
+    QCOMPARE(second->width, 120);
+    QCOMPARE(TicketPlugin::keptParses(), before + 2);
+
+    // A refused file keeps its reason while it stays as it is.
+    QVERIFY(writeFile(path + QStringLiteral(".new"), "{}"));
+    QVERIFY(QFile::remove(path) && QFile::rename(path + QStringLiteral(".new"), path));
+    QString error;
+    QVERIFY(!TicketPlugin::loadKept(path, &error));
+    QVERIFY(error.contains(QStringLiteral("format")));
+    error.clear();
+    QVERIFY(!TicketPlugin::loadKept(path, &error));
+    QVERIFY(error.contains(QStringLiteral("format")));
+    QCOMPARE(TicketPlugin::keptParses(), before + 3);
 }
 
 void TicketPluginTest::itf_data()

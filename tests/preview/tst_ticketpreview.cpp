@@ -38,6 +38,8 @@ private slots:
     void barcodeData_data();
     void barcodeData();
     void drawsWithinItsSize();
+    void largestAcceptedPluginDrawsWithinTheBudget();
+    void shrinkingMeasuresFewTimes();
     void hostReportsAndDescribes();
     void hostRefusesLeaveThingsAlone();
 };
@@ -152,6 +154,128 @@ void TicketPreviewTest::drawsWithinItsSize()
             image.copy(0, 0, plugin->width, plugin->height).scaled(plugin->width * 2, plugin->height * 2),
             QStringLiteral("ticket-") + QFileInfo(file).baseName() + QStringLiteral(".png")));
     }
+}
+
+namespace {
+
+// A plug-in of the given size that prints no barcode, its items to be given.
+QJsonObject textPlugin(int width, int height)
+{
+    QJsonObject o = minimalPlugin();
+    o[QStringLiteral("width")] = width;
+    o[QStringLiteral("height")] = height;
+    o[QStringLiteral("prints")] = QJsonObject{{QStringLiteral("date"), true}};
+    o.remove(QStringLiteral("barcode"));
+    return o;
+}
+
+// A plug-in at the edge of every limit: 1,000 texts of 950 characters, each shrunk to fit from
+// size 200, on a ticket of 1000 x 1000 pixels.
+QByteArray largestPlugin()
+{
+    QJsonObject o = textPlugin(1000, 1000);
+    QJsonArray items;
+    const QString text = QString(950, u'駅');
+    for (int i = 0; i < 1000; ++i)
+        items.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                 {QStringLiteral("text"), text},
+                                 {QStringLiteral("box"), QJsonArray{0, i, 1000, 40}},
+                                 {QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 200}}},
+                                 {QStringLiteral("shrink"), true}});
+    o[QStringLiteral("items")] = items;
+    return toJson(o);
+}
+
+TicketRenderer::Work drawOn(QImage& image, const TicketPlugin::Plugin& plugin)
+{
+    QPainter painter(&image);
+    return TicketRenderer::draw(painter, plugin,
+                                {QStringLiteral("市役所前"), QStringLiteral("12-20-2026"), QStringLiteral("09:05:42"),
+                                 40, 12, 3, 0});
+}
+
+} // namespace
+
+void TicketPreviewTest::largestAcceptedPluginDrawsWithinTheBudget()
+{
+    // It used to freeze the windows for most of a minute at every stop: each text was measured
+    // once per pixel size on the way down from 200. The work is counted, not timed.
+    QString error;
+    const auto plugin = TicketPlugin::parse(largestPlugin(), &error);
+    QVERIFY2(plugin, qPrintable(error));
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    const TicketRenderer::Work work = drawOn(image, *plugin);
+    QVERIFY(work.characters <= TicketRenderer::CharacterBudget);
+    QVERIFY(work.skipped > 900);
+    QVERIFY(work.measurements <= 40);
+    int dark = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 1000; ++x)
+            dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(dark > 100, "the texts within the budget are drawn");
+
+    // 500 filled, rounded frames and 500 broad lines over the whole ticket: a quarter of a second
+    // of filling, of which the pixel budget paints twenty tickets' worth.
+    QJsonObject filled = textPlugin(1000, 1000);
+    QJsonArray shapes;
+    for (int i = 0; i < 500; ++i) {
+        shapes.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("frame")},
+                                  {QStringLiteral("box"), QJsonArray{0, 0, 1000, 1000}},
+                                  {QStringLiteral("width"), 50},
+                                  {QStringLiteral("radius"), 100},
+                                  {QStringLiteral("fill"), QStringLiteral("#FF0000")}});
+        shapes.append(QJsonObject{{QStringLiteral("type"), QStringLiteral("line")},
+                                  {QStringLiteral("from"), QJsonArray{0, 0}},
+                                  {QStringLiteral("to"), QJsonArray{1000, 1000}},
+                                  {QStringLiteral("width"), 50}});
+    }
+    filled[QStringLiteral("items")] = shapes;
+    const auto shapesPlugin = TicketPlugin::parse(toJson(filled), &error);
+    QVERIFY2(shapesPlugin, qPrintable(error));
+    const TicketRenderer::Work painted = drawOn(image, *shapesPlugin);
+    QVERIFY(painted.pixels <= TicketRenderer::PixelBudget);
+    QVERIFY(painted.skipped >= 980);
+    QCOMPARE(image.pixelColor(500, 100), QColor(Qt::red));
+
+    // The samples, as real tickets are, draw whole.
+    for (const QString& file : {QStringLiteral("plain.4SP"), QStringLiteral("rich.4SP")}) {
+        const auto sample = TicketPlugin::load(samplePath(file));
+        QVERIFY(sample);
+        QImage ticket(sample->width, sample->height, QImage::Format_RGB32);
+        const TicketRenderer::Work whole = drawOn(ticket, *sample);
+        QCOMPARE(whole.skipped, 0);
+        QVERIFY(whole.characters < 2000);
+        QVERIFY(whole.pixels < 4 * qint64(sample->width) * sample->height);
+    }
+}
+
+void TicketPreviewTest::shrinkingMeasuresFewTimes()
+{
+    // One text shrunk from 200: a binary search takes at most 9 measurements, and the size it
+    // finds fits the box while the next size up would not.
+    QJsonObject o = textPlugin(300, 200);
+    const QString text = QStringLiteral("市役所前バスターミナル");
+    o[QStringLiteral("items")] = QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                                                        {QStringLiteral("text"), text},
+                                                        {QStringLiteral("box"), QJsonArray{0, 0, 300, 200}},
+                                                        {QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 200}}},
+                                                        {QStringLiteral("shrink"), true}}};
+    QString error;
+    const auto plugin = TicketPlugin::parse(toJson(o), &error);
+    QVERIFY2(plugin, qPrintable(error));
+    QImage image(300, 200, QImage::Format_RGB32);
+    const TicketRenderer::Work work = drawOn(image, *plugin);
+    QVERIFY2(work.measurements >= 2 && work.measurements <= 9, qPrintable(QString::number(work.measurements)));
+    QCOMPARE(work.skipped, 0);
+    // Ink reaches near both ends of the box: the size is the largest that fits, not a small one.
+    int left = 300, right = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    QVERIFY2(right - left > 250, qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
 }
 
 void TicketPreviewTest::hostReportsAndDescribes()

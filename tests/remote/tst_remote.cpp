@@ -8,6 +8,7 @@
 #include "remote/RemoteButtons.h"
 #include "remote/RemoteState.h"
 #include "remote/RemoteToken.h"
+#include "support/HostileFiles.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -142,6 +143,17 @@ void RemoteRulesTest::tokenFileThatIsNoToken()
     // The file is left as it was.
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("secret\n"));
+
+    // A FIFO or a link to /dev/zero in the token's place: refused at once, and left as it is.
+    for (const QString& kind : {QStringLiteral("fifo"), QStringLiteral("link to /dev/zero")}) {
+        const QString odd = dir.filePath(kind == QStringLiteral("fifo") ? "fifo-token" : "zero-token");
+        QVERIFY(HostileFiles::make(kind, odd));
+        const mode_t type = HostileFiles::typeOf(odd);
+        error.clear();
+        QVERIFY(RemoteToken::keep(odd, &error).isEmpty());
+        QVERIFY2(error.contains(odd) && error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+        QCOMPARE(HostileFiles::typeOf(odd), type);
+    }
 }
 
 void RemoteRulesTest::rateLimitPerClientAndWindow()

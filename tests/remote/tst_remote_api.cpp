@@ -502,6 +502,9 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     QCOMPARE(window.switchButton()->text(), "停止");
     QVERIFY(window.urlField()->text().startsWith("http://127.0.0.1:"));
     QVERIFY(window.urlField()->text().contains("/?token=" + m_board->token()));
+    // The whole address shows: the field is wider than the text, and the window grows with it.
+    QVERIFY(window.urlField()->contentsRect().width() >
+            window.urlField()->fontMetrics().horizontalAdvance(window.urlField()->text()));
     QVERIFY(!window.qrLabel()->pixmap().isNull());
     QCOMPARE(listeningPorts().size(), before.size() + 1);
     QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);

@@ -5,12 +5,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "formats/IniCodec.h"
 #include "settings/SettingsPath.h"
 #include "settings/SettingsWindows.h"
 #include "settings/mdlIniIo.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "support/ScriptedMsgBox.h"
 
 namespace {
@@ -124,6 +127,10 @@ private slots:
     void noFileLoadsNothingSilently();
     void loadPushesInOrder();
     void loadReportsAFileItCannotRead();
+    void loadNeverWaitsOnASpecialFile_data();
+    void loadNeverWaitsOnASpecialFile();
+    void leftoversOfACutSave_data();
+    void leftoversOfACutSave();
     void loadStopsAtARefusedStep_data();
     void loadStopsAtARefusedStep();
     void truncatedFilePushesZeros();
@@ -136,6 +143,10 @@ private slots:
     void fullDiskKeepsThePreviousFile_data();
     void fullDiskKeepsThePreviousFile();
     void saveMakesTheFallbackFolder();
+    void saveLeavesSpecialFilesAlone_data();
+    void saveLeavesSpecialFilesAlone();
+    void saveThroughALinkWritesItsFile();
+    void readOnlyFileIsReportedAtTheSave();
 
     void failedLoadIsKeptOnceBeforeTheFirstSave();
     void goodLoadKeepsNothing();
@@ -288,12 +299,15 @@ void MdlIniIoTest::messages()
     const QString body = QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380);
     QCOMPARE(mdlIniIo::saveMessage(error), body);
     QCOMPARE(mdlIniIo::loadMessage(error), body + LoadTail);
+    // As shown: a line names the file.
+    QCOMPARE(mdlIniIo::saveMessage(error, QStringLiteral("/opt/lumi/LB-120.in4")),
+             body + QStringLiteral("\r\nファイル:/opt/lumi/LB-120.in4"));
     // A failed load names the copy it will keep, beside the file.
     QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
     QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
              QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
     QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
-             body + LoadTail + QStringLiteral("\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
+             body + LoadTail + QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -358,6 +372,62 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
 
+void MdlIniIoTest::loadNeverWaitsOnASpecialFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void MdlIniIoTest::loadNeverWaitsOnASpecialFile()
+{
+    // A FIFO in the settings file's place used to hold the start-up in open() for ever.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    if (!HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    const mode_t type = HostileFiles::typeOf(path);
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path);
+    QVERIFY(windows.calls.isEmpty());
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
+
+    // The quit neither reads it to keep a copy nor writes over it.
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 2);
+    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}, path));
+    QCOMPARE(HostileFiles::typeOf(path), type);
+    QVERIFY(!QFileInfo::exists(mdlIniIo::keptPath(path)));
+}
+
+void MdlIniIoTest::leftoversOfACutSave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("the save's temporary file") << "LB-120.in4.aB3xQz" << true;
+    QTest::newRow("another one, digits only") << "LB-120.in4.402817" << true;
+    QTest::newRow("six small letters may be the user's") << "LB-120.in4.backup" << false;
+    QTest::newRow("the copy of a failed load") << "LB-120.in4.bak" << false;
+    QTest::newRow("seven characters") << "LB-120.in4.aB3xQz7" << false;
+    QTest::newRow("another program's file") << "LB-121.in4.aB3xQz" << false;
+}
+
+void MdlIniIoTest::leftoversOfACutSave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+    QCOMPARE(mdlIniIo::isLeftover(QStringLiteral("LB-120.in4"), name), removed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(writeFile(dir.filePath(name), "cut"));
+    RecordingWindows windows;
+    mdlIniIo::LoadIni(windows, path); // no settings file: a first start, which still tidies up
+    QCOMPARE(QFileInfo::exists(dir.filePath(name)), !removed);
+}
+
 void MdlIniIoTest::loadStopsAtARefusedStep_data()
 {
     QTest::addColumn<bool>("optionsFail");
@@ -383,7 +453,8 @@ void MdlIniIoTest::loadStopsAtARefusedStep()
     QVERIFY(!windows.calls.contains(QStringLiteral("SetFormInfo")));
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:380\r\n内容:") + ErrorTable::description(380) +
-                                        LoadTail + QStringLiteral("\r\n") + mdlIniIo::keptNote(path));
+                                        LoadTail + QStringLiteral("\r\nファイル:") + path + QStringLiteral("\r\n") +
+                                        mdlIniIo::keptNote(path));
 }
 
 void MdlIniIoTest::truncatedFilePushesZeros()
@@ -449,7 +520,7 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QVERIFY(!boxes.shown()[0].text.contains(QStringLiteral("モジュール")));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
@@ -477,7 +548,7 @@ void MdlIniIoTest::failedWriteKeepsThePreviousFile()
             texts << box.text;
         return texts.join(QStringLiteral("\n--\n"));
     });
-    QCOMPARE(shown, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}));
+    QCOMPARE(shown, mdlIniIo::saveMessage({ErrorTable::DeviceIoError, {}}, path));
     QCOMPARE(readAll(path), before);
     // No half-written file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("LB-120.in4")});
@@ -518,6 +589,69 @@ void MdlIniIoTest::saveMakesTheFallbackFolder()
     mdlIniIo::SaveIni(windows, path);
     QVERIFY(boxes.shown().isEmpty());
     QCOMPARE(readAll(dir.filePath(QStringLiteral("LB-120/LB-120.in4"))).size(), IniCodec::EmptyTextsLength);
+}
+
+void MdlIniIoTest::saveLeavesSpecialFilesAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("fifo") << "fifo";
+    QTest::newRow("link to a fifo") << "link to a fifo";
+    QTest::newRow("device node made by the test") << "device node";
+}
+
+void MdlIniIoTest::saveLeavesSpecialFilesAlone()
+{
+    // Saving used to rename a regular 958-byte file over whatever the path named.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    if (!HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    const mode_t type = HostileFiles::typeOf(path);
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}, path));
+    QCOMPARE(HostileFiles::typeOf(path), type);
+    if (kind == QStringLiteral("link to a fifo"))
+        QCOMPARE(int(HostileFiles::typeOf(path + QStringLiteral(".fifo"))), int(S_IFIFO));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             kind == QStringLiteral("link to a fifo") ? 2 : 1);
+}
+
+void MdlIniIoTest::saveThroughALinkWritesItsFile()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("kept/LB-120.in4"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("kept"))));
+    QVERIFY(writeFile(real, "old"));
+    const QString link = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(QFile::link(real, link));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    windows.held = sampleData();
+    mdlIniIo::SaveIni(windows, link);
+    QVERIFY(boxes.shown().isEmpty());
+    QCOMPARE(readAll(real), IniCodec::encode(windows.held));
+    QCOMPARE(int(HostileFiles::typeOf(link)), int(S_IFLNK));
+}
+
+void MdlIniIoTest::readOnlyFileIsReportedAtTheSave()
+{
+    // Marked read-only, the file stays as it is, also for root, and the quit says so with its path
+    // instead of losing the settings silently.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(writeFile(path, "as the user left it"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ScriptedMsgBox boxes;
+    RecordingWindows windows;
+    mdlIniIo::SaveIni(windows, path);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PermissionDenied, {}}, path));
+    QVERIFY(boxes.shown()[0].text.endsWith(QStringLiteral("ファイル:") + path));
+    QCOMPARE(readAll(path), QByteArray("as the user left it"));
 }
 
 void MdlIniIoTest::failedLoadIsKeptOnceBeforeTheFirstSave()
@@ -591,7 +725,8 @@ void MdlIniIoTest::fileIsNotOverwrittenWhenItsCopyFails()
     mdlIniIo::LoadIni(windows, path);
     mdlIniIo::SaveIni(windows, path);
     QCOMPARE(boxes.shown().size(), 2);
-    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}));
+    QCOMPARE(boxes.shown()[1].text,
+             mdlIniIo::saveMessage({ErrorTable::PathFileAccessError, {}}, mdlIniIo::keptPath(path)));
     QCOMPARE(readAll(path), original);
 
     // Once the copy can be made, the next save makes it and writes the file.

@@ -737,6 +737,11 @@ private slots:
         QTest::newRow("the fare folder") << 0 << "Text2(0)" << "/données/運賃" << "「運賃データ(*.hy3)のあるフォルダー」の「é」";
         QTest::newRow("a panel picture") << 1 << "txtSelectPanel(2)" << "/img/ç.bmp" << "「ON2の画像」の「ç」";
         QTest::newRow("the ticket plug-in") << 5 << "txtSeiriPlgDir" << "/plug/ñ.4SP" << "「整理券プラグイン」の「ñ」";
+        // Characters CP932 would give back as others: 〜 as ～, − as －.
+        QTest::newRow("a wave dash in the fare folder")
+            << 0 << "Text2(0)" << "/data/東京〜大阪" << "「運賃データ(*.hy3)のあるフォルダー」の「〜」";
+        QTest::newRow("a minus sign in a sound") << 4 << "txtSelectSound(1)" << "/snd/3−1.wav"
+                                                 << "「リセット時のサウンド」の「−」";
     }
 
     void okRefusesTextsTheSettingsFileCannotKeep()

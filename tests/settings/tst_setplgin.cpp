@@ -317,7 +317,12 @@ void SetPlginTest::chooserReportsAFileThatIsNoPlugin()
     PluginSetup::Command1_Click(nullptr, page.controls(), &page.board);
 
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown().at(0).text, QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
+    // The described text, then the file and the reader's reason, for the plug-in's author.
+    const QStringList lines = boxes.shown().at(0).text.split(u'\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("指定したファイルはプラグインでないか、内容が不正です"));
+    QCOMPARE(lines[2], dataPlugin(QStringLiteral("incomplete.4SP")));
+    QCOMPARE(lines[3], QStringLiteral("\"width\" is missing"));
     QCOMPARE(boxes.shown().at(0).title, QStringLiteral("プラグインロードエラー"));
     QCOMPARE(boxes.shown().at(0).style, int(MsgBox::Critical));
     // The previous plug-in stays in use and described; only its company names are gone.

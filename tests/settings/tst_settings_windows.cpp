@@ -402,7 +402,7 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\n"
+    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3\r\n"
                                                    "この設定ファイルは、上書きする前に %3.bak として残します。")
                                         .arg(error)
                                         .arg(ErrorTable::description(error), path));
@@ -457,7 +457,8 @@ void SettingsWindowsTest::failedSaveStillQuits()
     QVERIFY(boxes.shown().isEmpty());
     QVERIFY(quitWithYes(run, boxes));
     QCOMPARE(boxes.shown().size(), 2);
-    QCOMPARE(boxes.shown()[1].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}));
+    QCOMPARE(boxes.shown()[1].text,
+             mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QCOMPARE(boxes.shown()[1].title, QStringLiteral("ルミボード"));
     QCOMPARE(run.modules.ended, 1);
 }

@@ -19,6 +19,7 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlM_Tape.h"
 #include "support/FixtureFiles.h"
+#include "support/HostileFiles.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/SpeechScripted.h"
 #include "text/Cp932.h"
@@ -38,6 +39,7 @@ public:
     QString system = QStringLiteral("Linux");
     bool group = false; // the group enabled
     QString caption;
+    QString toolTip;
     bool buttons = false; // its buttons enabled
     bool always = false;
     bool wait = false;
@@ -48,6 +50,7 @@ public:
     void setGroupEnabled(bool enabled) override { group = enabled; }
     bool groupEnabled() override { return group; }
     void setGroupCaption(const QString& text) override { caption = text; }
+    void setGroupToolTip(const QString& text) override { toolTip = text; }
     void setButtonsEnabled(bool enabled) override { buttons = enabled; }
     bool buttonsEnabled() override { return buttons; }
     bool alwaysPlayChime() override { return always; }
@@ -119,6 +122,9 @@ private slots:
     void chimes();
     void failedLoadDisablesTheGroup_data();
     void failedLoadDisablesTheGroup();
+    void refusedFilesSayWhyInTheToolTip_data();
+    void refusedFilesSayWhyInTheToolTip();
+    void emptyLinesAreCountedNotKept();
     void restoreUndoesTheLastLoad_data();
     void restoreUndoesTheLastLoad();
     void restoreAfterTheFirstLoad();
@@ -409,6 +415,74 @@ void TapeTest::failedLoadDisablesTheGroup()
     QCOMPARE(mdlM_Tape::TapeIndex(), 0);
 }
 
+void TapeTest::refusedFilesSayWhyInTheToolTip_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("says"); // after the file's path
+    // Never waited on, never read whole: a FIFO would block the route set, /dev/zero never ends.
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind << (kind == QStringLiteral("folder") ? "はフォルダです" : "は通常のファイルではありません");
+    QTest::newRow("one byte over 2 MiB") << "too big" << "は大きすぎます（2 MiB まで）";
+    QTest::newRow("empty") << "empty" << "は空です";
+    QTest::newRow("bad second line") << "bad line" << "の 2 行目が読めません";
+    QTest::newRow("no file") << "" << "がありません";
+}
+
+void TapeTest::refusedFilesSayWhyInTheToolTip()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, says);
+    loadThree();
+    QVERIFY(m_host.toolTip.isEmpty());
+    const QString path = m_dir->filePath(QStringLiteral("5tp.csv"));
+    if (kind == QStringLiteral("too big"))
+        QVERIFY(writeFile(path, QByteArray(TapeCsv::MaxFileBytes + 1, 'a')));
+    else if (kind == QStringLiteral("empty"))
+        QVERIFY(writeFile(path, QByteArray()));
+    else if (kind == QStringLiteral("bad line"))
+        QVERIFY(writeFile(path, "a,1,1\r\nb,1\r\nc,0,0\r\n"));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("5"));
+    QVERIFY(!m_host.group);
+    QVERIFY2(m_host.toolTip.contains(QDir::toNativeSeparators(path) + u' ' + says), qPrintable(m_host.toolTip));
+
+    // A good file afterwards clears it.
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QVERIFY(m_host.group);
+    QVERIFY(m_host.toolTip.isEmpty());
+}
+
+void TapeTest::emptyLinesAreCountedNotKept()
+{
+    // A million empty lines: the first is no record, the rest are only counted, and the list
+    // holds no entry for them (it used to hold one per line until the next route set).
+    mdlM_Tape::TapeInit();
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("7tp.csv")), "a,1,1\n" + QByteArray(1000000, '\n')));
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("7"));
+    QVERIFY(!m_host.group);
+    QVERIFY2(m_host.toolTip.contains(QStringLiteral("の 2 行目")), qPrintable(m_host.toolTip));
+    QCOMPARE(mdlM_Tape::TapeCount(), 1000001);
+    QCOMPARE(mdlM_Tape::TapeEntryAt(1).text, QStringLiteral("a"));
+    QCOMPARE(mdlM_Tape::TapeEntryAt(500000).text, QString());
+    QCOMPARE(mdlM_Tape::TapeStepFlag(1000001), int16_t(0));
+    QCOMPARE(mdlM_Tape::TapeIndex(), 2);
+
+    // Nor is a readings file that is a FIFO, a link to /dev/zero or over 2 MiB read.
+    SpeechReadings readings;
+    for (const QString& kind : {QStringLiteral("fifo"), QStringLiteral("link to /dev/zero")}) {
+        const QString odd = m_dir->filePath(kind == QStringLiteral("fifo") ? "fifo.csv" : "zero.csv");
+        QVERIFY(HostileFiles::make(kind, odd));
+        QVERIFY(!readings.addFile(odd));
+    }
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("big.csv")), QByteArray(SpeechReadings::MaxFileBytes + 1, ' ')));
+    QVERIFY(!readings.addFile(m_dir->filePath(QStringLiteral("big.csv"))));
+
+    // A FIFO whose name matches only without regard to case is not chosen either.
+    QVERIFY(HostileFiles::makeFifo(m_dir->filePath(QStringLiteral("8TP.csv"))));
+    QCOMPARE(TapeCsv::findFile(m_dir->path() + QLatin1Char('/'), QStringLiteral("8")), QString());
+}
+
 // A route set refused after the announcements of the mistyped route were loaded: the earlier
 // route's come back where the walk had reached. The mistyped route's folder holds a reading that
 // would change the earlier route's last announcement.
@@ -440,6 +514,8 @@ void TapeTest::restoreUndoesTheLastLoad()
     QCOMPARE(mdlM_Tape::TapeEntryAt(1).text, QStringLiteral("次は、市役所前です。"));
     QVERIFY(m_host.group);
     QVERIFY(m_host.buttons);
+    // The refused file's reason goes with it.
+    QCOMPARE(m_host.toolTip, QString());
     m_engine->calls.clear();
     mdlM_Tape::TapeNext();
     QCOMPARE(m_engine->spoken(), QStringList{QStringLiteral("終点、駅前です。")});

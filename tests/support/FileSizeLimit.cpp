@@ -9,9 +9,9 @@
 
 namespace FileSizeLimit {
 
-void apply(qint64 limit)
+void apply(qint64 limit, bool ignoreSignal)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
     rlimit small{};
     getrlimit(RLIMIT_FSIZE, &small);
     small.rlim_cur = static_cast<rlim_t>(limit);

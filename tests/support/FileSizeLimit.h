@@ -15,7 +15,8 @@ namespace FileSizeLimit {
 QString run(qint64 limit, const std::function<QString()>& work);
 
 // Sets the limit in the calling process; for QProcess::setChildProcessModifier, so a program
-// the test starts runs with it.
-void apply(qint64 limit);
+// the test starts runs with it. `ignoreSignal` false leaves SIGXFSZ at its default, which ends
+// the process, so the program started must ignore it itself.
+void apply(qint64 limit, bool ignoreSignal = true);
 
 } // namespace FileSizeLimit

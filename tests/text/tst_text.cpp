@@ -6,13 +6,17 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
+#include "support/HostileFiles.h"
 #include "text/AtomicFile.h"
 #include "text/ByteText.h"
 #include "text/Clock.h"
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 #include "text/UserWait.h"
 
 class TextTest : public QObject
@@ -25,6 +29,10 @@ private slots:
     void roundTrip();
     void unmappableBecomesQuestionMark();
     void invalidBytesBecomeQuestionMark();
+    void invalidBytesKeepWhatFollows_data();
+    void invalidBytesKeepWhatFollows();
+    void lookAlikesAreNotStorable_data();
+    void lookAlikesAreNotStorable();
     void formsWindowsReads_data();
     void formsWindowsReads();
     void wholeFileWrite();
@@ -32,6 +40,13 @@ private slots:
     void failedWriteKeepsTheFile();
     void failedSecondFileKeepsBoth();
     void writeIntoAMissingFolder();
+    void writerLeavesSpecialFilesAlone_data();
+    void writerLeavesSpecialFilesAlone();
+    void writerFollowsALinkToAFile();
+    void fileKinds_data();
+    void fileKinds();
+    void openForReadingNeverWaits_data();
+    void openForReadingNeverWaits();
     void lenB_data();
     void lenB();
     void midB_data();
@@ -96,6 +111,45 @@ void TextTest::invalidBytesBecomeQuestionMark()
     QCOMPARE(Cp932::toUnicode(QByteArray("\x93")), QStringLiteral("?"));
     QCOMPARE(Cp932::toUnicode(QByteArray("A\x93")), QStringLiteral("A?"));
     QCOMPARE(Cp932::toUnicode(QByteArray()), QString());
+}
+
+void TextTest::invalidBytesKeepWhatFollows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("stray lead byte before a comma") << QByteArray("X\x82,A") << QStringLiteral("X?,A");
+    QTest::newRow("stray lead byte before a line end") << QByteArray("\x93\r\n") << QStringLiteral("?\r\n");
+    QTest::newRow("stray lead byte at the end") << QByteArray("AB\x9F") << QStringLiteral("AB?");
+    QTest::newRow("unassigned double-byte code is one character") << QByteArray("a\x85\x40" "b")
+                                                                  << QStringLiteral("a?b");
+    QTest::newRow("valid pair after a stray byte") << QByteArray("\x82\x0A\x93\x8C") << QStringLiteral("?\n東");
+}
+
+void TextTest::invalidBytesKeepWhatFollows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Cp932::toUnicode(bytes), text);
+}
+
+void TextTest::lookAlikesAreNotStorable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("readBack"); // what the bytes written would read as
+    QTest::newRow("wave dash U+301C") << QStringLiteral("〜") << QStringLiteral("～");
+    QTest::newRow("minus sign U+2212") << QStringLiteral("−") << QStringLiteral("－");
+    QTest::newRow("yen sign") << QStringLiteral("¥100") << QStringLiteral("\\100");
+    QTest::newRow("in a stop name") << QStringLiteral("東京〜大阪") << QStringLiteral("東京～大阪");
+}
+
+void TextTest::lookAlikesAreNotStorable()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, readBack);
+    QCOMPARE(Cp932::toUnicode(Cp932::fromUnicode(text)), readBack);
+    QVERIFY(!Cp932::canEncode(text));
+    // The characters they look like are stored as they are.
+    QVERIFY(Cp932::canEncode(readBack));
 }
 
 void TextTest::formsWindowsReads_data()
@@ -263,6 +317,121 @@ void TextTest::writeIntoAMissingFolder()
     QCOMPARE(failed->path, path);
     QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")) && !failed->reason.isEmpty(),
              qPrintable(failed->message()));
+}
+
+void TextTest::writerLeavesSpecialFilesAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type"); // of the path itself afterwards
+    QTest::newRow("fifo") << "fifo" << int(S_IFIFO);
+    QTest::newRow("link to a fifo") << "link to a fifo" << int(S_IFLNK);
+    QTest::newRow("device node") << "device node" << int(S_IFCHR);
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << int(S_IFLNK);
+    QTest::newRow("folder") << "folder" << int(S_IFDIR);
+}
+
+void TextTest::writerLeavesSpecialFilesAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LB-120.in4"));
+    if (!HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    const QString other = dir.filePath(QStringLiteral("7tp.csv"));
+    QVERIFY(!AtomicFile::write(other, "old announcements"));
+
+    // Written together with a regular file: neither is written, and the special file stays.
+    const auto failed = AtomicFile::write({{other, "new"}, {path, contentsOf(958, 'g')}});
+    QVERIFY(failed);
+    QCOMPARE(failed->step, AtomicFile::Failure::Step::Target);
+    QCOMPARE(failed->path, path);
+    QVERIFY2(failed->message().startsWith(path + QStringLiteral(": ")), qPrintable(failed->message()));
+    QCOMPARE(int(HostileFiles::typeOf(path)), type);
+    QCOMPARE(fileBytes(other), QByteArray("old announcements"));
+    if (kind == QStringLiteral("link to a fifo"))
+        QCOMPARE(int(HostileFiles::typeOf(path + QStringLiteral(".fifo"))), int(S_IFIFO));
+}
+
+void TextTest::writerFollowsALinkToAFile()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("real.in4"));
+    const QString link = dir.filePath(QStringLiteral("LB-120.in4"));
+    QVERIFY(!AtomicFile::write(target, "old"));
+    QVERIFY(QFile::link(target, link));
+    QVERIFY(!AtomicFile::write(link, "new"));
+    QCOMPARE(fileBytes(target), QByteArray("new"));
+    QCOMPARE(int(HostileFiles::typeOf(link)), int(S_IFLNK));
+}
+
+void TextTest::fileKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("expected");
+    using K = FileKind::Kind;
+    QTest::newRow("nothing") << "" << int(K::Absent);
+    QTest::newRow("regular file") << "regular" << int(K::Regular);
+    QTest::newRow("link to a regular file") << "link to regular" << int(K::Regular);
+    QTest::newRow("link that leads nowhere") << "dangling link" << int(K::Absent);
+    QTest::newRow("fifo") << "fifo" << int(K::Special);
+    QTest::newRow("link to a fifo") << "link to a fifo" << int(K::Special);
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << int(K::Special);
+    QTest::newRow("device node") << "device node" << int(K::Special);
+    QTest::newRow("folder") << "folder" << int(K::Folder);
+}
+
+void TextTest::fileKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f"));
+    if (kind == QStringLiteral("regular") || kind == QStringLiteral("link to regular"))
+        QVERIFY(!AtomicFile::write(dir.filePath(QStringLiteral("r")), "x"));
+    if (kind == QStringLiteral("regular"))
+        QVERIFY(QFile::rename(dir.filePath(QStringLiteral("r")), path));
+    else if (kind == QStringLiteral("link to regular"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("r")), path));
+    else if (kind == QStringLiteral("dangling link"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), path));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    QCOMPARE(int(FileKind::of(path)), expected);
+}
+
+void TextTest::openForReadingNeverWaits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    for (const QString& kind : HostileFiles::readerKinds())
+        QTest::newRow(qPrintable(kind)) << kind << int(ErrorTable::PathFileAccessError);
+    QTest::newRow("no such file") << "" << int(ErrorTable::FileNotFound);
+    QTest::newRow("no such folder") << "no folder" << int(ErrorTable::PathNotFound);
+}
+
+void TextTest::openForReadingNeverWaits()
+{
+    // A FIFO nobody writes to would hold open() for ever: the test ends only if it is refused.
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("120.hy3"));
+    if (kind == QStringLiteral("no folder"))
+        path = dir.filePath(QStringLiteral("none/120.hy3"));
+    else if (!kind.isEmpty() && !HostileFiles::make(kind, path))
+        QSKIP("a device node can be made by root only");
+    QFile file(path);
+    const auto refused = FileKind::openForReading(file);
+    QVERIFY(refused);
+    QCOMPARE(refused->number, error);
+    QVERIFY(!file.isOpen());
+
+    // A regular file opens, in blocking mode as any other file.
+    QVERIFY(!AtomicFile::write(dir.filePath(QStringLiteral("12.hy3")), "ab"));
+    QFile good(dir.filePath(QStringLiteral("12.hy3")));
+    QVERIFY(!FileKind::openForReading(good));
+    QCOMPARE(good.readAll(), QByteArray("ab"));
 }
 
 void TextTest::lenB_data()

@@ -165,6 +165,7 @@ private slots:
     void layout();
     void setChimeiDrawsAtLayout_data();
     void setChimeiDrawsAtLayout();
+    void longNameShowsItsFirstCells();
 
     // Scroll arithmetic
     void scrollPauseThenFirstVisibleMove();
@@ -568,6 +569,22 @@ void ChimeiCtlTest::layout()
     QCOMPARE(gotTexts, texts);
     QCOMPARE(layout.pictureHeight, height);
     QCOMPARE(layout.scrolls, scrolls);
+}
+
+void ChimeiCtlTest::longNameShowsItsFirstCells()
+{
+    // A 30,000-character name used to make a picture of 480,000 x 16 dots, kept while it scrolled.
+    const QString name = QString(30000, u'駅');
+    const ChimeiLayout::Layout layout = ChimeiLayout::layOut(name, 2);
+    QCOMPARE(int(layout.cells.size()), ChimeiLayout::MaxCells);
+    QCOMPARE(layout.pictureHeight, ChimeiLayout::ScrollPitch * ChimeiLayout::MaxCells);
+    QCOMPARE(layout.cells.back().text, QStringLiteral("駅"));
+    QVERIFY(layout.scrolls);
+    ChimeiCtl_B strip;
+    strip.SetChimei(name);
+    QCOMPARE(strip.glyphImage().height(), 8192);
+    // A name within the bound is laid out whole.
+    QCOMPARE(int(ChimeiLayout::layOut(QString(ChimeiLayout::MaxCells, u'駅'), 2).cells.size()), ChimeiLayout::MaxCells);
 }
 
 void ChimeiCtlTest::setChimeiDrawsAtLayout_data()

@@ -27,12 +27,13 @@ QStringList decodeLines(QByteArray bytes, Encoding encoding)
 {
     if (encoding == Encoding::Utf8 && bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    // A lone CR ends a line too (older Mac spreadsheets write them); CR never occurs inside a
+    // CP932 or UTF-8 character.
+    bytes.replace("\r\n", "\n").replace('\r', '\n');
     QStringList lines;
     const QList<QByteArray> raw = bytes.split('\n');
     for (qsizetype i = 0; i < raw.size(); ++i) {
-        QByteArray line = raw[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const QByteArray& line = raw[i];
         QString text;
         bool ok = true;
         if (encoding == Encoding::Utf8) {
@@ -78,6 +79,7 @@ QList<Record> splitRecords(const QStringList& lines)
         }
         QString line = lines[i];
         qsizetype pos = 0;
+        int column = 0;
         while (true) {
             QString field;
             if (pos < line.size() && line[pos] == u'"') {
@@ -85,7 +87,7 @@ QList<Record> splitRecords(const QStringList& lines)
                 while (true) {
                     if (pos >= line.size()) {
                         if (i + 1 >= lines.size())
-                            refuse(rec.line, int(rec.fields.size() + 1),
+                            refuse(rec.line, column + 1,
                                    QStringLiteral("a quoted field is never closed"));
                         field += u'\n';
                         line = lines[++i];
@@ -104,7 +106,7 @@ QList<Record> splitRecords(const QStringList& lines)
                     field += line[pos++];
                 }
                 if (pos < line.size() && line[pos] != u',')
-                    refuse(int(i + 1), int(rec.fields.size() + 1),
+                    refuse(int(i + 1), column + 1,
                            QStringLiteral("text after the closing quote of a field"));
             } else {
                 const qsizetype comma = line.indexOf(u',', pos);
@@ -112,12 +114,21 @@ QList<Record> splitRecords(const QStringList& lines)
                 field = line.mid(pos, end - pos);
                 pos = end;
             }
-            rec.fields.append(field);
+            // Columns past the last fare may be there empty (a spreadsheet writes what it has
+            // seen used); they are not kept, so a line of a million commas costs no memory.
+            ++column;
+            if (rec.fields.size() < ColumnCount)
+                rec.fields.append(field);
+            else if (!field.trimmed().isEmpty())
+                refuse(rec.line, column,
+                       QStringLiteral("there are only %1 columns (stop name, ticket number, fares 1 to 150)")
+                           .arg(ColumnCount));
             if (pos >= line.size())
                 break;
             ++pos; // the comma
             if (pos == line.size()) {
-                rec.fields.append(QString());
+                if (rec.fields.size() < ColumnCount)
+                    rec.fields.append(QString());
                 break;
             }
         }
@@ -221,12 +232,6 @@ QList<FareRec> parse(const QByteArray& bytes, Encoding encoding)
     QList<FareRec> stops;
     for (qsizetype r = 1; r < records.size(); ++r) {
         const Record& rec = records[r];
-        for (qsizetype c = ColumnCount; c < rec.fields.size(); ++c) {
-            if (!rec.fields[c].trimmed().isEmpty())
-                refuse(rec.line, int(c + 1),
-                       QStringLiteral("there are only %1 columns (stop name, ticket number, fares 1 to 150)")
-                           .arg(ColumnCount));
-        }
         if (stops.size() == DataIo::RowCount)
             refuse(rec.line, 0,
                    QStringLiteral("this is stop %1; the board's fare table holds at most %2 stops")

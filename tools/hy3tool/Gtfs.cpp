@@ -44,6 +44,9 @@ QString codePoint(char32_t c)
 // would split an announcement).
 void checkText(const QString& text, const QString& what)
 {
+    if (text.size() > MaxTextLength)
+        refuse(QStringLiteral("%1 is %2 characters long; a name on the board and in its announcements takes at most %3")
+                   .arg(what, QString::number(text.size()), QString::number(MaxTextLength)));
     for (char32_t c : text.toUcs4()) {
         if (c < 0x20 || c == 0x7F)
             refuse(QStringLiteral("%1 \"%2\" holds a control character (%3); a name on the board is one line")
@@ -59,6 +62,7 @@ struct RouteRow
 {
     QString shortName;
     QString longName;
+    int line = 0;
 };
 
 std::optional<RouteRow> findRoute(const QString& feedDir, const QString& routeId)
@@ -69,7 +73,7 @@ std::optional<RouteRow> findRoute(const QString& feedDir, const QString& routeId
     const int longCol = routes.column(QStringLiteral("route_long_name"));
     while (routes.next()) {
         if (routes.field(idCol) == routeId)
-            return RouteRow{routes.field(shortCol), routes.field(longCol)};
+            return RouteRow{routes.field(shortCol), routes.field(longCol), routes.line()};
     }
     return std::nullopt;
 }
@@ -148,6 +152,7 @@ struct StopRow
 {
     QString name;
     QString zone;
+    int line = 0;
 };
 
 QHash<QString, StopRow> readStops(const QString& feedDir, const QSet<QString>& wanted)
@@ -165,7 +170,7 @@ QHash<QString, StopRow> readStops(const QString& feedDir, const QSet<QString>& w
         QString zone = stops.field(zoneCol);
         if (zone.isEmpty())
             zone = id;
-        found.insert(id, StopRow{stops.field(nameCol), zone});
+        found.insert(id, StopRow{stops.field(nameCol), zone, stops.line()});
     }
     return found;
 }
@@ -427,7 +432,7 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
 
     MadeRoute made;
     made.routeName = route->longName.isEmpty() ? route->shortName : route->longName;
-    checkText(made.routeName, QStringLiteral("the name of route %1").arg(routeId));
+    checkText(made.routeName, QStringLiteral("routes.txt, line %1: the name of route %2").arg(route->line).arg(routeId));
     made.tripId = findTrip(feedDir, routeId, tripId);
 
     const QList<StopTime> times = readStopTimes(feedDir, made.tripId);
@@ -443,7 +448,7 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
             refuse(QStringLiteral("stop_times.txt, line %1: stop %2 of trip %3 is not in stops.txt")
                        .arg(t.line)
                        .arg(t.stopId, made.tripId));
-        checkText(it->name, QStringLiteral("the name of stop %1").arg(t.stopId));
+        checkText(it->name, QStringLiteral("stops.txt, line %1: the name of stop %2").arg(it->line).arg(t.stopId));
         FareRec rec;
         rec.Chimei = it->name;
         rec.SeiriNum = static_cast<qint16>(made.stops.size() + 1);

@@ -61,5 +61,8 @@ QByteArray tapeCsv(const QList<Announcement>& announcements);
 
 // The most stops a route can have: ticket numbers, and so fare columns, go from 1 to 150.
 inline constexpr int MaxStops = BoardSize::FareCount;
+// The longest route or stop name taken into the fare data and announcement files, in
+// characters: real names take a few dozen, and the strip shows at most 512 bytes of a name.
+inline constexpr int MaxTextLength = 200;
 
 } // namespace Gtfs

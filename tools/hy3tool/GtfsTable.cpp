@@ -1,6 +1,7 @@
 #include "hy3tool/GtfsTable.h"
 
 #include "hy3tool/Gtfs.h"
+#include "text/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,15 +14,20 @@ constexpr qint64 ChunkBytes = 64 * 1024;
 } // namespace
 
 GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
-    : m_fileName(fileName), m_file(QDir(feedDir).filePath(fileName))
+    : m_fileName(fileName), m_path(QDir(feedDir).filePath(fileName)), m_file(m_path)
 {
-    const QFileInfo info(m_file.fileName());
-    if (!info.exists())
+    switch (FileKind::of(m_file.fileName())) {
+    case FileKind::Kind::Absent:
         throw Gtfs::Error{QStringLiteral("the feed has no %1 (looked for %2)").arg(fileName, m_file.fileName())};
-    if (info.isDir())
+    case FileKind::Kind::Folder:
         throw Gtfs::Error{QStringLiteral("%1 in the feed is a folder, not a file").arg(fileName)};
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), m_file.errorString())};
+    case FileKind::Kind::Special:
+        throw Gtfs::Error{QStringLiteral("%1 in the feed %2").arg(fileName, FileKind::notRegularReason(FileKind::Kind::Special))};
+    case FileKind::Kind::Regular:
+        break;
+    }
+    if (const auto error = FileKind::openForReading(m_file))
+        throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), error->description())};
     if (fill() && m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
 
@@ -74,7 +80,7 @@ bool GtfsTable::fill()
     m_buffer = m_file.read(ChunkBytes);
     m_pos = 0;
     if (m_file.error() != QFileDevice::NoError)
-        throw Gtfs::Error{QStringLiteral("cannot read %1: %2").arg(m_file.fileName(), m_file.errorString())};
+        throw Gtfs::Error{QStringLiteral("cannot read %1: %2").arg(m_path, m_file.errorString())};
     if (m_buffer.isEmpty()) {
         m_atEnd = true;
         return false;

@@ -38,6 +38,7 @@ private:
     [[noreturn]] void refuse(int line, const QString& message) const;
 
     QString m_fileName;
+    QString m_path; // for messages: the open file no longer knows its name
     QFile m_file;
     QByteArray m_buffer;
     qsizetype m_pos = 0;

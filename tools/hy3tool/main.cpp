@@ -6,6 +6,7 @@
 #include "hy3tool/ToolConsole.h"
 #include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -41,16 +42,18 @@ const char* const HelpText = "Usage:\n"
                              "that was there is kept and the file's name and the reason are shown.\n"
                              "Exit status: 0 done, 1 a file could not be read, written or converted, 2 wrong usage.\n";
 
-// Opens `file` for reading; a folder or a file that cannot be opened is complained about.
+// Opens `file` for reading; a folder, a FIFO or device, or a file that cannot be opened is
+// complained about, and never waited on.
 bool openForReading(QFile& file)
 {
     const QString path = file.fileName();
-    if (QFileInfo(path).isDir()) {
-        complain(QStringLiteral("%1: is a folder, not a file").arg(path));
+    const FileKind::Kind kind = FileKind::of(path);
+    if (kind == FileKind::Kind::Folder || kind == FileKind::Kind::Special) {
+        complain(QStringLiteral("%1: %2").arg(path, FileKind::notRegularReason(kind)));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        complain(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    if (const auto error = FileKind::openForReading(file)) {
+        complain(QStringLiteral("cannot open %1: %2").arg(path, error->description()));
         return false;
     }
     return true;
@@ -72,12 +75,19 @@ void noteStopCount(const QString& path, qsizetype stops)
                      .arg(DataIo::RowCount));
 }
 
+// The largest CSV read: 301 stops of 152 columns take well under a megabyte.
+constexpr qint64 MaxCsvBytes = 16 * 1024 * 1024;
+
 bool readWholeFile(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!openForReading(file))
         return false;
-    bytes = file.readAll();
+    bytes = file.read(MaxCsvBytes + 1);
+    if (bytes.size() > MaxCsvBytes) {
+        complain(QStringLiteral("%1 is larger than 16 MiB; a fare table takes well under 1 MiB").arg(path));
+        return false;
+    }
     if (file.error() != QFileDevice::NoError) {
         complain(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return false;
@@ -143,6 +153,7 @@ int make(const QString& csvPath, const QString& outPath, FareCsv::Encoding encod
 
 int main(int argc, char* argv[])
 {
+    FileKind::ignoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

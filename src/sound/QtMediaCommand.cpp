@@ -59,7 +59,15 @@ QtMediaCommand::QtMediaCommand()
     selectBackend();
 }
 
-QtMediaCommand::~QtMediaCommand() = default;
+QtMediaCommand::~QtMediaCommand()
+{
+    // Destroying a player's audio stream runs pending events; a command they send meanwhile finds
+    // no alias instead of a half-destroyed table.
+    std::map<QString, std::unique_ptr<Device>> devices;
+    devices.swap(m_devices);
+    while (!devices.empty())
+        devices.erase(devices.begin());
+}
 
 void QtMediaCommand::selectBackend()
 {

@@ -110,8 +110,14 @@ SlotPlayer::SlotPlayer(QObject* parent) : QObject(parent)
 
 SlotPlayer::~SlotPlayer()
 {
+    // The audio sink runs pending events while it is destroyed; it goes first, while the rest of
+    // this player is still whole for whatever those events reach.
+    m_endTimer.stop();
+    m_guardTimer.stop();
+    m_idleTimer.stop();
     if (m_sink)
         m_sink->stop();
+    m_sink.reset();
 }
 
 int SlotPlayer::load(const QString& path, int timeoutMs)
@@ -213,9 +219,10 @@ void SlotPlayer::play(qint64 fromMs)
     m_feed->pos = from - from % FrameBytes;
     m_playing = true;
     const qint64 remainingMs = bytesToMs(m_pcm.size() - m_feed->pos);
+    // Whatever becomes of the stream, a play (and a call waiting for it) ends in the end.
+    m_guardTimer.start(int(remainingMs + bytesToMs(BufferBytes) + GuardMs));
     if (startStream()) {
         m_feed->playing = true;
-        m_guardTimer.start(int(remainingMs + bytesToMs(BufferBytes) + GuardMs));
     } else {
         // No device to hear it on: the sound takes its time all the same.
         m_feed->playing = false;
@@ -233,7 +240,9 @@ void SlotPlayer::checkHeard()
 {
     if (!m_playing)
         return;
-    if (!m_sink || m_feed->playing) {
+    // Nothing left to drain: no stream, a sound that never reached it, or a stream that has stopped
+    // (its count of played time then stands still, and the previous play's end would never come).
+    if (!m_sink || m_feed->playing || m_sink->state() == QAudio::StoppedState) {
         finish();
         return;
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
@@ -20,10 +19,25 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     setGeometry(parent->rect());
     parent->installEventFilter(this);
     for (M_Degit* cell : m_cells) {
+        const int slot = int(m_slots.size());
+        m_slots.insert(cell, slot);
         cell->installEventFilter(this);
         cell->setPaintLayer(this);
+        // A cell deleted before the layer (the parent deletes its children in turn) is left out.
+        connect(cell, &QObject::destroyed, this, [this, slot] {
+            m_slots.remove(m_cells[size_t(slot)]);
+            m_cells[size_t(slot)] = nullptr;
+        });
     }
     rebuild();
+}
+
+DegitLayer::~DegitLayer()
+{
+    // Cells that outlive the layer paint themselves again.
+    for (M_Degit* cell : m_cells)
+        if (cell)
+            cell->setPaintLayer(nullptr);
 }
 
 DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
@@ -33,7 +47,7 @@ DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
 
 void DegitLayer::cellChanged(M_Degit* cell)
 {
-    const auto at = size_t(std::find(m_cells.begin(), m_cells.end(), cell) - m_cells.begin());
+    const auto at = size_t(m_slots.value(cell, -1));
     if (at >= m_places.size() || !m_places[at].shown)
         return;
     copyCell(cell);
@@ -69,7 +83,7 @@ void DegitLayer::rebuild()
     m_places.clear();
     m_bands.clear();
     for (const M_Degit* cell : m_cells) {
-        CellPlace place = placeOf(cell);
+        CellPlace place = cell ? placeOf(cell) : CellPlace{};
         if (place.shown && !place.geometry.isEmpty()) {
             auto band = std::find_if(m_bands.begin(), m_bands.end(), [&](const QRect& b) {
                 return b.top() == place.geometry.top() && b.bottom() == place.geometry.bottom();
@@ -93,7 +107,7 @@ void DegitLayer::rebuild()
         if (child == this)
             break; // the rest lie above the layer
         auto* sibling = qobject_cast<QWidget*>(child);
-        if (sibling && std::find(m_cells.begin(), m_cells.end(), sibling) == m_cells.end()) {
+        if (sibling && !m_slots.contains(sibling)) {
             reached += sibling->geometry();
             if (!m_watched.contains(sibling)) {
                 m_watched.insert(sibling);
@@ -129,7 +143,7 @@ void DegitLayer::remakeBoard()
     // The parent's own painting, as the window system would show it where nothing lies over it.
     parentWidget()->render(&m_board, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground);
     for (size_t i = 0; i < m_cells.size(); ++i)
-        if (m_places[i].shown) {
+        if (m_places[i].shown && m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
             copyCell(m_cells[i]);
         }
@@ -154,9 +168,9 @@ void DegitLayer::copyCell(M_Degit* cell)
         const qsizetype fromStride = picture.bytesPerLine();
         uchar* to = m_board.bits() + target.y() * toStride + target.x() * 4;
         const uchar* from = picture.constBits() + (target.y() - at.y()) * fromStride + (target.x() - at.x()) * 4;
-        const size_t bytes = size_t(target.width()) * 4;
+        const int pixels = target.width();
         for (int y = 0; y < target.height(); ++y, to += toStride, from += fromStride)
-            std::memcpy(to, from, bytes);
+            std::copy_n(reinterpret_cast<const quint32*>(from), pixels, reinterpret_cast<quint32*>(to));
         return;
     }
     QPainter p(&m_board);
@@ -185,8 +199,8 @@ bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide: {
         // Shown with its window, a cell reports a show that changes nothing here.
-        const auto at = size_t(std::find(m_cells.begin(), m_cells.end(), watched) - m_cells.begin());
-        if (at < m_places.size() && !(placeOf(m_cells[at]) == m_places[at]))
+        const auto at = size_t(m_slots.value(watched, -1));
+        if (at < m_places.size() && m_cells[at] && !(placeOf(m_cells[at]) == m_places[at]))
             scheduleRebuild();
         break;
     }

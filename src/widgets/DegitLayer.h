@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <QSet>
@@ -27,12 +28,15 @@ public:
     // A layer over the whole of `parent`, painting `cells` (children of `parent`, made before
     // it), stacked just under the sibling `under` (nullptr: above every sibling).
     DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under = nullptr);
+    ~DegitLayer() override;
 
     // A cell's picture changed: it is copied into the board's picture and its band painted again.
     void cellChanged(M_Degit* cell);
     // The parent paints itself differently (another picture, view or size), or its children
     // under the layer moved: the layer takes the new background and places.
     void backgroundChanged();
+    // The pixel ratio the layer's picture is drawn at (that of the screen it was last painted on).
+    qreal pixelRatio() const { return m_board.isNull() ? devicePixelRatioF() : m_board.devicePixelRatio(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,7 +63,8 @@ private:
     void copyCell(M_Degit* cell);
     CellPlace placeOf(const M_Degit* cell) const;
 
-    std::vector<M_Degit*> m_cells;
+    std::vector<M_Degit*> m_cells; // nullptr where a cell was deleted
+    QHash<const QObject*, int> m_slots; // each cell's index in m_cells
     std::vector<CellPlace> m_places; // as the mask and the bands were made
     std::vector<QRect> m_bands;      // cells of one top and height side by side
     std::vector<bool> m_bandDirty;   // asked to be painted since the last paint

@@ -186,7 +186,9 @@ void M_Degit::resizeToDigits()
 
 void M_Degit::DrawDegit(const DegitValue& value)
 {
-    const qreal ratio = devicePixelRatioF();
+    // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
+    // has every cell drawn again when it changes), which costs no walk to the screen.
+    const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
     DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
                       m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
     if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&

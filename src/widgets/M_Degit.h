@@ -4,6 +4,7 @@
 #include "widgets/SegmentPainter.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -98,7 +99,6 @@ public:
     // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
     // does this for the cells it takes (DegitLayer::addCell).
     void setPaintLayer(DegitLayer* layer);
-    DegitLayer* paintLayer() const { return m_layer; }
     QSize sizeHint() const override;
 
 signals:
@@ -148,7 +148,7 @@ private:
         bool operator==(const DrawInputs&) const = default;
     };
     DrawInputs m_drawn;
-    DegitLayer* m_layer = nullptr;
+    QPointer<DegitLayer> m_layer;
 
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize

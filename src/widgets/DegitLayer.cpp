@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
@@ -50,13 +52,21 @@ void DegitLayer::cellChanged(M_Degit* cell)
     const auto at = size_t(m_slots.value(cell, -1));
     if (at >= m_places.size() || !m_places[at].shown)
         return;
-    copyCell(cell);
+    const int same = copyCell(cell);
     const int band = m_places[at].band;
-    if (band >= 0 && !m_bandDirty[size_t(band)]) {
-        // One request per band until it is painted: a redisplay of a whole row asks once.
-        m_bandDirty[size_t(band)] = true;
-        update(m_bands[size_t(band)]);
-    }
+    if (band < 0 || same >= cell->height())
+        return;
+    // One request per band until it is painted, from the highest line that changed down: a
+    // redisplay of a whole row asks once, and mostly leaves out the cells' top line, where the
+    // labels reach in and the band is cut into many pieces.
+    const QRect& rect = m_bands[size_t(band)];
+    const int top = m_places[at].geometry.top() + same;
+    int& dirtyTop = m_bandDirtyTop[size_t(band)];
+    if (dirtyTop > rect.bottom())
+        update(QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top));
+    else if (top < dirtyTop)
+        update(QRect(rect.left(), top, rect.width(), dirtyTop - top));
+    dirtyTop = std::min(dirtyTop, top);
 }
 
 void DegitLayer::backgroundChanged()
@@ -98,7 +108,7 @@ void DegitLayer::rebuild()
         }
         m_places.push_back(place);
     }
-    m_bandDirty.assign(m_bands.size(), false);
+    m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
 
     // Where a sibling under the layer reaches into a band, the window system paints it as it
     // would without the layer: the layer only covers the cells there.
@@ -149,11 +159,10 @@ void DegitLayer::remakeBoard()
         }
 }
 
-void DegitLayer::copyCell(M_Degit* cell)
+int DegitLayer::copyCell(M_Degit* cell)
 {
-
     if (m_board.isNull())
-        return; // made with every cell at the next paint
+        return 0; // made with every cell at the next paint
     const QImage& picture = cell->picture();
     const qreal ratio = m_board.devicePixelRatio();
     const QRect place = cell->geometry();
@@ -161,21 +170,27 @@ void DegitLayer::copyCell(M_Degit* cell)
     const QRect target = QRect(at, picture.size()).intersected(m_board.rect());
     if (picture.devicePixelRatio() == ratio && picture.format() == m_board.format() &&
         picture.deviceIndependentSize().toSize() == place.size()) {
-        // The usual case: the same pixels, row by row, straight into the board's picture.
+        // The usual case: the same pixels, row by row, straight into the board's picture; the
+        // lines at the top that are already there are only compared.
         if (target.isEmpty())
-            return;
+            return place.height();
         const qsizetype toStride = m_board.bytesPerLine();
         const qsizetype fromStride = picture.bytesPerLine();
         uchar* to = m_board.bits() + target.y() * toStride + target.x() * 4;
         const uchar* from = picture.constBits() + (target.y() - at.y()) * fromStride + (target.x() - at.x()) * 4;
-        const int pixels = target.width();
-        for (int y = 0; y < target.height(); ++y, to += toStride, from += fromStride)
-            std::copy_n(reinterpret_cast<const quint32*>(from), pixels, reinterpret_cast<quint32*>(to));
-        return;
+        const size_t bytes = size_t(target.width()) * 4;
+        int y = 0;
+        for (; y < target.height() && std::memcmp(to, from, bytes) == 0; ++y, to += toStride, from += fromStride) {
+        }
+        const int same = target.y() - at.y() + y;
+        for (; y < target.height(); ++y, to += toStride, from += fromStride)
+            std::memcpy(to, from, bytes);
+        return int(same / ratio);
     }
     QPainter p(&m_board);
     p.setClipRect(place);
     p.drawImage(place.topLeft(), picture);
+    return 0;
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -216,7 +231,7 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     if (m_board.isNull() || m_board.devicePixelRatio() != devicePixelRatioF() ||
         m_board.deviceIndependentSize().toSize() != size())
         remakeBoard();
-    m_bandDirty.assign(m_bands.size(), false);
+    m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
     // Band by band: the pieces of one band are copied in a few strokes of the band's width, the
     // painter leaving out what lies outside the painted region. A stroke stays below about 90
     // pieces (lines times pieces per line): Qt hands a larger copy to its thread pool, whose

@@ -60,14 +60,16 @@ private:
     void scheduleRebuild();
     // The picture made again: the parent's background, every shown cell over it.
     void remakeBoard();
-    void copyCell(M_Degit* cell);
+    // Copies the cell's picture into the board's; returns how many lines at its top were
+    // already there (its height: nothing changed).
+    int copyCell(M_Degit* cell);
     CellPlace placeOf(const M_Degit* cell) const;
 
     std::vector<M_Degit*> m_cells; // nullptr where a cell was deleted
     QHash<const QObject*, int> m_slots; // each cell's index in m_cells
     std::vector<CellPlace> m_places; // as the mask and the bands were made
     std::vector<QRect> m_bands;      // cells of one top and height side by side
-    std::vector<bool> m_bandDirty;   // asked to be painted since the last paint
+    std::vector<int> m_bandDirtyTop; // the highest line asked to be painted since the last paint
     QImage m_board;                  // the board as shown, at the screen's pixel ratio
     bool m_rebuildPending = false;
     QSet<QObject*> m_watched; // the siblings under the layer

@@ -3,7 +3,7 @@
 // first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40
 // stepping between stops 1 and 2, and a route of 130 stops, each with its own ticket number, stepping between stops 125
 // and 126, where every one of the 120 fare cells changes. Each benchmark waits until both windows are exposed and
-// checks that the cells were painted (and, mid-route, that all 120 changed).
+// checks that the changed cells were painted (and, mid-route, that all 120 changed).
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
@@ -82,9 +82,15 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     while (console.routeState().CurIndex + 1 < from)
         console.Command2_Click(1);
     QApplication::processEvents();
+    // The cells are painted in one pass by the board's cell layer: its paint events are counted,
+    // and the last one must cover every cell the last step changed.
     PaintCounter painted;
-    for (int i = 1; i <= 120; ++i)
-        panel.Degit[size_t(i)]->installEventFilter(&painted);
+    QWidget* cellLayer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    if (!cellLayer) {
+        state.SkipWithError("the board has no cell layer");
+        return;
+    }
+    cellLayer->installEventFilter(&painted);
     std::array<DegitValue, 121> before;
     for (int i = 1; i <= 120; ++i)
         before[size_t(i)] = panel.Degit[size_t(i)]->Value();
@@ -110,13 +116,20 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     if (click == Click::Step)
         for (int i = 1; i <= 120; ++i)
             changed += panel.Degit[size_t(i)]->Value() != before[size_t(i)] ? 1 : 0;
-    if (click == Click::Step && painted.count == 0)
-        state.SkipWithError("the cells were never painted");
+    int unpainted = 0;
+    if (click == Click::Step)
+        for (int i = 1; i <= 120; ++i)
+            unpainted += panel.Degit[size_t(i)]->Value() != before[size_t(i)] &&
+                                 !painted.last.contains(panel.Degit[size_t(i)]->geometry())
+                             ? 1
+                             : 0;
+    if (click == Click::Step && (painted.count == 0 || unpainted > 0))
+        state.SkipWithError("the changed cells were not painted");
     if (click == Click::Nothing && (console.routeState().CurIndex + 1 != from || painted.count != 0))
         state.SkipWithError("the click that should do nothing stepped");
     if (click == Click::Step)
         state.counters["cells_changed"] = changed;
-    state.counters["cell_paints_per_round"] = double(painted.count) / double(std::max<long>(1, rounds));
+    state.counters["board_paints_per_round"] = double(painted.count) / double(std::max<long>(1, rounds));
     UserWait::setWaitHook(nullptr);
     MsgBox::setHook(nullptr);
 }

@@ -14,8 +14,11 @@ if [ $# -gt 0 ]; then
     shift
     exec "$build/bench/$name" "$@"
 fi
+# Each benchmark and its baseline run five times in random order, so a load that comes and goes
+# on the machine falls on both alike; the medians are the figures to read.
 for program in "$build"/bench/bench_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
-    "$program" --benchmark_min_time=0.5
+    "$program" --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true
 done

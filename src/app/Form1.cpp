@@ -11,6 +11,7 @@
 #include "gui/Fonts.h"
 #include "text/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
+#include "widgets/DegitLayer.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -81,6 +82,9 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         label->lower();
         lblSeiriNum[size_t(i)] = label;
     }
+    // The fare cells are painted in one pass by a layer just above them (and so above the
+    // labels); clicks pass through it to the cells.
+    m_cellLayer = new DegitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -115,7 +119,7 @@ void Form1::startUp()
     // 8 and 9: the rounded outline of the panel, then a repaint.
     setMask(WindowShape::roundRect(rect(), 2, 2));
     m_shaped = true;
-    update();
+    repaintBoard();
     // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
     show();
@@ -137,10 +141,17 @@ QPoint Form1::framePos() const
     return m_placement->framePos();
 }
 
+void Form1::repaintBoard()
+{
+    // The cell layer shows the board's own painting between the cells.
+    m_cellLayer->backgroundChanged();
+    update();
+}
+
 void Form1::setPicture(const QImage& picture)
 {
     m_picture = picture;
-    update();
+    repaintBoard();
 }
 
 std::pair<double, double> Form1::clockValues(const QTime& time)

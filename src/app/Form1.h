@@ -18,6 +18,7 @@
 
 class AppModules;
 class ChimeiCtl_B;
+class DegitLayer;
 class FramePlacement;
 class QLabel;
 class QMenu;
@@ -113,6 +114,8 @@ private:
     // Places every child for the view, the scale and the origin.
     void layOut();
     void paintPicture(QPainter& p, QPointF at);
+    // The board paints itself anew (its picture, view or size changed).
+    void repaintBoard();
     // Keeps one menu choice in the choices file; the others stay as they were kept.
     void keepChoice(const std::function<void(ViewChoices::Choices&)>& change);
     void chooseZoom(qreal zoom);
@@ -135,6 +138,7 @@ private:
     QPointF m_origin;
     QPoint m_normalPos;       // where the panel was before it went full screen
     bool m_shaped = false;    // the rounded outline is set (from the start-up on)
+    DegitLayer* m_cellLayer = nullptr; // paints the fare cells
     QImage m_builtIn;         // the built-in panel picture at the board's own size
     QImage m_builtInScaled;   // ... and as last drawn larger
     ViewChoices::Choices m_running;

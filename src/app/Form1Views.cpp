@@ -71,7 +71,7 @@ void Form1::setView(BoardView::View view)
     }
     layOut();
     updateClock();
-    update();
+    repaintBoard();
 }
 
 void Form1::setFullScreen(bool on, QScreen* screen)
@@ -103,7 +103,7 @@ void Form1::setFullScreen(bool on, QScreen* screen)
             setMask(WindowShape::roundRect(rect(), 2, 2));
     }
     layOut();
-    update();
+    repaintBoard();
 }
 
 void Form1::resizeEvent(QResizeEvent* event)

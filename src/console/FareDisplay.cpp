@@ -19,6 +19,7 @@ QList<CellWrite> writes(const StopView& stop, int row, int startSection, bool la
                         const ConsoleOptions& options)
 {
     QList<CellWrite> out;
+    out.reserve(BoardSize::CellCount + 4); // every cell and the four optional ones
     for (int i = std::max(startSection, 1); i <= BoardSize::CellCount; ++i)
         out.append({i, shownFare(stop.fares[size_t(i - 1)], lateNight)});
 

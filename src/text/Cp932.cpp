@@ -47,20 +47,41 @@ void convertWith(iconv_t cd, QByteArrayView input, const QByteArray& replacement
 }
 
 // One conversion through a converter of its own.
+// The converter between UTF-8 and CP932 in the direction asked, opened once per thread: the
+// strip and the files convert a name at a time, and opening a converter costs more than most
+// conversions. A conversion starts from the converter's initial state.
+iconv_t keptHandle(bool toCp932)
+{
+    struct Kept
+    {
+        iconv_t toCp932 = NoHandle;
+        iconv_t toUtf8 = NoHandle;
+        ~Kept()
+        {
+            for (iconv_t cd : {toCp932, toUtf8})
+                if (cd != NoHandle)
+                    iconv_close(cd);
+        }
+    };
+    thread_local Kept kept;
+    iconv_t& cd = toCp932 ? kept.toCp932 : kept.toUtf8;
+    if (cd == NoHandle)
+        cd = toCp932 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+    return cd;
+}
+
 template <typename UnitOf>
-QByteArray convert(const char* to, const char* from, const QByteArray& input, const QByteArray& replacement,
-                   UnitOf unitOf, bool* lossless)
+QByteArray convert(bool toCp932, const QByteArray& input, UnitOf unitOf, bool* lossless)
 {
     QByteArray out;
     if (lossless)
         *lossless = true;
     if (input.isEmpty())
         return out;
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = keptHandle(toCp932);
     if (cd == NoHandle)
         return out;
-    convertWith(cd, input, replacement, unitOf, lossless, out);
-    iconv_close(cd);
+    convertWith(cd, input, "?", unitOf, lossless, out);
     return out;
 }
 
@@ -99,7 +120,7 @@ namespace Cp932 {
 
 QByteArray fromUnicode(const QString& text)
 {
-    return convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, nullptr);
+    return convert(true, text.toUtf8(), utf8Unit, nullptr);
 }
 
 QString toUnicode(const QByteArray& bytes)
@@ -109,13 +130,13 @@ QString toUnicode(const QByteArray& bytes)
 
 QString toUnicode(const QByteArray& bytes, bool* valid)
 {
-    return QString::fromUtf8(convert("UTF-8", "CP932", bytes, "?", cp932Unit, valid));
+    return QString::fromUtf8(convert(false, bytes, cp932Unit, valid));
 }
 
 bool canEncode(const QString& text)
 {
     bool lossless = true;
-    const QByteArray bytes = convert("CP932", "UTF-8", text.toUtf8(), "?", utf8Unit, &lossless);
+    const QByteArray bytes = convert(true, text.toUtf8(), utf8Unit, &lossless);
     // iconv maps some characters to a look-alike (〜 U+301C to the code of ～, − U+2212 to －, ¥ to
     // the backslash): those would come back as another character.
     return lossless && toUnicode(bytes) == text;

@@ -2,6 +2,7 @@
 
 #include "gui/OleColor.h"
 #include "preview/ResourceLibrary.h"
+#include "widgets/DegitLayer.h"
 #include "widgets/SegmentFace.h"
 
 #include <QMouseEvent>
@@ -185,7 +186,9 @@ void M_Degit::resizeToDigits()
 
 void M_Degit::DrawDegit(const DegitValue& value)
 {
-    const qreal ratio = devicePixelRatioF();
+    // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
+    // has every cell drawn again when it changes), which costs no walk to the screen.
+    const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
     DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
                       m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
     if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
@@ -208,7 +211,30 @@ void M_Degit::DrawDegit(const DegitValue& value)
         return; // the same picture again: nothing to repaint
     m_row = std::move(row);
     renderPicture(ratio);
-    update();
+    pictureChanged();
+}
+
+void M_Degit::pictureChanged()
+{
+    if (m_layer)
+        m_layer->cellChanged(this);
+    else
+        update();
+}
+
+void M_Degit::setPaintLayer(DegitLayer* layer)
+{
+    m_layer = layer;
+    // Painted by the layer, the cell is neither opaque nor updated, so the window system
+    // passes over it; its picture is kept and drawn as before.
+    setAttribute(Qt::WA_OpaquePaintEvent, layer == nullptr);
+    setUpdatesEnabled(layer == nullptr);
+}
+
+void M_Degit::refreshPicture(qreal ratio)
+{
+    if (m_picture.devicePixelRatio() != ratio)
+        renderPicture(ratio);
 }
 
 void M_Degit::renderPicture(qreal ratio)
@@ -236,16 +262,17 @@ void M_Degit::renderPicture(qreal ratio)
 void M_Degit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_picture.deviceIndependentSize().toSize() != size())
+    if (m_picture.deviceIndependentSize().toSize() != size()) {
         renderPicture(m_picture.devicePixelRatio());
+        if (m_layer)
+            m_layer->cellChanged(this);
+    }
 }
 
 void M_Degit::paintEvent(QPaintEvent*)
 {
     // A move to a screen of another pixel ratio draws the same picture again at that ratio.
-    const qreal ratio = devicePixelRatioF();
-    if (m_picture.devicePixelRatio() != ratio)
-        renderPicture(ratio);
+    refreshPicture(devicePixelRatioF());
     QPainter p(this);
     p.drawImage(QPoint(0, 0), m_picture);
 }

@@ -4,10 +4,13 @@
 #include "widgets/SegmentPainter.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
+
+class DegitLayer;
 
 // The fare cell: a row of seven-segment digit positions that always shows a dim "8" in every
 // position and the characters of its value over it in a bright colour, right-aligned.
@@ -91,6 +94,11 @@ public:
 
     // The cell's picture as last drawn (what painting copies to the screen).
     const QImage& picture() const { return m_picture; }
+    // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
+    void refreshPicture(qreal ratio);
+    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
+    // does this for the cells it takes (DegitLayer::addCell).
+    void setPaintLayer(DegitLayer* layer);
     QSize sizeHint() const override;
 
 signals:
@@ -104,6 +112,8 @@ protected:
 
 private:
     void DrawDegit(const DegitValue& value);
+    // The picture was drawn anew: it is shown (by the cell itself or by its paint layer).
+    void pictureChanged();
     void resizeToDigits();
     void renderPicture(qreal ratio);
     // The surface in the cell's own pixels: its size divided by the zoom.
@@ -138,6 +148,7 @@ private:
         bool operator==(const DrawInputs&) const = default;
     };
     DrawInputs m_drawn;
+    QPointer<DegitLayer> m_layer;
 
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize

@@ -185,13 +185,14 @@ void SegmentFace::findProbes()
 
 QString SegmentFace::faceName(int16_t degitStyle)
 {
+    // Literals: asked for at every redraw of a cell, the names are never copied.
     switch (degitStyle) {
     case 1:
-        return QLatin1String(faceNames[1]);
+        return QStringLiteral("M_DegitB");
     case 2:
-        return QLatin1String(faceNames[2]);
+        return QStringLiteral("M_DegitC");
     default:
-        return QLatin1String(faceNames[0]);
+        return QStringLiteral("M_DegitA");
     }
 }
 

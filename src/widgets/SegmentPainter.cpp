@@ -61,9 +61,11 @@ struct PictureKey
 
 size_t qHash(const PictureKey& key, size_t seed = 0)
 {
+    // What tells the board's pictures apart: the text, the colours and the size. The face and its
+    // settings are mostly the same for every cell; equal hashes are told apart by the comparison.
     const SegmentRow& r = key.row;
-    return qHashMulti(seed, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor, r.faceName,
-                      r.pointSize, r.bold, r.charExtra, r.keta, r.text, key.ratio);
+    return qHashMulti(seed, r.text, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor,
+                      r.keta, key.ratio);
 }
 
 } // namespace

@@ -39,6 +39,8 @@ private slots:
     void doubleClickWithoutUserSetOpensNothing();
     void cellsTakeEveryPixelOfTheirRectangle();
     void cellUpdateLeavesTheLabelsAlone();
+    void layerShowsWhatTheCellsWouldPaint_data();
+    void layerShowsWhatTheCellsWouldPaint();
     void renderLampTest();
 };
 
@@ -225,28 +227,116 @@ void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
     Form1 panel(modules);
     panel.startUp();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // The board's cells are painted by one layer over them.
+    auto* layer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    QVERIFY(layer);
     struct Painted : QObject
     {
         QHash<QObject*, int> count;
+        QRegion region; // what the layer painted
         bool eventFilter(QObject* watched, QEvent* event) override
         {
-            count[watched] += event->type() == QEvent::Paint;
+            if (event->type() == QEvent::Paint) {
+                ++count[watched];
+                region += static_cast<QPaintEvent*>(event)->region();
+            }
             return false;
         }
     } painted;
     // Label 1 reaches a pixel into cell 1; label 19 does not reach cell 19.
     const std::array<int, 2> cells = {1, 19};
-    for (int i : cells) {
+    for (int i : cells)
         panel.lblSeiriNum[size_t(i)]->installEventFilter(&painted);
-        panel.Degit[size_t(i)]->installEventFilter(&painted);
-    }
+    layer->installEventFilter(&painted);
     QCoreApplication::processEvents();
     painted.count.clear();
+    painted.region = QRegion();
     for (int i : cells)
         panel.Degit[size_t(i)]->setValue(int16_t(120 + i));
-    QTRY_VERIFY(painted.count.value(panel.Degit[1]) > 0 && painted.count.value(panel.Degit[19]) > 0);
+    QTRY_VERIFY(painted.region.contains(panel.Degit[1]->geometry()) &&
+                painted.region.contains(panel.Degit[19]->geometry()));
+    // One paint for both rows.
+    QCOMPARE(painted.count.value(layer), 1);
     for (int i : cells)
         QCOMPARE(painted.count.value(panel.lblSeiriNum[size_t(i)]), 0);
+}
+
+// The cell layer paints the board exactly as the cells painting themselves would: the board
+// grabbed as shown, then again with every cell painting itself and the layer hidden.
+void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
+{
+    QTest::addColumn<QString>("state");
+    for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels",
+                              "hidden cells", "strip view", "full screen", "moved cell", "moved label"})
+        QTest::newRow(state) << QString::fromLatin1(state);
+}
+
+void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
+{
+    QFETCH(QString, state);
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    auto* layer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    QVERIFY(layer);
+    auto eachCell = [&](auto&& f) {
+        for (int i = 1; i <= 120; ++i)
+            f(i, *panel.Degit[size_t(i)]);
+    };
+    if (state != QLatin1String("blank"))
+        eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(100 + 10 * i)); });
+    if (state == QLatin1String("lamp test"))
+        eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); });
+    if (state == QLatin1String("own picture")) {
+        QImage picture(panel.size(), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        panel.setPicture(picture);
+    }
+    if (state == QLatin1String("colours"))
+        eachCell([](int i, M_Degit& cell) {
+            cell.setBackColor(0x00102030u * uint32_t(i % 5));
+            cell.setDegitForeColor(0x0000FF00u + uint32_t(i));
+        });
+    if (state == QLatin1String("hidden labels"))
+        for (int i = 1; i <= 120; i += 3)
+            panel.lblSeiriNum[size_t(i)]->hide();
+    if (state == QLatin1String("hidden cells"))
+        for (int i : {1, 5, 18, 19, 60, 119, 120})
+            panel.Degit[size_t(i)]->hide();
+    if (state == QLatin1String("strip view"))
+        panel.setView(BoardView::View::Strip);
+    if (state == QLatin1String("full screen"))
+        panel.setFullScreen(true, nullptr);
+    if (state == QLatin1String("moved cell"))
+        panel.Degit[7]->move(panel.Degit[7]->pos() + QPoint(3, 5));
+    if (state == QLatin1String("moved label")) {
+        // Into the gap between cells 2 and 3 and over the cells' row.
+        QLabel* label = panel.lblSeiriNum[2];
+        label->setText(QStringLiteral("■■■"));
+        label->move(PanelLayout::cellRect(2).topRight() + QPoint(-20, 6));
+    }
+    QCoreApplication::processEvents();
+    const QImage shown = panel.grab().toImage();
+
+    layer->hide();
+    eachCell([](int, M_Degit& cell) {
+        cell.setPaintLayer(nullptr);
+        cell.update();
+    });
+    const QImage byCells = panel.grab().toImage();
+    QCOMPARE(shown.size(), byCells.size());
+    if (shown != byCells) {
+        int differ = 0;
+        QPoint first;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != byCells.pixel(x, y) && differ++ == 0)
+                    first = QPoint(x, y);
+        QFAIL(qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3").arg(differ).arg(first.x()).arg(first.y())));
+    }
 }
 
 // The whole panel with every segment lit, as after a route set, and with a stop's fares; both

@@ -3,12 +3,11 @@
 // the sample route 40 on the console, as a user makes it.
 #include "StartupProbe.h"
 #include "app/AppModules.h"
+#include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "gui/Fonts.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
-#include "text/AppInfo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,15 +18,12 @@ int main(int argc, char** argv)
 {
     QtMediaCommand::selectBackend();
     QApplication app(argc, argv);
-    Fonts::installSubstitutions();
-    QApplication::setApplicationName(AppInfo::productName());
-    QApplication::setQuitOnLastWindowClosed(false);
+    AppStart::prepare(app);
     AppModules modules;
     Form1 panel(modules);
     panel.startUp();
-    AudioOutput::reportIfMissing();
-    StartupProbe::waitUntilShown({&panel, panel.console()});
-    StartupProbe::report("shown");
+    AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
+    StartupProbe::reportWhenShown({&panel, panel.console()}, "shown");
 
     // With the fare folder left empty the route is read from the current folder.
     QDir::setCurrent(QStringLiteral(LUMI_SAMPLES_DIR));

@@ -11,8 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLabel label(QStringLiteral("運賃表示器"));
     label.show();
-    StartupProbe::waitUntilShown({&label});
-    StartupProbe::report("shown");
+    StartupProbe::reportWhenShown({&label}, "shown");
     std::fflush(stdout);
     _exit(0);
 }

@@ -6,6 +6,69 @@
 #include "text/AppInfo.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Watches the windows' paint events until each has had one, then queues the work, which so runs
+// once the painting in progress is done and on the screen.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(const QList<QWidget*>& windows, std::function<void()> work)
+        : QObject(QCoreApplication::instance()), m_work(std::move(work))
+    {
+        for (QWidget* window : windows) {
+            if (!window)
+                continue;
+            m_windows.append(window);
+            m_waiting.append(window);
+            window->installEventFilter(this);
+        }
+        QTimer::singleShot(LatestMs, this, [this] { finish(); });
+        if (m_waiting.isEmpty())
+            finish();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_waiting.removeAll(watched) > 0 && m_waiting.isEmpty())
+            finish();
+        return false;
+    }
+
+private:
+    static constexpr int LatestMs = 1000;
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        for (const QPointer<QWidget>& window : std::as_const(m_windows)) {
+            if (window)
+                window->removeEventFilter(this);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_work();
+                deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::function<void()> m_work;
+    QList<QPointer<QWidget>> m_windows;
+    QList<QObject*> m_waiting;
+    bool m_finished = false;
+};
+
+} // namespace
 
 namespace AppStart {
 
@@ -20,6 +83,11 @@ void prepare(QApplication& app)
     QApplication::setQuitOnLastWindowClosed(false);
     // A modal window that the window manager minimises comes back, with the console under it.
     new ModalGuard(app);
+}
+
+void afterShown(const QList<QWidget*>& windows, std::function<void()> work)
+{
+    new FirstPaint(windows, std::move(work));
 }
 
 } // namespace AppStart

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
 #include "app/ViewChoices.h"
+#include "app/frmCtl.h"
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
@@ -51,7 +52,8 @@ int main(int argc, char* argv[])
     Form1 panel(modules);
     panel.setViewChoices(ViewChoices::merged(stored, views), choicesFile);
     panel.startUp();
-    AudioOutput::reportIfMissing();
+    // Asking the sound system for its devices takes a while: the notice waits for the windows.
+    AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
     RemoteLink link(panel);
     QTextStream out(stdout);
     QString error;

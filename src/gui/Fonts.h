@@ -9,8 +9,9 @@ inline const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString Mincho = QStringLiteral("ＭＳ 明朝");
 inline const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
 
-// Registers IPA Gothic, IPA Mincho and IPA P Gothic as substitutes for the faces above.
-// Call once after the application object exists.
+// Makes the faces above, and their names without the full-width letters, draw in IPA Gothic,
+// IPA Mincho and IPA P Gothic. Call after the application object exists; calling again does no
+// harm.
 void installSubstitutions();
 
 } // namespace Fonts

@@ -28,6 +28,16 @@ int espeakSampleRate()
 const QStringList Voices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
                             QStringLiteral("ja+m3")};
 
+// Selects a Japanese voice variant ("ja", "ja+f2"...). By name, espeak-ng reads every voice file
+// it has (some 300) to find it; by the path of its file under the data folder ("jpx/ja+f2") it
+// loads that one alone, with the same voice. The name stays the way in when the file is elsewhere.
+bool selectVoice(const QString& name)
+{
+    const QByteArray byFile = "jpx/" + name.toLatin1();
+    return espeak_SetVoiceByName(byFile.constData()) == EE_OK ||
+           espeak_SetVoiceByName(name.toLatin1().constData()) == EE_OK;
+}
+
 int synthCallback(short* wav, int count, espeak_EVENT* events)
 {
     auto* pcm = events ? static_cast<SpeechPcm*>(events->user_data) : nullptr;
@@ -58,7 +68,7 @@ std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent)
     if (!kana)
         return nullptr;
     const int rate = espeakSampleRate();
-    if (rate <= 0 || espeak_SetVoiceByName("ja") != EE_OK)
+    if (rate <= 0 || !selectVoice(QStringLiteral("ja")))
         return nullptr;
     return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), rate, parent));
 }
@@ -91,7 +101,7 @@ SpeechPcm SpeechMecabEspeak::synthesize(const QString& katakana)
     const QByteArray utf8 = katakana.toUtf8();
     if (utf8.isEmpty())
         return pcm;
-    if (espeak_SetVoiceByName(m_voice.toLatin1().constData()) != EE_OK)
+    if (!selectVoice(m_voice))
         return pcm;
     espeak_SetParameter(espeakRATE, espeakRate(m_rate), 0);
     espeak_SetParameter(espeakPITCH, espeakPitch(m_pitch), 0);

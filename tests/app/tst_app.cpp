@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "app/AppModules.h"
+#include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/ModalGuard.h"
 #include "app/PanelLayout.h"
@@ -120,6 +121,8 @@ private slots:
     void standardButtonsSpeakJapanese();
     void disabledKeysLookDimmed();
     void startUpRunsItsStepsInOrder();
+    void workAfterShownWaitsForTheFirstPaintOfEveryWindow();
+    void workAfterShownRunsAtTheLatestAfterASecond();
     void captions();
     void versionText();
     void versionButtonShowsTheBoxWithThePanelDisabled();
@@ -275,6 +278,37 @@ void AppTest::startUpRunsItsStepsInOrder()
     QVERIFY(!panel.Timer1->isActive());
     QCOMPARE(panel.Timer1->interval(), 1000);
     QCOMPARE(panel.mask(), WindowShape::roundRect(QRect(0, 0, 1018, 305), 2, 2));
+}
+
+void AppTest::workAfterShownWaitsForTheFirstPaintOfEveryWindow()
+{
+    QWidget first;
+    QWidget second;
+    first.resize(40, 30);
+    second.resize(40, 30);
+    int runs = 0;
+    AppStart::afterShown({&first, &second}, [&] { ++runs; });
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    second.show();
+    QTRY_COMPARE(runs, 1);
+    // Later paints run nothing more.
+    first.repaint();
+    second.repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+}
+
+void AppTest::workAfterShownRunsAtTheLatestAfterASecond()
+{
+    QWidget neverShown;
+    int runs = 0;
+    AppStart::afterShown({&neverShown}, [&] { ++runs; });
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 5000);
 }
 
 void AppTest::captions()

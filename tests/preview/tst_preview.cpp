@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontInfo>
 
 #include "gui/DateChoiceDialog.h"
@@ -326,16 +327,27 @@ void PreviewTest::japaneseFacesAreSubstituted_data()
 {
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("family");
-    QTest::newRow("ＭＳ ゴシック") << Fonts::Gothic << QStringLiteral("IPAGothic");
-    QTest::newRow("ＭＳ 明朝") << Fonts::Mincho << QStringLiteral("IPAMincho");
-    QTest::newRow("ＭＳ Ｐゴシック") << Fonts::PGothic << QStringLiteral("IPAPGothic");
+    QTest::addColumn<bool>("readAnew");
+    for (const bool readAnew : {false, true}) {
+        const char* when = readAnew ? ", the font database read anew" : "";
+        QTest::addRow("ＭＳ ゴシック%s", when) << Fonts::Gothic << QStringLiteral("IPAGothic") << readAnew;
+        QTest::addRow("ＭＳ 明朝%s", when) << Fonts::Mincho << QStringLiteral("IPAMincho") << readAnew;
+        QTest::addRow("ＭＳ Ｐゴシック%s", when) << Fonts::PGothic << QStringLiteral("IPAPGothic") << readAnew;
+    }
 }
 
 void PreviewTest::japaneseFacesAreSubstituted()
 {
     QFETCH(QString, face);
     QFETCH(QString, family);
+    QFETCH(bool, readAnew);
     Fonts::installSubstitutions();
+    if (readAnew) {
+        // Taking an application font away makes Qt read the system's fonts anew.
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"));
+        QVERIFY(id >= 0);
+        QVERIFY(QFontDatabase::removeApplicationFont(id));
+    }
     QCOMPARE(QFontInfo(QFont(face)).family(), family);
 }
 

@@ -3,10 +3,14 @@
 // start-up and after the first route set. The time runs from starting the process to its report
 // that its windows are exposed and painted.
 #include <QCoreApplication>
+
 #include <QElapsedTimer>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -67,6 +71,33 @@ void BM_StartUp_Program(benchmark::State& state)
     startUp(state, QStringLiteral(LUMI_BENCH_DIR "/startup_app"));
 }
 BENCHMARK(BM_StartUp_Program)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Both programs started in turn, bare first, in every iteration: whatever else the machine does
+// falls on both alike. The iteration time is the program's; the counters give the medians of
+// both and their ratio.
+void BM_StartUp_ProgramAfterBare(benchmark::State& state)
+{
+    std::vector<double> bare, program;
+    for (auto _ : state) {
+        const Run b = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_bare"));
+        const Run p = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_app"));
+        if (b.shownSeconds < 0 || p.shownSeconds < 0) {
+            state.SkipWithError("a program never reported its windows shown");
+            return;
+        }
+        bare.push_back(b.shownSeconds);
+        program.push_back(p.shownSeconds);
+        state.SetIterationTime(p.shownSeconds);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["bare_ms"] = median(bare) * 1000;
+    state.counters["program_ms"] = median(program) * 1000;
+    state.counters["ratio"] = median(program) / std::max(median(bare), 1e-9);
+}
+BENCHMARK(BM_StartUp_ProgramAfterBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 } // namespace
 

@@ -15,10 +15,14 @@ if [ $# -gt 0 ]; then
     exec "$build/bench/$name" "$@"
 fi
 # Each benchmark and its baseline run five times in random order, so a load that comes and goes
-# on the machine falls on both alike; the medians are the figures to read.
+# on the machine falls on both alike; the medians are the figures to read. The start-up and the
+# strip keep their own times (start-up also starts both programs in turn in one benchmark).
 for program in "$build"/bench/bench_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
-    "$program" --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-        --benchmark_report_aggregates_only=true
+    case "$(basename "$program")" in
+    bench_startup | bench_strip) "$program" ;;
+    *) "$program" --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_report_aggregates_only=true ;;
+    esac
 done

@@ -71,7 +71,9 @@ void DegitLayer::cellChanged(M_Degit* cell)
 
 void DegitLayer::backgroundChanged()
 {
-    rebuild();
+    // Taken at the next paint: a settings load may change the board's picture more than once.
+    m_backgroundDirty = true;
+    update();
 }
 
 void DegitLayer::scheduleRebuild()
@@ -141,17 +143,22 @@ void DegitLayer::rebuild()
     setMask(shown);
     if (isHidden())
         show();
-    remakeBoard();
+    m_backgroundDirty = true;
     update();
 }
 
 void DegitLayer::remakeBoard()
 {
+    m_backgroundDirty = false;
     const qreal ratio = devicePixelRatioF();
-    m_board = QImage(size() * ratio, QImage::Format_RGB32);
-    m_board.setDevicePixelRatio(ratio);
-    // The parent's own painting, as the window system would show it where nothing lies over it.
-    parentWidget()->render(&m_board, QPoint(), QRegion(rect()), QWidget::DrawWindowBackground);
+    if (m_board.devicePixelRatio() != ratio || m_board.deviceIndependentSize().toSize() != size()) {
+        m_board = QImage(size() * ratio, QImage::Format_RGB32);
+        m_board.setDevicePixelRatio(ratio);
+    }
+    // The parent's own painting, as the window system would show it where nothing lies over it:
+    // only where the layer shows, a band at a time (a rectangle, which the painter copies at once).
+    for (const QRect& band : m_bands)
+        parentWidget()->render(&m_board, band.topLeft(), QRegion(band), QWidget::DrawWindowBackground);
     for (size_t i = 0; i < m_cells.size(); ++i)
         if (m_places[i].shown && m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
@@ -228,7 +235,7 @@ bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
 void DegitLayer::paintEvent(QPaintEvent* event)
 {
     // Moved to a screen of another pixel ratio, the picture is made again at that ratio.
-    if (m_board.isNull() || m_board.devicePixelRatio() != devicePixelRatioF() ||
+    if (m_backgroundDirty || m_board.isNull() || m_board.devicePixelRatio() != devicePixelRatioF() ||
         m_board.deviceIndependentSize().toSize() != size())
         remakeBoard();
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());

@@ -58,7 +58,7 @@ private:
     // changes of the moment (a layout moves every cell).
     void rebuild();
     void scheduleRebuild();
-    // The picture made again: the parent's background, every shown cell over it.
+    // The picture made again: the parent's background where the layer shows, every shown cell over it.
     void remakeBoard();
     // Copies the cell's picture into the board's; returns how many lines at its top were
     // already there (its height: nothing changed).
@@ -72,5 +72,6 @@ private:
     std::vector<int> m_bandDirtyTop; // the highest line asked to be painted since the last paint
     QImage m_board;                  // the board as shown, at the screen's pixel ratio
     bool m_rebuildPending = false;
+    bool m_backgroundDirty = true; // the parent's painting to be taken again at the next paint
     QSet<QObject*> m_watched; // the siblings under the layer
 };

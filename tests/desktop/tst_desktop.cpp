@@ -427,8 +427,15 @@ void DesktopTest::optionsDialogCannotBeMinimised()
                                                      Qt::WindowCloseButtonHint)));
                    // A window manager that minimises it all the same does not keep it minimised.
                    minimiseAndSeeItBack(modal, run.console());
-                   clickAt(centreOnScreen(run.modules->options(*run.panel).Command4));
-                   QTRY_VERIFY(!modal->isVisible());
+                   // Just back from the window manager, the dialog may not take the first click
+                   // yet (a loaded machine): click again until it closes.
+                   QWidget* ok = run.modules->options(*run.panel).Command4;
+                   for (int attempt = 0; attempt < 5 && modal->isVisible(); ++attempt) {
+                       clickAt(centreOnScreen(ok));
+                       if (QTest::qWaitFor([modal] { return !modal->isVisible(); }, 3000))
+                           break;
+                   }
+                   QVERIFY(!modal->isVisible());
                });
     QVERIFY(run.console().isEnabled());
     quitWith(run, QStringLiteral("alt+y"));

@@ -221,14 +221,21 @@ void PanelCellsTest::cellsTakeEveryPixelOfTheirRectangle()
     }
 }
 
+// The panel started and shown; returns the layer that paints the board's cells (nullptr if the
+// panel was not shown or has none).
+static QWidget* showWithCellLayer(Form1& panel)
+{
+    panel.startUp();
+    if (!QTest::qWaitForWindowExposed(&panel))
+        return nullptr;
+    return panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+}
+
 void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
 {
     QuietModules modules;
     Form1 panel(modules);
-    panel.startUp();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    // The board's cells are painted by one layer over them.
-    auto* layer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    QWidget* layer = showWithCellLayer(panel);
     QVERIFY(layer);
     struct Painted : QObject
     {
@@ -276,9 +283,7 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
     QFETCH(QString, state);
     QuietModules modules;
     Form1 panel(modules);
-    panel.startUp();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
-    auto* layer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    QWidget* layer = showWithCellLayer(panel);
     QVERIFY(layer);
     auto eachCell = [&](auto&& f) {
         for (int i = 1; i <= 120; ++i)

@@ -12,7 +12,16 @@ unset PULSE_SERVER
 
 stop() {
     if [ -d "$dir" ]; then
+        local pid=""
+        if [ -s "$dir/pulse/pid" ]; then
+            pid=$(cat "$dir/pulse/pid")
+        fi
         pulseaudio --kill 2>/dev/null || true
+        # --kill only asks the server to go: it still writes in DIR while it shuts down, so wait
+        # (at most 5 s) until it is gone before removing DIR.
+        if [ -n "$pid" ]; then
+            timeout 5 tail --pid="$pid" -f /dev/null 2>/dev/null || true
+        fi
         rm -rf "$dir"
     fi
 }

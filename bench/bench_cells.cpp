@@ -3,6 +3,7 @@
 // draws) of the same size, at the same places, painted the same way. Each benchmark first waits until
 // the window is exposed (under a window system a window paints nothing before that) and at the end
 // checks that every cell was painted in every round.
+#include "widgets/DegitLayer.h"
 #include "widgets/M_Degit.h"
 
 #include <QApplication>
@@ -40,9 +41,10 @@ int newValue(int i, int round)
 }
 
 // The measured work: each round gives every cell a value through setCell(i, value) and paints the board.
+// The paints counted are those of the cells, or of `painter` where one widget paints them all.
 template <typename Cells, typename SetCell>
 void measureRedisplay(benchmark::State& state, QWidget& panel, const Cells& cells, int (*value)(int, int),
-                      SetCell setCell)
+                      SetCell setCell, QWidget* painter = nullptr)
 {
     panel.resize(1018, 305);
     panel.show();
@@ -52,8 +54,11 @@ void measureRedisplay(benchmark::State& state, QWidget& panel, const Cells& cell
     }
     QApplication::processEvents();
     PaintCounter painted;
-    for (int i = 1; i <= 120; ++i)
-        cells[size_t(i)]->installEventFilter(&painted);
+    if (painter)
+        painter->installEventFilter(&painted);
+    else
+        for (int i = 1; i <= 120; ++i)
+            cells[size_t(i)]->installEventFilter(&painted);
     int round = 0;
     for (auto _ : state) {
         ++round;
@@ -61,13 +66,23 @@ void measureRedisplay(benchmark::State& state, QWidget& panel, const Cells& cell
             setCell(i, value(i, round));
         panel.repaint();
     }
-    if (painted.count < 120 * long(state.iterations()))
+    if (painter) {
+        // One paint per round, over every cell.
+        bool covered = true;
+        for (int i = 1; i <= 120; ++i)
+            covered = covered && painted.last.contains(cells[size_t(i)]->geometry());
+        if (painted.count < long(state.iterations()) || !covered)
+            state.SkipWithError("the cells were not painted in every round");
+    } else if (painted.count < 120 * long(state.iterations())) {
         state.SkipWithError("the cells were not painted in every round");
+    }
     state.counters["paints_per_round"] = double(painted.count) / double(std::max<long>(1, state.iterations()));
     state.SetItemsProcessed(state.iterations() * 120);
 }
 
-void degitRedisplay(benchmark::State& state, int (*value)(int, int))
+// The cells each painting themselves, or (`layer`) painted in one pass by a layer over them, as
+// the board paints them.
+void degitRedisplay(benchmark::State& state, int (*value)(int, int), bool layer = false)
 {
     QWidget panel;
     std::array<M_Degit*, 121> Degit{};
@@ -77,8 +92,16 @@ void degitRedisplay(benchmark::State& state, int (*value)(int, int))
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    measureRedisplay(state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); });
+    DegitLayer* painter = layer ? new DegitLayer(&panel, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end())) : nullptr;
+    measureRedisplay(
+        state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); }, painter);
 }
+
+void BM_Board_Redisplay(benchmark::State& state)
+{
+    degitRedisplay(state, routeFare, true);
+}
+BENCHMARK(BM_Board_Redisplay)->Unit(benchmark::kMicrosecond);
 
 void BM_M_Degit_Redisplay(benchmark::State& state)
 {

@@ -151,7 +151,7 @@ void DegitLayer::remakeBoard()
 {
     m_backgroundDirty = false;
     const qreal ratio = devicePixelRatioF();
-    if (m_board.devicePixelRatio() != ratio || m_board.deviceIndependentSize().toSize() != size()) {
+    if (!boardFits()) {
         m_board = QImage(size() * ratio, QImage::Format_RGB32);
         m_board.setDevicePixelRatio(ratio);
     }
@@ -166,6 +166,19 @@ void DegitLayer::remakeBoard()
         }
 }
 
+bool DegitLayer::boardFits() const
+{
+    return !m_board.isNull() && m_board.devicePixelRatio() == devicePixelRatioF() &&
+           m_board.deviceIndependentSize().toSize() == size();
+}
+
+QRect DegitLayer::onBoard(const QRect& place) const
+{
+    const qreal ratio = m_board.devicePixelRatio();
+    return QRect(QPoint(int(std::lround(place.x() * ratio)), int(std::lround(place.y() * ratio))),
+                 place.size() * ratio);
+}
+
 int DegitLayer::copyCell(M_Degit* cell)
 {
     if (m_board.isNull())
@@ -173,7 +186,7 @@ int DegitLayer::copyCell(M_Degit* cell)
     const QImage& picture = cell->picture();
     const qreal ratio = m_board.devicePixelRatio();
     const QRect place = cell->geometry();
-    const QPoint at(int(std::lround(place.x() * ratio)), int(std::lround(place.y() * ratio)));
+    const QPoint at = onBoard(place).topLeft();
     const QRect target = QRect(at, picture.size()).intersected(m_board.rect());
     if (picture.devicePixelRatio() == ratio && picture.format() == m_board.format() &&
         picture.deviceIndependentSize().toSize() == place.size()) {
@@ -235,8 +248,7 @@ bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
 void DegitLayer::paintEvent(QPaintEvent* event)
 {
     // Moved to a screen of another pixel ratio, the picture is made again at that ratio.
-    if (m_backgroundDirty || m_board.isNull() || m_board.devicePixelRatio() != devicePixelRatioF() ||
-        m_board.deviceIndependentSize().toSize() != size())
+    if (m_backgroundDirty || !boardFits())
         remakeBoard();
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
     // Band by band: the pieces of one band are copied in a few strokes of the band's width, the
@@ -244,14 +256,11 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     // pieces (lines times pieces per line): Qt hands a larger copy to its thread pool, whose
     // waking costs far more than copying a row of the board.
     QPainter p(this);
-    const qreal ratio = m_board.devicePixelRatio();
     auto copy = [&](const QRect& band, int pieces) {
         const int lines = std::max(1, 80 / std::max(1, pieces));
         for (int top = band.top(); top <= band.bottom(); top += lines) {
             const QRect stroke(band.left(), top, band.width(), std::min(lines, band.bottom() + 1 - top));
-            p.drawImage(stroke.topLeft(), m_board,
-                        QRect(QPoint(int(std::lround(stroke.x() * ratio)), int(std::lround(stroke.y() * ratio))),
-                              stroke.size() * ratio));
+            p.drawImage(stroke.topLeft(), m_board, onBoard(stroke));
         }
     };
     QRect band;

@@ -63,6 +63,10 @@ private:
     // Copies the cell's picture into the board's; returns how many lines at its top were
     // already there (its height: nothing changed).
     int copyCell(M_Degit* cell);
+    // The picture has the layer's size at its screen's pixel ratio.
+    bool boardFits() const;
+    // `place` (in the layer's pixels) in the picture's device pixels.
+    QRect onBoard(const QRect& place) const;
     CellPlace placeOf(const M_Degit* cell) const;
 
     std::vector<M_Degit*> m_cells; // nullptr where a cell was deleted

@@ -264,8 +264,7 @@ void M_Degit::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_picture.deviceIndependentSize().toSize() != size()) {
         renderPicture(m_picture.devicePixelRatio());
-        if (m_layer)
-            m_layer->cellChanged(this);
+        pictureChanged();
     }
 }
 

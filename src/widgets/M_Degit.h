@@ -97,7 +97,7 @@ public:
     // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
     void refreshPicture(qreal ratio);
     // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
-    // does this for the cells it takes (DegitLayer::addCell).
+    // does this for the cells it is made with.
     void setPaintLayer(DegitLayer* layer);
     QSize sizeHint() const override;
 

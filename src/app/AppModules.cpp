@@ -1,5 +1,6 @@
 #include "app/AppModules.h"
 
+#include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/PanelOptionsBoard.h"
 #include "app/PanelSettingsWindows.h"
@@ -19,6 +20,7 @@
 #include "widgets/ChimeiCtl_B.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWindow>
 
 AppModules::AppModules() = default;
@@ -33,6 +35,10 @@ frmOption& AppModules::options(Form1& panel)
         m_options->setBoard(m_board.get());
         m_previewBoard = std::make_unique<TicketPreviewConsole>(panel);
         m_options->setPreviewBoard(m_previewBoard.get());
+        if (m_defaultsFor) {
+            m_defaultsFor = nullptr;
+            applyDefaultOptions(*m_options);
+        }
     }
     return *m_options;
 }
@@ -51,7 +57,24 @@ OptionsBoard& AppModules::optionsBoard(Form1& panel)
 
 void AppModules::setDefaultOptions(Form1& panel)
 {
-    frmOption& dialog = options(panel);
+    if (m_options)
+        applyDefaultOptions(*m_options);
+    else
+        m_defaultsFor = &panel;
+}
+
+void AppModules::buildOptionsWhenShown(Form1& panel)
+{
+    // The panel lives no longer than these modules: while it is there, so are they.
+    QPointer<Form1> guard(&panel);
+    AppStart::afterShown({&panel, panel.console()}, [this, guard] {
+        if (guard && m_defaultsFor)
+            options(*guard);
+    });
+}
+
+void AppModules::applyDefaultOptions(frmOption& dialog)
+{
     dialog.pagePanel().Check1->setChecked(true);
     dialog.pagePanel().Command5[0]->setColor(0x00FFFFFF);
     dialog.pagePanel().Command5[1]->setColor(0x00C0FFC0);
@@ -130,19 +153,30 @@ bool AppModules::speechAvailable()
     return mdlM_Tape::TapeAvailable();
 }
 
+frmOption* AppModules::loadedOptions()
+{
+    // A dialog still waiting for its start-up defaults counts as loaded: it is built now.
+    if (!m_options && m_defaultsFor)
+        options(*m_defaultsFor.data());
+    return m_options.get();
+}
+
 QString AppModules::soundFile(int index)
 {
-    return m_options ? m_options->soundFile(index) : QString();
+    frmOption* dialog = loadedOptions();
+    return dialog ? dialog->soundFile(index) : QString();
 }
 
 bool AppModules::alwaysPlayChime()
 {
-    return m_options && m_options->pageSound().Option2[2]->isChecked();
+    frmOption* dialog = loadedOptions();
+    return dialog && dialog->pageSound().Option2[2]->isChecked();
 }
 
 bool AppModules::waitForChime()
 {
-    return m_options && m_options->announceSoundWaits();
+    frmOption* dialog = loadedOptions();
+    return dialog && dialog->announceSoundWaits();
 }
 
 void AppModules::Command2_Click(frmCtl& console, int index)

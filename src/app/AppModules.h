@@ -3,6 +3,7 @@
 #include "app/TicketPreviewStep.h"
 #include "console/ConsoleOptions.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -27,16 +28,22 @@ public:
     AppModules& operator=(const AppModules&) = delete;
 
     // The options dialog, created hidden at the first call and kept for the life of the program;
-    // it acts on `panel` and its console. A window of its own, never a child of the panel or the
-    // console: both are disabled while it is shown, and a child window would be disabled with them.
+    // it acts on `panel` and its console. Built after setDefaultOptions, it takes the start-up
+    // defaults first, as if it had been built then. A window of its own, never a child of the
+    // panel or the console: both are disabled while it is shown, and a child window would be
+    // disabled with them.
     frmOption& options(Form1& panel);
     // The panel and console as the options act on them.
     OptionsBoard& optionsBoard(Form1& panel);
 
-    // Start-up defaults of the options dialog: check "整理券番号自動表示機能を使用" (Check1), whose
-    // first touch loads the dialog hidden, and give the label colour buttons Command5(0..2) white,
-    // 0x00C0FFC0 and 0x0080C0FF.
+    // Start-up defaults of the options dialog: check "整理券番号自動表示機能を使用" (Check1) and
+    // give the label colour buttons Command5(0..2) white, 0x00C0FFC0 and 0x0080C0FF. The dialog
+    // takes them when it is built: at once if it exists, otherwise at its first use, which
+    // comes at the latest right after the windows are first shown (buildOptionsWhenShown).
     virtual void setDefaultOptions(Form1& panel);
+    // Builds the options dialog once both windows have been painted for the first time: the
+    // dialog the user does not see yet costs the start-up nothing, and is ready for its first use.
+    void buildOptionsWhenShown(Form1& panel);
 
     // "設定...": shows the options dialog modally and returns when its "OK" has applied the
     // options and hidden it.
@@ -100,6 +107,12 @@ public:
     virtual void endProgram();
 
 private:
+    void applyDefaultOptions(frmOption& dialog);
+    // The dialog when it is loaded, or waits to be (then built now); null before the start-up.
+    frmOption* loadedOptions();
+
+    // The panel whose dialog waits for its start-up defaults, until the dialog is built.
+    QPointer<Form1> m_defaultsFor;
     std::unique_ptr<OptionsBoard> m_board;
     std::unique_ptr<frmOption> m_options;
     std::unique_ptr<TicketPreviewBoard> m_previewBoard;

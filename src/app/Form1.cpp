@@ -98,10 +98,11 @@ Form1::~Form1() = default;
 
 void Form1::startUp()
 {
-    // 1 and 2: blank cells, built-in defaults (the options dialog loads hidden here).
+    // 1 and 2: blank cells, built-in defaults (the options dialog takes them when it loads).
     mdlK51_000::ResetAllDegit(*this);
     mdlK51_000::SetDefaultInfo(*this);
-    // 3: the options dialog is already loaded by the defaults.
+    // 3: the options dialog loads hidden at its first use, at the latest once both windows are
+    // on the screen.
     // 4: the console loads and appears before the panel.
     if (!m_console)
         m_console = std::make_unique<frmCtl>(*this, m_modules);
@@ -123,6 +124,7 @@ void Form1::startUp()
     // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
     show();
+    m_modules.buildOptionsWhenShown(*this);
     // The view choices last: the described start-up runs as it is, then the board takes the
     // view chosen for this run.
     if (m_running.view != BoardView::View::Board)

@@ -2,6 +2,7 @@
 
 #include "widgets/M_Degit.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,6 +10,21 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace {
+
+// A few pixels (the gap between two cells) are copied in place, more by memcpy.
+inline void copyPixels(uchar* to, const uchar* from, int pixels)
+{
+    if (pixels <= 4) {
+        for (int i = 0; i < pixels; ++i)
+            std::memcpy(to + i * 4, from + i * 4, 4);
+        return;
+    }
+    std::memcpy(to, from, size_t(pixels) * 4);
+}
+
+} // namespace
 
 DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
@@ -20,15 +36,17 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
+    m_pictures.resize(m_cells.size());
     for (M_Degit* cell : m_cells) {
         const int slot = int(m_slots.size());
         m_slots.insert(cell, slot);
         cell->installEventFilter(this);
-        cell->setPaintLayer(this);
+        cell->setPaintLayer(this, slot);
         // A cell deleted before the layer (the parent deletes its children in turn) is left out.
         connect(cell, &QObject::destroyed, this, [this, slot] {
             m_slots.remove(m_cells[size_t(slot)]);
             m_cells[size_t(slot)] = nullptr;
+            m_pictures[size_t(slot)] = QImage();
         });
     }
     rebuild();
@@ -47,12 +65,15 @@ DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
     return CellPlace{cell->geometry(), !cell->isHidden()};
 }
 
-void DegitLayer::cellChanged(M_Degit* cell)
+void DegitLayer::cellChanged(int slot)
 {
-    const auto at = size_t(m_slots.value(cell, -1));
-    if (at >= m_places.size() || !m_places[at].shown)
+    const auto at = size_t(slot);
+    if (at >= m_places.size() || !m_places[at].shown || !m_cells[at])
         return;
-    const int same = copyCell(cell);
+    M_Degit* cell = m_cells[at];
+    // Before the first paint the whole board is painted anyway.
+    const int same = m_board.isNull() ? 0 : sameTopLines(m_pictures[at], cell->picture());
+    m_pictures[at] = cell->picture();
     const int band = m_places[at].band;
     if (band < 0 || same >= cell->height())
         return;
@@ -82,7 +103,8 @@ void DegitLayer::scheduleRebuild()
         return;
     m_rebuildPending = true;
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (m_rebuildPending)
                 rebuild();
         },
@@ -111,6 +133,10 @@ void DegitLayer::rebuild()
         m_places.push_back(place);
     }
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
+    m_bandCells.assign(m_bands.size(), {});
+    for (size_t i = 0; i < m_places.size(); ++i)
+        if (m_places[i].band >= 0)
+            m_bandCells[size_t(m_places[i].band)].push_back(i);
 
     // Where a sibling under the layer reaches into a band, the window system paints it as it
     // would without the layer: the layer only covers the cells there.
@@ -160,9 +186,9 @@ void DegitLayer::remakeBoard()
     for (const QRect& band : m_bands)
         parentWidget()->render(&m_board, band.topLeft(), QRegion(band), QWidget::DrawWindowBackground);
     for (size_t i = 0; i < m_cells.size(); ++i)
-        if (m_places[i].shown && m_cells[i]) {
+        if (m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
-            copyCell(m_cells[i]);
+            m_pictures[i] = m_cells[i]->picture();
         }
 }
 
@@ -179,38 +205,24 @@ QRect DegitLayer::onBoard(const QRect& place) const
                  place.size() * ratio);
 }
 
-int DegitLayer::copyCell(M_Degit* cell)
+int DegitLayer::sameTopLines(const QImage& before, const QImage& after)
 {
-    if (m_board.isNull())
-        return 0; // made with every cell at the next paint
-    const QImage& picture = cell->picture();
-    const qreal ratio = m_board.devicePixelRatio();
-    const QRect place = cell->geometry();
-    const QPoint at = onBoard(place).topLeft();
-    const QRect target = QRect(at, picture.size()).intersected(m_board.rect());
-    if (picture.devicePixelRatio() == ratio && picture.format() == m_board.format() &&
-        picture.deviceIndependentSize().toSize() == place.size()) {
-        // The usual case: the same pixels, row by row, straight into the board's picture; the
-        // lines at the top that are already there are only compared.
-        if (target.isEmpty())
-            return place.height();
-        const qsizetype toStride = m_board.bytesPerLine();
-        const qsizetype fromStride = picture.bytesPerLine();
-        uchar* to = m_board.bits() + target.y() * toStride + target.x() * 4;
-        const uchar* from = picture.constBits() + (target.y() - at.y()) * fromStride + (target.x() - at.x()) * 4;
-        const size_t bytes = size_t(target.width()) * 4;
-        int y = 0;
-        for (; y < target.height() && std::memcmp(to, from, bytes) == 0; ++y, to += toStride, from += fromStride) {
-        }
-        const int same = target.y() - at.y() + y;
-        for (; y < target.height(); ++y, to += toStride, from += fromStride)
-            std::memcpy(to, from, bytes);
-        return int(same / ratio);
+    if (before.cacheKey() == after.cacheKey())
+        return int(after.deviceIndependentSize().height());
+    const qsizetype stride = after.bytesPerLine();
+    const qreal ratio = after.devicePixelRatio();
+    if (before.bytesPerLine() != stride || before.height() != after.height() || before.format() != after.format() ||
+        before.devicePixelRatio() != ratio || before.isNull())
+        return 0;
+    // Only the top lines matter, where the labels reach in and cut the band into many pieces:
+    // comparing further costs about what copying the lines does.
+    const int lines = std::min(int(after.height()), ratio == 1.0 ? 2 : int(std::ceil(2 * ratio)));
+    const uchar* a = before.constBits();
+    const uchar* b = after.constBits();
+    int y = 0;
+    for (; y < lines && std::memcmp(a, b, size_t(stride)) == 0; ++y, a += stride, b += stride) {
     }
-    QPainter p(&m_board);
-    p.setClipRect(place);
-    p.drawImage(place.topLeft(), picture);
-    return 0;
+    return ratio == 1.0 ? y : int(y / ratio);
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -251,11 +263,123 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     if (m_backgroundDirty || !boardFits())
         remakeBoard();
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
+    QPainter p(this);
+    if (!paintPixels(p, event->region()))
+        paintWithPainter(p, event->region());
+}
+
+std::vector<size_t> DegitLayer::cellsIn(const QRect& rect) const
+{
+    std::vector<size_t> found;
+    int bands = 0;
+    for (size_t b = 0; b < m_bands.size(); ++b) {
+        if (m_bands[b].top() > rect.bottom() || m_bands[b].bottom() < rect.top())
+            continue;
+        ++bands;
+        for (size_t slot : m_bandCells[b]) {
+            const QRect& cell = m_places[slot].geometry;
+            if (m_cells[slot] && cell.left() <= rect.right() && cell.right() >= rect.left() &&
+                cell.top() <= rect.bottom() && cell.bottom() >= rect.top())
+                found.push_back(slot);
+        }
+    }
+    // Cells of different bands may overlap: the later cell lies above, as it would as a widget.
+    if (bands > 1)
+        std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool DegitLayer::paintPixels(QPainter& p, const QRegion& region)
+{
+    // On the window's own memory (a raster image at one device pixel per pixel, the painter only
+    // shifted), the cells' pictures are copied there line by line, each line of the region once
+    // from the board's background and the cells' parts over it: one copy of each picture on the
+    // way to the screen. Only what the painter may paint is written: the region, as clipped for
+    // this paint, within the image.
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || p.hasClipping() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || m_board.devicePixelRatio() != 1.0)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* screen = static_cast<QImage*>(device);
+    if ((screen->format() != QImage::Format_RGB32 && screen->format() != QImage::Format_ARGB32_Premultiplied) ||
+        screen->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = p.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()))
+        return false;
+    for (size_t i = 0; i < m_pictures.size(); ++i)
+        if (m_cells[i] && m_places[i].shown &&
+            (m_pictures[i].format() != QImage::Format_RGB32 || m_pictures[i].devicePixelRatio() != 1.0))
+            return false;
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    QRegion allowed = engine->systemClip();
+    if (allowed.isEmpty())
+        allowed = QRegion(screen->rect());
+    const QRegion target = region.translated(offset) & allowed & screen->rect() & m_board.rect().translated(offset);
+
+    // The painter's own writes go to these very bytes.
+    uchar* const screenBits = const_cast<uchar*>(screen->constBits());
+    const qsizetype screenStride = screen->bytesPerLine();
+    const uchar* const boardBits = m_board.constBits();
+    const qsizetype boardStride = m_board.bytesPerLine();
+    for (const QRect& piece : target) {
+        const QRect rect = piece.translated(-offset); // in the layer's pixels
+        // The cells' parts in the rectangle, from left to right; the background shows between them.
+        m_parts.clear();
+        for (size_t slot : cellsIn(rect)) {
+            const QImage& picture = m_pictures[slot];
+            const QRect& cell = m_places[slot].geometry;
+            // The picture lies at the cell's top-left corner and is cut to the cell.
+            const int left = std::max(rect.left(), cell.left());
+            const int right = std::min({rect.right(), cell.right(), cell.left() + int(picture.width()) - 1});
+            const int top = std::max(rect.top(), cell.top());
+            const int bottom = std::min({rect.bottom(), cell.bottom(), cell.top() + int(picture.height()) - 1});
+            if (left > right || top > bottom)
+                continue;
+            m_parts.push_back(
+                {picture.constBits() + (top - cell.top()) * picture.bytesPerLine() + (left - cell.left()) * 4,
+                 picture.bytesPerLine(), left, right, top, bottom});
+        }
+        // Side by side (as on the board), each pixel of a line is copied once, from left to
+        // right; cells lying over one another (a cell moved onto another) are copied in their
+        // order over the whole background line.
+        bool sideBySide = true;
+        for (size_t i = 1; i < m_parts.size() && sideBySide; ++i)
+            sideBySide = m_parts[i].left > m_parts[i - 1].right;
+        const uchar* background = boardBits + rect.top() * boardStride;
+        uchar* line = screenBits + (rect.top() + offset.y()) * screenStride + offset.x() * 4;
+        for (int y = rect.top(); y <= rect.bottom(); ++y, background += boardStride, line += screenStride) {
+            int x = rect.left(); // copied up to here
+            if (!sideBySide) {
+                copyPixels(line + x * 4, background + x * 4, rect.width());
+                x = rect.right() + 1;
+            }
+            for (const Part& part : m_parts) {
+                if (y < part.top || y > part.bottom)
+                    continue;
+                if (x < part.left)
+                    copyPixels(line + x * 4, background + x * 4, part.left - x);
+                std::memcpy(line + part.left * 4, part.from + (y - part.top) * part.stride,
+                            size_t(part.right + 1 - part.left) * 4);
+                x = std::max(x, part.right + 1);
+            }
+            if (x <= rect.right())
+                copyPixels(line + x * 4, background + x * 4, rect.right() + 1 - x);
+        }
+    }
+    return true;
+}
+
+void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
+{
     // Band by band: the pieces of one band are copied in a few strokes of the band's width, the
     // painter leaving out what lies outside the painted region. A stroke stays below about 90
     // pieces (lines times pieces per line): Qt hands a larger copy to its thread pool, whose
     // waking costs far more than copying a row of the board.
-    QPainter p(this);
     auto copy = [&](const QRect& band, int pieces) {
         const int lines = std::max(1, 80 / std::max(1, pieces));
         for (int top = band.top(); top <= band.bottom(); top += lines) {
@@ -265,7 +389,7 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     };
     QRect band;
     int pieces = 0;
-    for (const QRect& piece : event->region()) {
+    for (const QRect& piece : region) {
         if (piece.top() == band.top() && piece.bottom() == band.bottom()) {
             band = band.united(piece);
             ++pieces;
@@ -278,4 +402,14 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     }
     if (!band.isNull())
         copy(band, pieces);
+    // The cells over the background, each cut to its place and the region.
+    for (size_t slot : cellsIn(region.boundingRect())) {
+        const QRect cell = m_places[slot].geometry;
+        const QRegion part = region & cell;
+        if (part.isEmpty())
+            continue;
+        p.setClipRegion(part);
+        p.drawImage(cell.topLeft(), m_pictures[slot]);
+    }
+    p.setClipping(false);
 }

@@ -9,13 +9,14 @@
 #include <vector>
 
 class M_Degit;
+class QPainter;
 
 // Paints a board of fare cells in one pass. Painted one by one, each of the board's 120 cells
 // costs the window system a painter, a clip and a walk over its siblings; this layer lies just
-// above the cells, takes no input (clicks reach the cells under it) and keeps one picture of
-// the board: the parent's own painting (its background) with every cell's picture copied at
-// its place when it changes. A paint copies that picture to the screen, a band of cells side by
-// side (a row of the board) at a time.
+// above the cells, takes no input (clicks reach the cells under it) and keeps the parent's own
+// painting under the cells (its background) and each cell's picture as the cell last drew it.
+// A paint copies them to the window's memory line by line, each pixel once: the background
+// between the cells, the cells' pictures over it.
 //
 // The layer is opaque over each band of cells, gaps between the cells included, except where a
 // sibling under it (a ticket-number label) reaches in: there the window system paints as
@@ -30,8 +31,9 @@ public:
     DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under = nullptr);
     ~DegitLayer() override;
 
-    // A cell's picture changed: it is copied into the board's picture and its band painted again.
-    void cellChanged(M_Degit* cell);
+    // The picture of the cell in `slot` (the cell's place in the list the layer was made with)
+    // changed: its band is painted again from the first line that differs.
+    void cellChanged(int slot);
     // The parent paints itself differently (another picture, view or size), or its children
     // under the layer moved: the layer takes the new background and places.
     void backgroundChanged();
@@ -48,34 +50,46 @@ private:
         QRect geometry;
         bool shown = false;
         int band = -1;
-        bool operator==(const CellPlace& other) const
-        {
-            return geometry == other.geometry && shown == other.shown;
-        }
+        bool operator==(const CellPlace& other) const { return geometry == other.geometry && shown == other.shown; }
     };
 
     // Bands, mask and picture made again from the cells' places: at once, or once after the
     // changes of the moment (a layout moves every cell).
     void rebuild();
     void scheduleRebuild();
-    // The picture made again: the parent's background where the layer shows, every shown cell over it.
+    // The parent's background taken again where the layer shows, and every cell's picture.
     void remakeBoard();
-    // Copies the cell's picture into the board's; returns how many lines at its top were
-    // already there (its height: nothing changed).
-    int copyCell(M_Degit* cell);
-    // The picture has the layer's size at its screen's pixel ratio.
+    // How many lines at the top of `after` are those of `before` (its height: the same picture).
+    static int sameTopLines(const QImage& before, const QImage& after);
+    // The shown cells whose places meet `rect`, in the order they lie one above another.
+    std::vector<size_t> cellsIn(const QRect& rect) const;
+    // Paints `region` straight into the window's memory where the painter allows it; false
+    // where it does not (another kind of device, a scaled painter), and nothing was painted.
+    bool paintPixels(QPainter& p, const QRegion& region);
+    // Paints `region` through the painter: the background, then the cells over it.
+    void paintWithPainter(QPainter& p, const QRegion& region);
+    // The background has the layer's size at its screen's pixel ratio.
     bool boardFits() const;
-    // `place` (in the layer's pixels) in the picture's device pixels.
+    // `place` (in the layer's pixels) in the background's device pixels.
     QRect onBoard(const QRect& place) const;
     CellPlace placeOf(const M_Degit* cell) const;
 
-    std::vector<M_Degit*> m_cells; // nullptr where a cell was deleted
-    QHash<const QObject*, int> m_slots; // each cell's index in m_cells
-    std::vector<CellPlace> m_places; // as the mask and the bands were made
-    std::vector<QRect> m_bands;      // cells of one top and height side by side
-    std::vector<int> m_bandDirtyTop; // the highest line asked to be painted since the last paint
-    QImage m_board;                  // the board as shown, at the screen's pixel ratio
+    std::vector<M_Degit*> m_cells;                // nullptr where a cell was deleted
+    QHash<const QObject*, int> m_slots;           // each cell's index in m_cells
+    std::vector<CellPlace> m_places;              // as the mask and the bands were made
+    std::vector<QRect> m_bands;                   // cells of one top and height side by side
+    std::vector<std::vector<size_t>> m_bandCells; // each band's cells
+    std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
+    std::vector<QImage> m_pictures;               // each cell's picture as the layer last took it
+    struct Part                                   // a cell's part of a rectangle being painted
+    {
+        const uchar* from; // the picture's pixel at the part's top-left corner
+        qsizetype stride;
+        int left, right, top, bottom; // in the layer's pixels, inclusive
+    };
+    std::vector<Part> m_parts; // kept between paints for its memory
+    QImage m_board;            // the parent's painting under the cells, at the screen's pixel ratio
     bool m_rebuildPending = false;
     bool m_backgroundDirty = true; // the parent's painting to be taken again at the next paint
-    QSet<QObject*> m_watched; // the siblings under the layer
+    QSet<QObject*> m_watched;      // the siblings under the layer
 };

@@ -9,7 +9,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 M_Degit::M_Degit(QWidget* parent) : QWidget(parent)
 {
@@ -184,47 +187,101 @@ void M_Degit::resizeToDigits()
     resize(sizeHint());
 }
 
+size_t qHash(const M_Degit::DrawInputs& in, size_t seed)
+{
+    // Every input folded into one word: the settings are small numbers, four to a word.
+    const quint64 value = std::visit(
+        [](const auto& v) -> quint64 {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return 0;
+            else if constexpr (std::is_same_v<T, QString>)
+                return qHash(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return std::bit_cast<quint64>(v);
+            else
+                return quint64(qint64(v));
+        },
+        in.value);
+    auto mix = [](quint64 h, quint64 x) {
+        h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    quint64 h = mix(seed, in.value.index());
+    h = mix(h, value);
+    h = mix(h, quint64(quint16(in.zeroMode)) | quint64(quint16(in.fillZero)) << 16 | quint64(quint16(in.shift)) << 32 |
+                   quint64(quint16(in.keta)) << 48);
+    h = mix(h, quint64(quint16(in.size)) | quint64(quint16(in.style)) << 16 |
+                   quint64(quint16(in.surface.width())) << 32 | quint64(quint16(in.surface.height())) << 48);
+    h = mix(h, quint64(in.back) | quint64(in.base) << 32);
+    h = mix(h, in.digit);
+    h = mix(h, std::bit_cast<quint64>(in.ratio));
+    h = mix(h, std::bit_cast<quint64>(in.zoom));
+    return size_t(h);
+}
+
+QHash<M_Degit::DrawInputs, M_Degit::Drawn>& M_Degit::drawnPictures()
+{
+    static QHash<DrawInputs, Drawn> drawn;
+    return drawn;
+}
+
 void M_Degit::DrawDegit(const DegitValue& value)
 {
     // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
     // has every cell drawn again when it changes), which costs no walk to the screen.
     const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
-    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
-                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
-    if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
+    const bool fits = m_pictureRatio == ratio && m_pictureSize == size() && m_pictureZoom == m_zoom;
+    const DrawInputs& d = m_drawn;
+    if (fits && d.value == value && d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
+        d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle && d.back == m_BackColor &&
+        d.base == m_BaseForeColor && d.digit == m_DegitForeColor && d.surface == size() && d.ratio == ratio &&
+        d.zoom == m_zoom)
         return; // drawn from these very inputs
+    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
+                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(),  ratio,  m_zoom};
+    // The same inputs give the same row and picture in every cell: a board shows a few dozen
+    // distinct fares, so a redisplay mostly finds what it shows already made.
+    QHash<DrawInputs, Drawn>& kept = drawnPictures();
+    auto drawn = kept.constFind(inputs);
+    if (drawn == kept.constEnd()) {
+        SegmentRow row;
+        row.size = ownSize();
+        row.backColor = m_BackColor;
+        row.baseColor = m_BaseForeColor;
+        row.digitColor = m_DegitForeColor;
+        row.faceName = SegmentFace::faceName(m_DegitStyle);
+        row.pointSize = SegmentFace::pointSize(m_DegitSize);
+        row.bold = m_DigitBold;
+        row.charExtra = m_CharExtra;
+        row.keta = m_Keta;
+        row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
+        QImage picture = renderedPicture(row, ratio);
+        // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
+        if (kept.size() >= 1024)
+            kept.clear();
+        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture)});
+    }
     m_drawn = std::move(inputs);
-    SegmentRow row;
-    row.size = ownSize();
-    row.backColor = m_BackColor;
-    row.baseColor = m_BaseForeColor;
-    row.digitColor = m_DegitForeColor;
-    row.faceName = SegmentFace::faceName(m_DegitStyle);
-    row.pointSize = SegmentFace::pointSize(m_DegitSize);
-    row.bold = m_DigitBold;
-    row.charExtra = m_CharExtra;
-    row.keta = m_Keta;
-    row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
-    if (row == m_row && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
+    if (fits && drawn->row == m_row)
         return; // the same picture again: nothing to repaint
-    m_row = std::move(row);
-    renderPicture(ratio);
+    m_row = drawn->row;
+    setPicture(drawn->picture);
     pictureChanged();
 }
 
 void M_Degit::pictureChanged()
 {
     if (m_layer)
-        m_layer->cellChanged(this);
+        m_layer->cellChanged(m_layerSlot);
     else
         update();
 }
 
-void M_Degit::setPaintLayer(DegitLayer* layer)
+void M_Degit::setPaintLayer(DegitLayer* layer, int slot)
 {
     m_layer = layer;
+    m_layerSlot = slot;
     // Painted by the layer, the cell is neither opaque nor updated, so the window system
     // passes over it; its picture is kept and drawn as before.
     setAttribute(Qt::WA_OpaquePaintEvent, layer == nullptr);
@@ -239,13 +296,25 @@ void M_Degit::refreshPicture(qreal ratio)
 
 void M_Degit::renderPicture(qreal ratio)
 {
+    setPicture(renderedPicture(m_row, ratio));
+}
+
+void M_Degit::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    m_pictureZoom = m_zoom;
+    m_pictureRatio = picture.isNull() ? 0 : picture.devicePixelRatio();
+    m_pictureSize = picture.deviceIndependentSize().toSize();
+}
+
+QImage M_Degit::renderedPicture(const SegmentRow& row, qreal ratio) const
+{
     // Zoomed, the cell's own pixels are drawn at the zoom times the screen's ratio, and the
     // picture then covers the larger surface.
-    m_picture = SegmentPainter::cachedRender(m_row, ratio * m_zoom);
+    QImage picture = SegmentPainter::cachedRender(row, ratio * m_zoom);
     if (m_zoom != 1.0)
-        m_picture.setDevicePixelRatio(ratio);
-    m_pictureZoom = m_zoom;
-    if (m_picture.deviceIndependentSize().toSize() != size()) {
+        picture.setDevicePixelRatio(ratio);
+    if (picture.deviceIndependentSize().toSize() != size()) {
         // The surface was resized after its last draw: the new part shows the background,
         // the old picture stays where it was.
         QImage widened(size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_RGB32);
@@ -253,10 +322,11 @@ void M_Degit::renderPicture(qreal ratio)
         widened.setDevicePixelRatio(ratio);
         {
             QPainter p(&widened);
-            p.drawImage(QPoint(0, 0), m_picture);
+            p.drawImage(QPoint(0, 0), picture);
         }
-        m_picture = std::move(widened);
+        return widened;
     }
+    return picture;
 }
 
 void M_Degit::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "widgets/DigitText.h"
 #include "widgets/SegmentPainter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -96,9 +97,9 @@ public:
     const QImage& picture() const { return m_picture; }
     // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
     void refreshPicture(qreal ratio);
-    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
-    // does this for the cells it is made with.
-    void setPaintLayer(DegitLayer* layer);
+    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again), which
+    // knows the cell as `slot`; a layer does this for the cells it is made with.
+    void setPaintLayer(DegitLayer* layer, int slot = -1);
     QSize sizeHint() const override;
 
 signals:
@@ -116,6 +117,10 @@ private:
     void pictureChanged();
     void resizeToDigits();
     void renderPicture(qreal ratio);
+    // `row` drawn at `ratio` at the cell's zoom, over the cell's whole surface.
+    QImage renderedPicture(const SegmentRow& row, qreal ratio) const;
+    // The picture shown from now on.
+    void setPicture(const QImage& picture);
     // The surface in the cell's own pixels: its size divided by the zoom.
     QSize ownSize() const;
 
@@ -134,6 +139,8 @@ private:
     bool m_DigitBold = true;
     qreal m_zoom = 1.0;
     qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
+    qreal m_pictureRatio = 0;  // m_picture's pixel ratio and size in pixels (none: no picture)
+    QSize m_pictureSize;
 
     // Everything m_row was made from: a redraw from the same inputs (a load that sets every
     // colour again) ends at once, without making the row again.
@@ -147,8 +154,18 @@ private:
         qreal zoom = 0;
         bool operator==(const DrawInputs&) const = default;
     };
+    friend size_t qHash(const DrawInputs& inputs, size_t seed);
+    // What a redraw from some inputs gave: the row and the picture, kept for every cell (a step
+    // redraws the whole board with a few dozen distinct fares).
+    struct Drawn
+    {
+        SegmentRow row;
+        QImage picture;
+    };
+    static QHash<DrawInputs, Drawn>& drawnPictures();
     DrawInputs m_drawn;
     QPointer<DegitLayer> m_layer;
+    int m_layerSlot = -1;
 
     SegmentRow m_row; // what the picture shows
     QImage m_picture; // m_row rendered, possibly widened by a later resize

@@ -2,6 +2,7 @@
 
 #include "widgets/M_Degit.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -36,7 +37,8 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
-    m_pictures.resize(m_cells.size());
+    m_shown.resize(m_cells.size());
+    m_changed.resize(m_cells.size());
     for (M_Degit* cell : m_cells) {
         const int slot = int(m_slots.size());
         m_slots.insert(cell, slot);
@@ -46,7 +48,7 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
         connect(cell, &QObject::destroyed, this, [this, slot] {
             m_slots.remove(m_cells[size_t(slot)]);
             m_cells[size_t(slot)] = nullptr;
-            m_pictures[size_t(slot)] = QImage();
+            m_shown[size_t(slot)] = Shown{};
         });
     }
     rebuild();
@@ -71,9 +73,19 @@ void DegitLayer::cellChanged(int slot)
     if (at >= m_places.size() || !m_places[at].shown || !m_cells[at])
         return;
     M_Degit* cell = m_cells[at];
-    // Before the first paint the whole board is painted anyway.
-    const int same = m_board.isNull() ? 0 : sameTopLines(m_pictures[at], cell->picture());
-    m_pictures[at] = cell->picture();
+    // The lines at the top that show only the same background in both pictures are the same
+    // (before the first paint the whole board is painted anyway).
+    Shown& shown = m_shown[at];
+    const QImage& picture = cell->picture();
+    int same = 0;
+    if (!m_board.isNull()) {
+        if (picture.cacheKey() == shown.picture.cacheKey())
+            same = cell->height();
+        else if (picture.size() == shown.picture.size() && cell->pictureBackColor() == shown.back &&
+                 picture.devicePixelRatio() == shown.picture.devicePixelRatio())
+            same = std::min(shown.blankTop, cell->pictureBlankTop());
+    }
+    take(at);
     const int band = m_places[at].band;
     if (band < 0 || same >= cell->height())
         return;
@@ -82,18 +94,33 @@ void DegitLayer::cellChanged(int slot)
     // labels reach in and the band is cut into many pieces.
     const QRect& rect = m_bands[size_t(band)];
     const int top = m_places[at].geometry.top() + same;
+    const QRect& place = m_places[at].geometry;
+    m_changed[at] |= QRect(place.left(), top, place.width(), place.bottom() + 1 - top);
     int& dirtyTop = m_bandDirtyTop[size_t(band)];
+    QRect asked;
     if (dirtyTop > rect.bottom())
-        update(QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top));
+        asked = QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top);
     else if (top < dirtyTop)
-        update(QRect(rect.left(), top, rect.width(), dirtyTop - top));
+        asked = QRect(rect.left(), top, rect.width(), dirtyTop - top);
+    if (!asked.isEmpty()) {
+        m_asked += asked;
+        update(asked);
+    }
     dirtyTop = std::min(dirtyTop, top);
+}
+
+void DegitLayer::showEvent(QShowEvent* event)
+{
+    // Shown again, the window's memory may hold anything where the layer lies.
+    m_fullPaint = true;
+    QWidget::showEvent(event);
 }
 
 void DegitLayer::backgroundChanged()
 {
     // Taken at the next paint: a settings load may change the board's picture more than once.
     m_backgroundDirty = true;
+    m_fullPaint = true;
     update();
 }
 
@@ -133,6 +160,7 @@ void DegitLayer::rebuild()
         m_places.push_back(place);
     }
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
+    m_fullPaint = true;
     m_bandCells.assign(m_bands.size(), {});
     for (size_t i = 0; i < m_places.size(); ++i)
         if (m_places[i].band >= 0)
@@ -188,7 +216,7 @@ void DegitLayer::remakeBoard()
     for (size_t i = 0; i < m_cells.size(); ++i)
         if (m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
-            m_pictures[i] = m_cells[i]->picture();
+            take(i);
         }
 }
 
@@ -205,24 +233,17 @@ QRect DegitLayer::onBoard(const QRect& place) const
                  place.size() * ratio);
 }
 
-int DegitLayer::sameTopLines(const QImage& before, const QImage& after)
+void DegitLayer::take(size_t slot)
 {
-    if (before.cacheKey() == after.cacheKey())
-        return int(after.deviceIndependentSize().height());
-    const qsizetype stride = after.bytesPerLine();
-    const qreal ratio = after.devicePixelRatio();
-    if (before.bytesPerLine() != stride || before.height() != after.height() || before.format() != after.format() ||
-        before.devicePixelRatio() != ratio || before.isNull())
-        return 0;
-    // Only the top lines matter, where the labels reach in and cut the band into many pieces:
-    // comparing further costs about what copying the lines does.
-    const int lines = std::min(int(after.height()), ratio == 1.0 ? 2 : int(std::ceil(2 * ratio)));
-    const uchar* a = before.constBits();
-    const uchar* b = after.constBits();
-    int y = 0;
-    for (; y < lines && std::memcmp(a, b, size_t(stride)) == 0; ++y, a += stride, b += stride) {
-    }
-    return ratio == 1.0 ? y : int(y / ratio);
+    const M_Degit* cell = m_cells[slot];
+    Shown& shown = m_shown[slot];
+    shown.picture = cell->picture();
+    shown.bits = shown.picture.constBits();
+    shown.stride = shown.picture.bytesPerLine();
+    shown.size = shown.picture.size();
+    shown.plain = shown.picture.format() == QImage::Format_RGB32 && shown.picture.devicePixelRatio() == 1.0;
+    shown.blankTop = cell->pictureBlankTop();
+    shown.back = cell->pictureBackColor();
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -264,8 +285,20 @@ void DegitLayer::paintEvent(QPaintEvent* event)
         remakeBoard();
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
     QPainter p(this);
-    if (!paintPixels(p, event->region()))
+    // Painting the window (not a grab or a print), the layer knows what its memory holds: what
+    // the layer painted there last. Where nothing but the layer's own requests asks for a paint,
+    // only what changed since is copied.
+    QPaintEngine* engine = p.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool toWindow = engine && store && engine->paintDevice() == store->paintDevice();
+    const bool onlyChanges = toWindow && !m_fullPaint && event->region().subtracted(m_asked).isEmpty();
+    if (!paintPixels(p, event->region(), onlyChanges))
         paintWithPainter(p, event->region());
+    if (toWindow) {
+        m_fullPaint = false;
+        m_asked = QRegion();
+        std::fill(m_changed.begin(), m_changed.end(), QRect());
+    }
 }
 
 std::vector<size_t> DegitLayer::cellsIn(const QRect& rect) const
@@ -289,7 +322,7 @@ std::vector<size_t> DegitLayer::cellsIn(const QRect& rect) const
     return found;
 }
 
-bool DegitLayer::paintPixels(QPainter& p, const QRegion& region)
+bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
 {
     // On the window's own memory (a raster image at one device pixel per pixel, the painter only
     // shifted), the cells' pictures are copied there line by line, each line of the region once
@@ -311,9 +344,8 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region)
     if (transform.type() > QTransform::TxTranslate || transform.dx() != std::trunc(transform.dx()) ||
         transform.dy() != std::trunc(transform.dy()))
         return false;
-    for (size_t i = 0; i < m_pictures.size(); ++i)
-        if (m_cells[i] && m_places[i].shown &&
-            (m_pictures[i].format() != QImage::Format_RGB32 || m_pictures[i].devicePixelRatio() != 1.0))
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        if (m_cells[i] && m_places[i].shown && !m_shown[i].plain)
             return false;
     const QPoint offset(int(transform.dx()), int(transform.dy()));
     QRegion allowed = engine->systemClip();
@@ -328,28 +360,43 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region)
     const qsizetype boardStride = m_board.bytesPerLine();
     for (const QRect& piece : target) {
         const QRect rect = piece.translated(-offset); // in the layer's pixels
-        // The cells' parts in the rectangle, from left to right; the background shows between them.
+        // The cells' parts in the rectangle, from left to right; the background shows between
+        // them. Cells lying over one another (a cell moved onto another) are copied in their
+        // order over the whole background line, and all of them.
+        const std::vector<size_t> cells = cellsIn(rect);
+        bool sideBySide = true;
+        for (size_t i = 1; i < cells.size() && sideBySide; ++i)
+            sideBySide = m_places[cells[i]].geometry.left() > m_places[cells[i - 1]].geometry.right();
+        const bool changesOnly = onlyChanges && sideBySide;
         m_parts.clear();
-        for (size_t slot : cellsIn(rect)) {
-            const QImage& picture = m_pictures[slot];
+        for (size_t slot : cells) {
+            const Shown& picture = m_shown[slot];
             const QRect& cell = m_places[slot].geometry;
-            // The picture lies at the cell's top-left corner and is cut to the cell.
-            const int left = std::max(rect.left(), cell.left());
-            const int right = std::min({rect.right(), cell.right(), cell.left() + int(picture.width()) - 1});
-            const int top = std::max(rect.top(), cell.top());
-            const int bottom = std::min({rect.bottom(), cell.bottom(), cell.top() + int(picture.height()) - 1});
+            // The picture lies at the cell's top-left corner and is cut to the cell (and to what
+            // changed in it, when only that is copied).
+            const QRect& part = changesOnly ? m_changed[slot] : cell;
+            const int left = std::max({rect.left(), cell.left(), part.left()});
+            const int right =
+                std::min({rect.right(), cell.right(), cell.left() + picture.size.width() - 1, part.right()});
+            const int top = std::max({rect.top(), cell.top(), part.top()});
+            const int bottom =
+                std::min({rect.bottom(), cell.bottom(), cell.top() + picture.size.height() - 1, part.bottom()});
             if (left > right || top > bottom)
                 continue;
-            m_parts.push_back(
-                {picture.constBits() + (top - cell.top()) * picture.bytesPerLine() + (left - cell.left()) * 4,
-                 picture.bytesPerLine(), left, right, top, bottom});
+            m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
+                               picture.stride, left, right, top, bottom});
         }
-        // Side by side (as on the board), each pixel of a line is copied once, from left to
-        // right; cells lying over one another (a cell moved onto another) are copied in their
-        // order over the whole background line.
-        bool sideBySide = true;
-        for (size_t i = 1; i < m_parts.size() && sideBySide; ++i)
-            sideBySide = m_parts[i].left > m_parts[i - 1].right;
+        if (changesOnly) {
+            // What did not change is on the screen already.
+            for (const Part& part : m_parts) {
+                uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
+                const uchar* from = part.from;
+                const size_t bytes = size_t(part.right + 1 - part.left) * 4;
+                for (int y = part.top; y <= part.bottom; ++y, to += screenStride, from += part.stride)
+                    std::memcpy(to, from, bytes);
+            }
+            continue;
+        }
         const uchar* background = boardBits + rect.top() * boardStride;
         uchar* line = screenBits + (rect.top() + offset.y()) * screenStride + offset.x() * 4;
         for (int y = rect.top(); y <= rect.bottom(); ++y, background += boardStride, line += screenStride) {
@@ -409,7 +456,7 @@ void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
         if (part.isEmpty())
             continue;
         p.setClipRegion(part);
-        p.drawImage(cell.topLeft(), m_pictures[slot]);
+        p.drawImage(cell.topLeft(), m_shown[slot].picture);
     }
     p.setClipping(false);
 }

@@ -42,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -59,13 +60,15 @@ private:
     void scheduleRebuild();
     // The parent's background taken again where the layer shows, and every cell's picture.
     void remakeBoard();
-    // How many lines at the top of `after` are those of `before` (its height: the same picture).
-    static int sameTopLines(const QImage& before, const QImage& after);
+    // Takes the picture the cell in `slot` shows now.
+    void take(size_t slot);
     // The shown cells whose places meet `rect`, in the order they lie one above another.
     std::vector<size_t> cellsIn(const QRect& rect) const;
     // Paints `region` straight into the window's memory where the painter allows it; false
     // where it does not (another kind of device, a scaled painter), and nothing was painted.
-    bool paintPixels(QPainter& p, const QRegion& region);
+    // With `onlyChanges`, the window's memory holds the layer's last paint: only what changed
+    // since is copied.
+    bool paintPixels(QPainter& p, const QRegion& region, bool onlyChanges);
     // Paints `region` through the painter: the background, then the cells over it.
     void paintWithPainter(QPainter& p, const QRegion& region);
     // The background has the layer's size at its screen's pixel ratio.
@@ -80,8 +83,21 @@ private:
     std::vector<QRect> m_bands;                   // cells of one top and height side by side
     std::vector<std::vector<size_t>> m_bandCells; // each band's cells
     std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
-    std::vector<QImage> m_pictures;               // each cell's picture as the layer last took it
-    struct Part                                   // a cell's part of a rectangle being painted
+    struct Shown                                  // a cell's picture as the layer last took it
+    {
+        QImage picture;
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        QSize size;
+        bool plain = false; // one pixel of 32 bits per device pixel and pixel
+        int blankTop = 0;   // lines at the top that show only the background
+        uint32_t back = 0;  // that background
+    };
+    std::vector<Shown> m_shown;
+    std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
+    QRegion m_asked;              // what the layer asked to be painted since then
+    bool m_fullPaint = true;      // the next paint of the window paints everything it is asked to
+    struct Part                   // a cell's part of a rectangle being painted
     {
         const uchar* from; // the picture's pixel at the part's top-left corner
         qsizetype stride;

@@ -260,13 +260,16 @@ void M_Degit::DrawDegit(const DegitValue& value)
         // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
         if (kept.size() >= 1024)
             kept.clear();
-        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture)});
+        const int blank = blankTopLines(picture, row.backColor);
+        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), blank});
     }
     m_drawn = std::move(inputs);
-    if (fits && drawn->row == m_row)
+    // The text first: it is what mostly tells two rows apart.
+    if (fits &&
+        (drawn->picture.cacheKey() == m_picture.cacheKey() || (drawn->row.text == m_row.text && drawn->row == m_row)))
         return; // the same picture again: nothing to repaint
     m_row = drawn->row;
-    setPicture(drawn->picture);
+    setPicture(drawn->picture, drawn->blankTop);
     pictureChanged();
 }
 
@@ -296,11 +299,28 @@ void M_Degit::refreshPicture(qreal ratio)
 
 void M_Degit::renderPicture(qreal ratio)
 {
-    setPicture(renderedPicture(m_row, ratio));
+    QImage picture = renderedPicture(m_row, ratio);
+    const int blank = blankTopLines(picture, m_row.backColor);
+    setPicture(picture, blank);
 }
 
-void M_Degit::setPicture(const QImage& picture)
+int M_Degit::blankTopLines(const QImage& picture, uint32_t backColor)
 {
+    if (picture.format() != QImage::Format_RGB32)
+        return 0;
+    const QRgb back = OleColor::toQColor(backColor).rgb();
+    int y = 0;
+    for (; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        if (!std::all_of(line, line + picture.width(), [back](QRgb pixel) { return pixel == back; }))
+            break;
+    }
+    return int(y / picture.devicePixelRatio());
+}
+
+void M_Degit::setPicture(const QImage& picture, int blankTop)
+{
+    m_blankTop = blankTop;
     m_picture = picture;
     m_pictureZoom = m_zoom;
     m_pictureRatio = picture.isNull() ? 0 : picture.devicePixelRatio();

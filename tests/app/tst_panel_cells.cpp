@@ -277,7 +277,7 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
 {
     QTest::addColumn<QString>("state");
     for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells",
-                              "strip view", "full screen", "moved cell", "moved label"})
+                              "strip view", "full screen", "moved cell", "moved label", "a step", "lamp test and back"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -296,6 +296,20 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
         eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(100 + 10 * i)); });
     if (state == QLatin1String("lamp test"))
         eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); });
+    // After a paint of the window: the layer copies only what changed, the rest is there.
+    auto afterPaint = [&](auto&& change) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        change();
+    };
+    if (state == QLatin1String("a step"))
+        afterPaint(
+            [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(90 + 10 * i + (i % 7) * 1000)); }); });
+    if (state == QLatin1String("lamp test and back")) {
+        afterPaint([&] { eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); }); });
+        afterPaint(
+            [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(i % 3 == 0 ? 0 : 100 + 10 * i)); }); });
+    }
     if (state == QLatin1String("own picture")) {
         QImage picture(panel.size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)

@@ -76,14 +76,14 @@ void DegitLayer::cellChanged(int slot)
     // The lines at the top that show only the same background in both pictures are the same
     // (before the first paint the whole board is painted anyway).
     Shown& shown = m_shown[at];
-    const QImage& picture = cell->picture();
+    const M_Degit::PictureFacts& picture = cell->pictureFacts();
     int same = 0;
     if (!m_board.isNull()) {
-        if (picture.cacheKey() == shown.picture.cacheKey())
+        if (picture.key == shown.facts.key)
             same = cell->height();
-        else if (picture.size() == shown.picture.size() && cell->pictureBackColor() == shown.back &&
-                 picture.devicePixelRatio() == shown.picture.devicePixelRatio())
-            same = std::min(shown.blankTop, cell->pictureBlankTop());
+        else if (picture.pixels == shown.facts.pixels && picture.back == shown.facts.back &&
+                 picture.ratio == shown.facts.ratio)
+            same = std::min(shown.facts.blankTop, picture.blankTop);
     }
     take(at);
     const int band = m_places[at].band;
@@ -236,14 +236,7 @@ QRect DegitLayer::onBoard(const QRect& place) const
 void DegitLayer::take(size_t slot)
 {
     const M_Degit* cell = m_cells[slot];
-    Shown& shown = m_shown[slot];
-    shown.picture = cell->picture();
-    shown.bits = shown.picture.constBits();
-    shown.stride = shown.picture.bytesPerLine();
-    shown.size = shown.picture.size();
-    shown.plain = shown.picture.format() == QImage::Format_RGB32 && shown.picture.devicePixelRatio() == 1.0;
-    shown.blankTop = cell->pictureBlankTop();
-    shown.back = cell->pictureBackColor();
+    m_shown[slot] = Shown{cell->picture(), cell->pictureFacts()};
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -301,9 +294,10 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     }
 }
 
-std::vector<size_t> DegitLayer::cellsIn(const QRect& rect) const
+const std::vector<size_t>& DegitLayer::cellsIn(const QRect& rect)
 {
-    std::vector<size_t> found;
+    std::vector<size_t>& found = m_found;
+    found.clear();
     int bands = 0;
     for (size_t b = 0; b < m_bands.size(); ++b) {
         if (m_bands[b].top() > rect.bottom() || m_bands[b].bottom() < rect.top())
@@ -345,7 +339,7 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
         transform.dy() != std::trunc(transform.dy()))
         return false;
     for (size_t i = 0; i < m_shown.size(); ++i)
-        if (m_cells[i] && m_places[i].shown && !m_shown[i].plain)
+        if (m_cells[i] && m_places[i].shown && !m_shown[i].facts.plain)
             return false;
     const QPoint offset(int(transform.dx()), int(transform.dy()));
     QRegion allowed = engine->systemClip();
@@ -363,24 +357,24 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
         // The cells' parts in the rectangle, from left to right; the background shows between
         // them. Cells lying over one another (a cell moved onto another) are copied in their
         // order over the whole background line, and all of them.
-        const std::vector<size_t> cells = cellsIn(rect);
+        const std::vector<size_t>& cells = cellsIn(rect);
         bool sideBySide = true;
         for (size_t i = 1; i < cells.size() && sideBySide; ++i)
             sideBySide = m_places[cells[i]].geometry.left() > m_places[cells[i - 1]].geometry.right();
         const bool changesOnly = onlyChanges && sideBySide;
         m_parts.clear();
         for (size_t slot : cells) {
-            const Shown& picture = m_shown[slot];
+            const M_Degit::PictureFacts& picture = m_shown[slot].facts;
             const QRect& cell = m_places[slot].geometry;
             // The picture lies at the cell's top-left corner and is cut to the cell (and to what
             // changed in it, when only that is copied).
             const QRect& part = changesOnly ? m_changed[slot] : cell;
             const int left = std::max({rect.left(), cell.left(), part.left()});
             const int right =
-                std::min({rect.right(), cell.right(), cell.left() + picture.size.width() - 1, part.right()});
+                std::min({rect.right(), cell.right(), cell.left() + picture.pixels.width() - 1, part.right()});
             const int top = std::max({rect.top(), cell.top(), part.top()});
             const int bottom =
-                std::min({rect.bottom(), cell.bottom(), cell.top() + picture.size.height() - 1, part.bottom()});
+                std::min({rect.bottom(), cell.bottom(), cell.top() + picture.pixels.height() - 1, part.bottom()});
             if (left > right || top > bottom)
                 continue;
             m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
@@ -450,7 +444,7 @@ void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
     if (!band.isNull())
         copy(band, pieces);
     // The cells over the background, each cut to its place and the region.
-    for (size_t slot : cellsIn(region.boundingRect())) {
+    for (size_t slot : std::vector<size_t>(cellsIn(region.boundingRect()))) {
         const QRect cell = m_places[slot].geometry;
         const QRegion part = region & cell;
         if (part.isEmpty())

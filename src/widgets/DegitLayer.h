@@ -6,9 +6,10 @@
 #include <QSet>
 #include <QWidget>
 
+#include "widgets/M_Degit.h"
+
 #include <vector>
 
-class M_Degit;
 class QPainter;
 
 // Paints a board of fare cells in one pass. Painted one by one, each of the board's 120 cells
@@ -63,7 +64,7 @@ private:
     // Takes the picture the cell in `slot` shows now.
     void take(size_t slot);
     // The shown cells whose places meet `rect`, in the order they lie one above another.
-    std::vector<size_t> cellsIn(const QRect& rect) const;
+    const std::vector<size_t>& cellsIn(const QRect& rect);
     // Paints `region` straight into the window's memory where the painter allows it; false
     // where it does not (another kind of device, a scaled painter), and nothing was painted.
     // With `onlyChanges`, the window's memory holds the layer's last paint: only what changed
@@ -86,12 +87,7 @@ private:
     struct Shown                                  // a cell's picture as the layer last took it
     {
         QImage picture;
-        const uchar* bits = nullptr;
-        qsizetype stride = 0;
-        QSize size;
-        bool plain = false; // one pixel of 32 bits per device pixel and pixel
-        int blankTop = 0;   // lines at the top that show only the background
-        uint32_t back = 0;  // that background
+        M_Degit::PictureFacts facts;
     };
     std::vector<Shown> m_shown;
     std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
@@ -103,8 +99,9 @@ private:
         qsizetype stride;
         int left, right, top, bottom; // in the layer's pixels, inclusive
     };
-    std::vector<Part> m_parts; // kept between paints for its memory
-    QImage m_board;            // the parent's painting under the cells, at the screen's pixel ratio
+    std::vector<Part> m_parts;   // kept between paints for their memory
+    std::vector<size_t> m_found; // the cells cellsIn() found
+    QImage m_board;              // the parent's painting under the cells, at the screen's pixel ratio
     bool m_rebuildPending = false;
     bool m_backgroundDirty = true; // the parent's painting to be taken again at the next paint
     QSet<QObject*> m_watched;      // the siblings under the layer

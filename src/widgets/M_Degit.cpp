@@ -231,7 +231,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
     // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
     // has every cell drawn again when it changes), which costs no walk to the screen.
     const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
-    const bool fits = m_pictureRatio == ratio && m_pictureSize == size() && m_pictureZoom == m_zoom;
+    const bool fits = m_facts.ratio == ratio && m_facts.size == size() && m_pictureZoom == m_zoom;
     const DrawInputs& d = m_drawn;
     if (fits && d.value == value && d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
         d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle && d.back == m_BackColor &&
@@ -260,16 +260,15 @@ void M_Degit::DrawDegit(const DegitValue& value)
         // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
         if (kept.size() >= 1024)
             kept.clear();
-        const int blank = blankTopLines(picture, row.backColor);
-        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), blank});
+        const PictureFacts facts = PictureFacts::of(picture, row.backColor);
+        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), facts});
     }
     m_drawn = std::move(inputs);
     // The text first: it is what mostly tells two rows apart.
-    if (fits &&
-        (drawn->picture.cacheKey() == m_picture.cacheKey() || (drawn->row.text == m_row.text && drawn->row == m_row)))
+    if (fits && (drawn->facts.key == m_facts.key || (drawn->row.text == m_row.text && drawn->row == m_row)))
         return; // the same picture again: nothing to repaint
     m_row = drawn->row;
-    setPicture(drawn->picture, drawn->blankTop);
+    setPicture(drawn->picture, drawn->facts);
     pictureChanged();
 }
 
@@ -299,32 +298,41 @@ void M_Degit::refreshPicture(qreal ratio)
 
 void M_Degit::renderPicture(qreal ratio)
 {
-    QImage picture = renderedPicture(m_row, ratio);
-    const int blank = blankTopLines(picture, m_row.backColor);
-    setPicture(picture, blank);
+    const QImage picture = renderedPicture(m_row, ratio);
+    setPicture(picture, PictureFacts::of(picture, m_row.backColor));
 }
 
-int M_Degit::blankTopLines(const QImage& picture, uint32_t backColor)
+M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor)
 {
-    if (picture.format() != QImage::Format_RGB32)
-        return 0;
-    const QRgb back = OleColor::toQColor(backColor).rgb();
-    int y = 0;
-    for (; y < picture.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        if (!std::all_of(line, line + picture.width(), [back](QRgb pixel) { return pixel == back; }))
-            break;
+    PictureFacts facts;
+    if (picture.isNull())
+        return facts;
+    facts.key = picture.cacheKey();
+    facts.bits = picture.constBits();
+    facts.stride = picture.bytesPerLine();
+    facts.pixels = picture.size();
+    facts.size = picture.deviceIndependentSize().toSize();
+    facts.ratio = picture.devicePixelRatio();
+    facts.plain = picture.format() == QImage::Format_RGB32 && facts.ratio == 1.0;
+    facts.back = backColor;
+    if (picture.format() == QImage::Format_RGB32) {
+        const QRgb back = OleColor::toQColor(backColor).rgb();
+        int y = 0;
+        for (; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (!std::all_of(line, line + picture.width(), [back](QRgb pixel) { return pixel == back; }))
+                break;
+        }
+        facts.blankTop = int(y / facts.ratio);
     }
-    return int(y / picture.devicePixelRatio());
+    return facts;
 }
 
-void M_Degit::setPicture(const QImage& picture, int blankTop)
+void M_Degit::setPicture(const QImage& picture, const PictureFacts& facts)
 {
-    m_blankTop = blankTop;
     m_picture = picture;
+    m_facts = facts;
     m_pictureZoom = m_zoom;
-    m_pictureRatio = picture.isNull() ? 0 : picture.devicePixelRatio();
-    m_pictureSize = picture.deviceIndependentSize().toSize();
 }
 
 QImage M_Degit::renderedPicture(const SegmentRow& row, qreal ratio) const

@@ -93,11 +93,23 @@ public:
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom);
 
-    // The cell's picture as last drawn (what painting copies to the screen), the lines at its
-    // top that show only its background, and that background (0x00BBGGRR).
+    // What a paint of a cell's picture needs to know of it, read once when the picture is made.
+    struct PictureFacts
+    {
+        qint64 key = 0; // the picture's cacheKey()
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        QSize pixels;       // in device pixels
+        QSize size;         // in pixels
+        qreal ratio = 0;    // device pixels per pixel (0: no picture)
+        bool plain = false; // 32-bit RGB at one device pixel per pixel
+        int blankTop = 0;   // lines (in pixels) at the top that show only the background
+        uint32_t back = 0;  // that background, 0x00BBGGRR
+        static PictureFacts of(const QImage& picture, uint32_t backColor);
+    };
+    // The cell's picture as last drawn (what painting copies to the screen), and its facts.
     const QImage& picture() const { return m_picture; }
-    int pictureBlankTop() const { return m_blankTop; }
-    uint32_t pictureBackColor() const { return m_row.backColor; }
+    const PictureFacts& pictureFacts() const { return m_facts; }
     // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
     void refreshPicture(qreal ratio);
     // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again), which
@@ -122,10 +134,8 @@ private:
     void renderPicture(qreal ratio);
     // `row` drawn at `ratio` at the cell's zoom, over the cell's whole surface.
     QImage renderedPicture(const SegmentRow& row, qreal ratio) const;
-    // The picture shown from now on, whose `blankTop` lines at the top show only the background.
-    void setPicture(const QImage& picture, int blankTop);
-    // How many lines (in pixels, not device pixels) at the top of `picture` are all `backColor`.
-    static int blankTopLines(const QImage& picture, uint32_t backColor);
+    // The picture shown from now on.
+    void setPicture(const QImage& picture, const PictureFacts& facts);
     // The surface in the cell's own pixels: its size divided by the zoom.
     QSize ownSize() const;
 
@@ -144,9 +154,7 @@ private:
     bool m_DigitBold = true;
     qreal m_zoom = 1.0;
     qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
-    qreal m_pictureRatio = 0;  // m_picture's pixel ratio and size in pixels (none: no picture)
-    QSize m_pictureSize;
-    int m_blankTop = 0; // lines at the picture's top that show only m_row's background
+    PictureFacts m_facts;      // m_picture's
 
     // Everything m_row was made from: a redraw from the same inputs (a load that sets every
     // colour again) ends at once, without making the row again.
@@ -167,7 +175,7 @@ private:
     {
         SegmentRow row;
         QImage picture;
-        int blankTop = 0;
+        PictureFacts facts;
     };
     static QHash<DrawInputs, Drawn>& drawnPictures();
     DrawInputs m_drawn;

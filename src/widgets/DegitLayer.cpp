@@ -67,7 +67,7 @@ DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
     return CellPlace{cell->geometry(), !cell->isHidden()};
 }
 
-void DegitLayer::cellChanged(int slot)
+void DegitLayer::cellChanged(int slot, const QRect& changed)
 {
     const auto at = size_t(slot);
     if (at >= m_places.size() || !m_places[at].shown || !m_cells[at])
@@ -95,7 +95,7 @@ void DegitLayer::cellChanged(int slot)
     const QRect& rect = m_bands[size_t(band)];
     const int top = m_places[at].geometry.top() + same;
     const QRect& place = m_places[at].geometry;
-    m_changed[at] |= QRect(place.left(), top, place.width(), place.bottom() + 1 - top);
+    m_changed[at] |= QRect(place.left() + changed.left(), top, changed.width(), place.bottom() + 1 - top) & place;
     int& dirtyTop = m_bandDirtyTop[size_t(band)];
     QRect asked;
     if (dirtyTop > rect.bottom())

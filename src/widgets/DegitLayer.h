@@ -33,8 +33,9 @@ public:
     ~DegitLayer() override;
 
     // The picture of the cell in `slot` (the cell's place in the list the layer was made with)
-    // changed: its band is painted again from the first line that differs.
-    void cellChanged(int slot);
+    // changed within `changed` (in the cell's pixels): its band is painted again from the first
+    // line that differs.
+    void cellChanged(int slot, const QRect& changed);
     // The parent paints itself differently (another picture, view or size), or its children
     // under the layer moved: the layer takes the new background and places.
     void backgroundChanged();

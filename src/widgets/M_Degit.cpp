@@ -267,17 +267,25 @@ void M_Degit::DrawDegit(const DegitValue& value)
     // The text first: it is what mostly tells two rows apart.
     if (fits && (drawn->facts.key == m_facts.key || (drawn->row.text == m_row.text && drawn->row == m_row)))
         return; // the same picture again: nothing to repaint
+    // Only the text changing, only the places of the characters that differ change.
+    QRect changed = rect();
+    if (fits) {
+        const auto [from, to] = SegmentPainter::changedColumns(m_row, drawn->row, ratio * m_zoom);
+        const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
+        const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
+        changed = QRect(left, 0, right - left, height()) & rect();
+    }
     m_row = drawn->row;
     setPicture(drawn->picture, drawn->facts);
-    pictureChanged();
+    pictureChanged(changed);
 }
 
-void M_Degit::pictureChanged()
+void M_Degit::pictureChanged(const QRect& changed)
 {
     if (m_layer)
-        m_layer->cellChanged(m_layerSlot);
+        m_layer->cellChanged(m_layerSlot, changed);
     else
-        update();
+        update(changed);
 }
 
 void M_Degit::setPaintLayer(DegitLayer* layer, int slot)

@@ -128,8 +128,10 @@ protected:
 
 private:
     void DrawDegit(const DegitValue& value);
-    // The picture was drawn anew: it is shown (by the cell itself or by its paint layer).
-    void pictureChanged();
+    // The picture was drawn anew, different from the last within `changed` (in the cell's
+    // pixels; by default all of it): it is shown (by the cell itself or by its paint layer).
+    void pictureChanged(const QRect& changed);
+    void pictureChanged() { pictureChanged(rect()); }
     void resizeToDigits();
     void renderPicture(qreal ratio);
     // `row` drawn at `ratio` at the cell's zoom, over the cell's whole surface.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -98,6 +99,37 @@ int textWidth(const SegmentRow& row, const QString& text)
     if (!face)
         return 0;
     return int(text.size()) * (face->advance() + row.charExtra);
+}
+
+std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio)
+{
+    const int width = after.size.width();
+    SegmentRow same = before;
+    same.text = after.text;
+    const SegmentFace* face = same == after ? SegmentFace::find(after.faceName, after.pointSize, after.bold) : nullptr;
+    const int pitch = face ? face->advance() + after.charExtra : 0;
+    if (pitch <= 0)
+        return {0, width};
+    // A lit character is drawn over its position's unlit 8 within its own advance (a sprite of
+    // the advance rounded up to whole device pixels), the text ending at the right edge.
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int spread = int(std::ceil(face->advance() * ratio) / ratio) + (ratio == 1.0 ? 0 : 1);
+    const qsizetype nb = before.text.size();
+    const qsizetype na = after.text.size();
+    int from = width;
+    int to = 0;
+    for (qsizetype k = 0; k < std::max(nb, na); ++k) {
+        const uint8_t b = k < nb ? SegmentMask::forChar(before.text[nb - 1 - k]) : 0;
+        const uint8_t a = k < na ? SegmentMask::forChar(after.text[na - 1 - k]) : 0;
+        if (a == b)
+            continue;
+        const int x = width - int(k + 1) * pitch;
+        from = std::min(from, x - (ratio == 1.0 ? 0 : 1));
+        to = std::max(to, x + spread);
+    }
+    from = std::clamp(from, 0, width);
+    to = std::clamp(to, from, width);
+    return {from, to};
 }
 
 QImage render(const SegmentRow& row, qreal devicePixelRatio)

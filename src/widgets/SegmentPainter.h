@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 
 // Everything one picture of a fare cell depends on.
 struct SegmentRow
@@ -39,5 +40,10 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio = 1.0);
 
 // The width of `text` in the face: one advance plus the extra spacing per character.
 int textWidth(const SegmentRow& row, const QString& text);
+
+// The columns (x from, x to, in the row's pixels) where the pictures of `before` and `after` at
+// `devicePixelRatio` may differ: the places of the lit characters that differ when only the
+// text changed, the whole width otherwise; none (from == to) for the same lit segments.
+std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio);
 
 } // namespace SegmentPainter

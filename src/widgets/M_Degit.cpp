@@ -261,16 +261,23 @@ void M_Degit::DrawDegit(const DegitValue& value)
         if (kept.size() >= 1024)
             kept.clear();
         const PictureFacts facts = PictureFacts::of(picture, row.backColor);
-        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), facts});
+        const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
+        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), facts, pitch});
     }
+    // Drawn from the same settings, only the value (and so the text) changed.
+    const bool valueOnly = d.zeroMode == inputs.zeroMode && d.fillZero == inputs.fillZero && d.shift == inputs.shift &&
+                           d.keta == inputs.keta && d.size == inputs.size && d.style == inputs.style &&
+                           d.back == inputs.back && d.base == inputs.base && d.digit == inputs.digit &&
+                           d.surface == inputs.surface && d.ratio == inputs.ratio && d.zoom == inputs.zoom;
     m_drawn = std::move(inputs);
     // The text first: it is what mostly tells two rows apart.
     if (fits && (drawn->facts.key == m_facts.key || (drawn->row.text == m_row.text && drawn->row == m_row)))
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
-    if (fits) {
-        const auto [from, to] = SegmentPainter::changedColumns(m_row, drawn->row, ratio * m_zoom);
+    if (fits && valueOnly) {
+        const auto [from, to] = SegmentPainter::changedColumns(m_row.text, drawn->row.text, drawn->row.size.width(),
+                                                               drawn->pitch, ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
         const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
         changed = QRect(left, 0, right - left, height()) & rect();

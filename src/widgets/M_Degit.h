@@ -178,6 +178,7 @@ private:
         SegmentRow row;
         QImage picture;
         PictureFacts facts;
+        SegmentPainter::Pitch pitch;
     };
     static QHash<DrawInputs, Drawn>& drawnPictures();
     DrawInputs m_drawn;

@@ -65,8 +65,8 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
     // What tells the board's pictures apart: the text, the colours and the size. The face and its
     // settings are mostly the same for every cell; equal hashes are told apart by the comparison.
     const SegmentRow& r = key.row;
-    return qHashMulti(seed, r.text, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor,
-                      r.keta, key.ratio);
+    return qHashMulti(seed, r.text, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor, r.keta,
+                      key.ratio);
 }
 
 } // namespace
@@ -101,30 +101,44 @@ int textWidth(const SegmentRow& row, const QString& text)
     return int(text.size()) * (face->advance() + row.charExtra);
 }
 
+Pitch pitchOf(const SegmentRow& row)
+{
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+    if (!face)
+        return {};
+    return {face->advance() + row.charExtra, face->advance()};
+}
+
 std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio)
 {
-    const int width = after.size.width();
     SegmentRow same = before;
     same.text = after.text;
-    const SegmentFace* face = same == after ? SegmentFace::find(after.faceName, after.pointSize, after.bold) : nullptr;
-    const int pitch = face ? face->advance() + after.charExtra : 0;
-    if (pitch <= 0)
+    if (!(same == after))
+        return {0, after.size.width()};
+    return changedColumns(before.text, after.text, after.size.width(), pitchOf(after), devicePixelRatio);
+}
+
+std::pair<int, int> changedColumns(const QString& before, const QString& after, int width, Pitch pitch,
+                                   qreal devicePixelRatio)
+{
+    if (pitch.pitch <= 0)
         return {0, width};
     // A lit character is drawn over its position's unlit 8 within its own advance (a sprite of
     // the advance rounded up to whole device pixels), the text ending at the right edge.
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-    const int spread = int(std::ceil(face->advance() * ratio) / ratio) + (ratio == 1.0 ? 0 : 1);
-    const qsizetype nb = before.text.size();
-    const qsizetype na = after.text.size();
+    const int margin = ratio == 1.0 ? 0 : 1;
+    const int spread = int(std::ceil(pitch.advance * ratio) / ratio) + margin;
+    const qsizetype nb = before.size();
+    const qsizetype na = after.size();
     int from = width;
     int to = 0;
     for (qsizetype k = 0; k < std::max(nb, na); ++k) {
-        const uint8_t b = k < nb ? SegmentMask::forChar(before.text[nb - 1 - k]) : 0;
-        const uint8_t a = k < na ? SegmentMask::forChar(after.text[na - 1 - k]) : 0;
+        const uint8_t b = k < nb ? SegmentMask::forChar(before[nb - 1 - k]) : 0;
+        const uint8_t a = k < na ? SegmentMask::forChar(after[na - 1 - k]) : 0;
         if (a == b)
             continue;
-        const int x = width - int(k + 1) * pitch;
-        from = std::min(from, x - (ratio == 1.0 ? 0 : 1));
+        const int x = width - int(k + 1) * pitch.pitch;
+        from = std::min(from, x - margin);
         to = std::max(to, x + spread);
     }
     from = std::clamp(from, 0, width);

@@ -46,4 +46,15 @@ int textWidth(const SegmentRow& row, const QString& text);
 // text changed, the whole width otherwise; none (from == to) for the same lit segments.
 std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio);
 
+// A row's character pitch (advance plus extra spacing) and advance; 0 where it draws no characters.
+struct Pitch
+{
+    int pitch = 0;
+    int advance = 0;
+};
+Pitch pitchOf(const SegmentRow& row);
+// The same for two texts in one row `width` pixels wide with the pitch `pitch`.
+std::pair<int, int> changedColumns(const QString& before, const QString& after, int width, Pitch pitch,
+                                   qreal devicePixelRatio);
+
 } // namespace SegmentPainter

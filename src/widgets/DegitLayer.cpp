@@ -48,7 +48,7 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
         connect(cell, &QObject::destroyed, this, [this, slot] {
             m_slots.remove(m_cells[size_t(slot)]);
             m_cells[size_t(slot)] = nullptr;
-            m_shown[size_t(slot)] = Shown{};
+            m_shown[size_t(slot)] = nullptr;
         });
     }
     rebuild();
@@ -75,15 +75,15 @@ void DegitLayer::cellChanged(int slot, const QRect& changed)
     M_Degit* cell = m_cells[at];
     // The lines at the top that show only the same background in both pictures are the same
     // (before the first paint the whole board is painted anyway).
-    Shown& shown = m_shown[at];
+    static const M_Degit::PictureFacts none;
+    const M_Degit::PictureFacts& shown = m_shown[at] ? m_shown[at]->facts : none;
     const M_Degit::PictureFacts& picture = cell->pictureFacts();
     int same = 0;
     if (!m_board.isNull()) {
-        if (picture.key == shown.facts.key)
+        if (picture.key == shown.key)
             same = cell->height();
-        else if (picture.pixels == shown.facts.pixels && picture.back == shown.facts.back &&
-                 picture.ratio == shown.facts.ratio)
-            same = std::min(shown.facts.blankTop, picture.blankTop);
+        else if (picture.pixels == shown.pixels && picture.back == shown.back && picture.ratio == shown.ratio)
+            same = std::min(shown.blankTop, picture.blankTop);
     }
     take(at);
     const int band = m_places[at].band;
@@ -236,7 +236,7 @@ QRect DegitLayer::onBoard(const QRect& place) const
 void DegitLayer::take(size_t slot)
 {
     const M_Degit* cell = m_cells[slot];
-    m_shown[slot] = Shown{cell->picture(), cell->pictureFacts()};
+    m_shown[slot] = cell->drawing();
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -339,7 +339,7 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
         transform.dy() != std::trunc(transform.dy()))
         return false;
     for (size_t i = 0; i < m_shown.size(); ++i)
-        if (m_cells[i] && m_places[i].shown && !m_shown[i].facts.plain)
+        if (m_cells[i] && m_places[i].shown && (!m_shown[i] || !m_shown[i]->facts.plain))
             return false;
     const QPoint offset(int(transform.dx()), int(transform.dy()));
     QRegion allowed = engine->systemClip();
@@ -364,7 +364,9 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
         const bool changesOnly = onlyChanges && sideBySide;
         m_parts.clear();
         for (size_t slot : cells) {
-            const M_Degit::PictureFacts& picture = m_shown[slot].facts;
+            if (!m_shown[slot])
+                continue;
+            const M_Degit::PictureFacts& picture = m_shown[slot]->facts;
             const QRect& cell = m_places[slot].geometry;
             // The picture lies at the cell's top-left corner and is cut to the cell (and to what
             // changed in it, when only that is copied).
@@ -450,7 +452,8 @@ void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
         if (part.isEmpty())
             continue;
         p.setClipRegion(part);
-        p.drawImage(cell.topLeft(), m_shown[slot].picture);
+        if (m_shown[slot])
+            p.drawImage(cell.topLeft(), m_shown[slot]->picture);
     }
     p.setClipping(false);
 }

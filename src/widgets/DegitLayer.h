@@ -85,12 +85,7 @@ private:
     std::vector<QRect> m_bands;                   // cells of one top and height side by side
     std::vector<std::vector<size_t>> m_bandCells; // each band's cells
     std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
-    struct Shown                                  // a cell's picture as the layer last took it
-    {
-        QImage picture;
-        M_Degit::PictureFacts facts;
-    };
-    std::vector<Shown> m_shown;
+    std::vector<std::shared_ptr<const M_Degit::Drawing>> m_shown; // each cell's as the layer last took it
     std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
     QRegion m_asked;              // what the layer asked to be painted since then
     bool m_fullPaint = true;      // the next paint of the window paints everything it is asked to

@@ -43,8 +43,9 @@ M_Degit::M_Degit(const InstanceProperties& stored, QWidget* parent) : M_Degit(pa
     if (stored.BackColor) {
         // The surface takes its background colour; the picture stays empty until a redraw.
         m_BackColor = *stored.BackColor;
-        m_row.backColor = m_BackColor;
-        renderPicture(m_picture.devicePixelRatio());
+        SegmentRow row = m_drawing->row;
+        row.backColor = m_BackColor;
+        showRow(row, m_drawing->picture.devicePixelRatio());
         m_drawn = {};
     }
 }
@@ -220,9 +221,15 @@ size_t qHash(const M_Degit::DrawInputs& in, size_t seed)
     return size_t(h);
 }
 
-QHash<M_Degit::DrawInputs, M_Degit::Drawn>& M_Degit::drawnPictures()
+const std::shared_ptr<const M_Degit::Drawing>& M_Degit::nothingDrawn()
 {
-    static QHash<DrawInputs, Drawn> drawn;
+    static const std::shared_ptr<const Drawing> nothing = std::make_shared<const Drawing>();
+    return nothing;
+}
+
+QHash<M_Degit::DrawInputs, std::shared_ptr<const M_Degit::Drawing>>& M_Degit::drawnPictures()
+{
+    static QHash<DrawInputs, std::shared_ptr<const Drawing>> drawn;
     return drawn;
 }
 
@@ -231,7 +238,8 @@ void M_Degit::DrawDegit(const DegitValue& value)
     // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
     // has every cell drawn again when it changes), which costs no walk to the screen.
     const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
-    const bool fits = m_facts.ratio == ratio && m_facts.size == size() && m_pictureZoom == m_zoom;
+    const PictureFacts& facts = m_drawing->facts;
+    const bool fits = facts.ratio == ratio && facts.size == size() && m_pictureZoom == m_zoom;
     const DrawInputs& d = m_drawn;
     if (fits && d.value == value && d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
         d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle && d.back == m_BackColor &&
@@ -242,7 +250,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
                       m_BackColor, m_BaseForeColor, m_DegitForeColor, size(),  ratio,  m_zoom};
     // The same inputs give the same row and picture in every cell: a board shows a few dozen
     // distinct fares, so a redisplay mostly finds what it shows already made.
-    QHash<DrawInputs, Drawn>& kept = drawnPictures();
+    QHash<DrawInputs, std::shared_ptr<const Drawing>>& kept = drawnPictures();
     auto drawn = kept.constFind(inputs);
     if (drawn == kept.constEnd()) {
         SegmentRow row;
@@ -260,9 +268,10 @@ void M_Degit::DrawDegit(const DegitValue& value)
         // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
         if (kept.size() >= 1024)
             kept.clear();
-        const PictureFacts facts = PictureFacts::of(picture, row.backColor);
+        const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor);
         const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
-        drawn = kept.insert(inputs, Drawn{std::move(row), std::move(picture), facts, pitch});
+        drawn = kept.insert(
+            inputs, std::make_shared<const Drawing>(Drawing{std::move(row), std::move(picture), pictureFacts, pitch}));
     }
     // Drawn from the same settings, only the value (and so the text) changed.
     const bool valueOnly = d.zeroMode == inputs.zeroMode && d.fillZero == inputs.fillZero && d.shift == inputs.shift &&
@@ -271,19 +280,21 @@ void M_Degit::DrawDegit(const DegitValue& value)
                            d.surface == inputs.surface && d.ratio == inputs.ratio && d.zoom == inputs.zoom;
     m_drawn = std::move(inputs);
     // The text first: it is what mostly tells two rows apart.
-    if (fits && (drawn->facts.key == m_facts.key || (drawn->row.text == m_row.text && drawn->row == m_row)))
+    const Drawing& now = **drawn;
+    const SegmentRow& shown = m_drawing->row;
+    if (fits && (now.facts.key == facts.key || (now.row.text == shown.text && now.row == shown)))
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
     if (fits && valueOnly) {
-        const auto [from, to] = SegmentPainter::changedColumns(m_row.text, drawn->row.text, drawn->row.size.width(),
-                                                               drawn->pitch, ratio * m_zoom);
+        const auto [from, to] =
+            SegmentPainter::changedColumns(shown.text, now.row.text, now.row.size.width(), now.pitch, ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
         const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
         changed = QRect(left, 0, right - left, height()) & rect();
     }
-    m_row = drawn->row;
-    setPicture(drawn->picture, drawn->facts);
+    m_drawing = *drawn;
+    m_pictureZoom = m_zoom;
     pictureChanged(changed);
 }
 
@@ -307,14 +318,21 @@ void M_Degit::setPaintLayer(DegitLayer* layer, int slot)
 
 void M_Degit::refreshPicture(qreal ratio)
 {
-    if (m_picture.devicePixelRatio() != ratio)
+    if (m_drawing->picture.devicePixelRatio() != ratio)
         renderPicture(ratio);
 }
 
 void M_Degit::renderPicture(qreal ratio)
 {
-    const QImage picture = renderedPicture(m_row, ratio);
-    setPicture(picture, PictureFacts::of(picture, m_row.backColor));
+    showRow(m_drawing->row, ratio);
+}
+
+void M_Degit::showRow(const SegmentRow& row, qreal ratio)
+{
+    QImage picture = renderedPicture(row, ratio);
+    const PictureFacts facts = PictureFacts::of(picture, row.backColor);
+    m_drawing = std::make_shared<const Drawing>(Drawing{row, std::move(picture), facts, SegmentPainter::pitchOf(row)});
+    m_pictureZoom = m_zoom;
 }
 
 M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor)
@@ -343,13 +361,6 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
     return facts;
 }
 
-void M_Degit::setPicture(const QImage& picture, const PictureFacts& facts)
-{
-    m_picture = picture;
-    m_facts = facts;
-    m_pictureZoom = m_zoom;
-}
-
 QImage M_Degit::renderedPicture(const SegmentRow& row, qreal ratio) const
 {
     // Zoomed, the cell's own pixels are drawn at the zoom times the screen's ratio, and the
@@ -375,8 +386,8 @@ QImage M_Degit::renderedPicture(const SegmentRow& row, qreal ratio) const
 void M_Degit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_picture.deviceIndependentSize().toSize() != size()) {
-        renderPicture(m_picture.devicePixelRatio());
+    if (m_drawing->picture.deviceIndependentSize().toSize() != size()) {
+        renderPicture(m_drawing->picture.devicePixelRatio());
         pictureChanged();
     }
 }
@@ -386,7 +397,7 @@ void M_Degit::paintEvent(QPaintEvent*)
     // A move to a screen of another pixel ratio draws the same picture again at that ratio.
     refreshPicture(devicePixelRatioF());
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_picture);
+    p.drawImage(QPoint(0, 0), m_drawing->picture);
 }
 
 void M_Degit::mousePressEvent(QMouseEvent* event)

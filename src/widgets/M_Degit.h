@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class DegitLayer;
@@ -107,9 +108,19 @@ public:
         uint32_t back = 0;  // that background, 0x00BBGGRR
         static PictureFacts of(const QImage& picture, uint32_t backColor);
     };
+    // A picture of a cell and what it was drawn from, shared by every cell that shows it (a
+    // step redraws the whole board with a few dozen distinct fares).
+    struct Drawing
+    {
+        SegmentRow row;              // what the picture shows
+        QImage picture;              // row rendered, possibly widened by a later resize
+        PictureFacts facts;          // picture's
+        SegmentPainter::Pitch pitch; // row's
+    };
     // The cell's picture as last drawn (what painting copies to the screen), and its facts.
-    const QImage& picture() const { return m_picture; }
-    const PictureFacts& pictureFacts() const { return m_facts; }
+    const QImage& picture() const { return m_drawing->picture; }
+    const PictureFacts& pictureFacts() const { return m_drawing->facts; }
+    const std::shared_ptr<const Drawing>& drawing() const { return m_drawing; }
     // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
     void refreshPicture(qreal ratio);
     // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again), which
@@ -136,8 +147,8 @@ private:
     void renderPicture(qreal ratio);
     // `row` drawn at `ratio` at the cell's zoom, over the cell's whole surface.
     QImage renderedPicture(const SegmentRow& row, qreal ratio) const;
-    // The picture shown from now on.
-    void setPicture(const QImage& picture, const PictureFacts& facts);
+    // `row` drawn at `ratio` shown from now on.
+    void showRow(const SegmentRow& row, qreal ratio);
     // The surface in the cell's own pixels: its size divided by the zoom.
     QSize ownSize() const;
 
@@ -155,10 +166,9 @@ private:
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
     qreal m_zoom = 1.0;
-    qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
-    PictureFacts m_facts;      // m_picture's
+    qreal m_pictureZoom = 1.0; // the zoom the picture was drawn at
 
-    // Everything m_row was made from: a redraw from the same inputs (a load that sets every
+    // Everything the drawing was made from: a redraw from the same inputs (a load that sets every
     // colour again) ends at once, without making the row again.
     struct DrawInputs
     {
@@ -171,20 +181,12 @@ private:
         bool operator==(const DrawInputs&) const = default;
     };
     friend size_t qHash(const DrawInputs& inputs, size_t seed);
-    // What a redraw from some inputs gave: the row and the picture, kept for every cell (a step
-    // redraws the whole board with a few dozen distinct fares).
-    struct Drawn
-    {
-        SegmentRow row;
-        QImage picture;
-        PictureFacts facts;
-        SegmentPainter::Pitch pitch;
-    };
-    static QHash<DrawInputs, Drawn>& drawnPictures();
+    // What a redraw from some inputs gave, kept for every cell.
+    static QHash<DrawInputs, std::shared_ptr<const Drawing>>& drawnPictures();
     DrawInputs m_drawn;
     QPointer<DegitLayer> m_layer;
     int m_layerSlot = -1;
 
-    SegmentRow m_row; // what the picture shows
-    QImage m_picture; // m_row rendered, possibly widened by a later resize
+    static const std::shared_ptr<const Drawing>& nothingDrawn();
+    std::shared_ptr<const Drawing> m_drawing = nothingDrawn(); // what the cell shows, never null
 };

@@ -282,7 +282,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
     // The text first: it is what mostly tells two rows apart.
     const Drawing& now = **drawn;
     const SegmentRow& shown = m_drawing->row;
-    if (fits && (now.facts.key == facts.key || (now.row.text == shown.text && now.row == shown)))
+    if (fits && now.facts.key == facts.key)
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();

@@ -133,9 +133,9 @@ std::pair<int, int> changedColumns(const QString& before, const QString& after, 
     int from = width;
     int to = 0;
     for (qsizetype k = 0; k < std::max(nb, na); ++k) {
-        const uint8_t b = k < nb ? SegmentMask::forChar(before[nb - 1 - k]) : 0;
-        const uint8_t a = k < na ? SegmentMask::forChar(after[na - 1 - k]) : 0;
-        if (a == b)
+        const QChar b = k < nb ? before[nb - 1 - k] : QChar();
+        const QChar a = k < na ? after[na - 1 - k] : QChar();
+        if (a == b || SegmentMask::forChar(a) == SegmentMask::forChar(b))
             continue;
         const int x = width - int(k + 1) * pitch.pitch;
         from = std::min(from, x - margin);

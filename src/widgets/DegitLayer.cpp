@@ -204,6 +204,7 @@ void DegitLayer::rebuild()
 void DegitLayer::remakeBoard()
 {
     m_backgroundDirty = false;
+    m_fullPaint = true;
     const qreal ratio = devicePixelRatioF();
     if (!boardFits()) {
         m_board = QImage(size() * ratio, QImage::Format_RGB32);

@@ -279,16 +279,14 @@ void M_Degit::DrawDegit(const DegitValue& value)
                            d.back == inputs.back && d.base == inputs.base && d.digit == inputs.digit &&
                            d.surface == inputs.surface && d.ratio == inputs.ratio && d.zoom == inputs.zoom;
     m_drawn = std::move(inputs);
-    // The text first: it is what mostly tells two rows apart.
     const Drawing& now = **drawn;
-    const SegmentRow& shown = m_drawing->row;
     if (fits && now.facts.key == facts.key)
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
     if (fits && valueOnly) {
-        const auto [from, to] =
-            SegmentPainter::changedColumns(shown.text, now.row.text, now.row.size.width(), now.pitch, ratio * m_zoom);
+        const auto [from, to] = SegmentPainter::changedColumns(m_drawing->row.text, now.row.text, now.row.size.width(),
+                                                               now.pitch, ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
         const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
         changed = QRect(left, 0, right - left, height()) & rect();

@@ -270,8 +270,9 @@ void M_Degit::DrawDegit(const DegitValue& value)
             kept.clear();
         const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor);
         const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
-        drawn = kept.insert(
-            inputs, std::make_shared<const Drawing>(Drawing{std::move(row), std::move(picture), pictureFacts, pitch}));
+        const SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
+        drawn = kept.insert(inputs, std::make_shared<const Drawing>(
+                                        Drawing{std::move(row), std::move(picture), pictureFacts, pitch, lit}));
     }
     // Drawn from the same settings, only the value (and so the text) changed.
     const bool valueOnly = d.zeroMode == inputs.zeroMode && d.fillZero == inputs.fillZero && d.shift == inputs.shift &&
@@ -285,8 +286,8 @@ void M_Degit::DrawDegit(const DegitValue& value)
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
     if (fits && valueOnly) {
-        const auto [from, to] = SegmentPainter::changedColumns(m_drawing->row.text, now.row.text, now.row.size.width(),
-                                                               now.pitch, ratio * m_zoom);
+        const auto [from, to] =
+            SegmentPainter::changedColumns(m_drawing->lit, now.lit, now.row.size.width(), now.pitch, ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
         const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
         changed = QRect(left, 0, right - left, height()) & rect();
@@ -329,7 +330,8 @@ void M_Degit::showRow(const SegmentRow& row, qreal ratio)
 {
     QImage picture = renderedPicture(row, ratio);
     const PictureFacts facts = PictureFacts::of(picture, row.backColor);
-    m_drawing = std::make_shared<const Drawing>(Drawing{row, std::move(picture), facts, SegmentPainter::pitchOf(row)});
+    m_drawing = std::make_shared<const Drawing>(
+        Drawing{row, std::move(picture), facts, SegmentPainter::pitchOf(row), SegmentPainter::litSegments(row.text)});
     m_pictureZoom = m_zoom;
 }
 

@@ -112,10 +112,11 @@ public:
     // step redraws the whole board with a few dozen distinct fares).
     struct Drawing
     {
-        SegmentRow row;              // what the picture shows
-        QImage picture;              // row rendered, possibly widened by a later resize
-        PictureFacts facts;          // picture's
-        SegmentPainter::Pitch pitch; // row's
+        SegmentRow row;                  // what the picture shows
+        QImage picture;                  // row rendered, possibly widened by a later resize
+        PictureFacts facts;              // picture's
+        SegmentPainter::Pitch pitch;     // row's
+        SegmentPainter::LitSegments lit; // row's text's
     };
     // The cell's picture as last drawn (what painting copies to the screen), and its facts.
     const QImage& picture() const { return m_drawing->picture; }

@@ -115,27 +115,34 @@ std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& a
     same.text = after.text;
     if (!(same == after))
         return {0, after.size.width()};
-    return changedColumns(before.text, after.text, after.size.width(), pitchOf(after), devicePixelRatio);
+    return changedColumns(litSegments(before.text), litSegments(after.text), after.size.width(), pitchOf(after),
+                          devicePixelRatio);
 }
 
-std::pair<int, int> changedColumns(const QString& before, const QString& after, int width, Pitch pitch,
+LitSegments litSegments(const QString& text)
+{
+    LitSegments lit;
+    const qsizetype n = text.size();
+    lit.all = n <= qsizetype(lit.masks.size());
+    for (qsizetype k = 0; k < std::min<qsizetype>(n, qsizetype(lit.masks.size())); ++k)
+        lit.masks[size_t(k)] = SegmentMask::forChar(text[n - 1 - k]);
+    return lit;
+}
+
+std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments& after, int width, Pitch pitch,
                                    qreal devicePixelRatio)
 {
-    if (pitch.pitch <= 0)
+    if (pitch.pitch <= 0 || !before.all || !after.all)
         return {0, width};
     // A lit character is drawn over its position's unlit 8 within its own advance (a sprite of
     // the advance rounded up to whole device pixels), the text ending at the right edge.
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int margin = ratio == 1.0 ? 0 : 1;
     const int spread = int(std::ceil(pitch.advance * ratio) / ratio) + margin;
-    const qsizetype nb = before.size();
-    const qsizetype na = after.size();
     int from = width;
     int to = 0;
-    for (qsizetype k = 0; k < std::max(nb, na); ++k) {
-        const QChar b = k < nb ? before[nb - 1 - k] : QChar();
-        const QChar a = k < na ? after[na - 1 - k] : QChar();
-        if (a == b || SegmentMask::forChar(a) == SegmentMask::forChar(b))
+    for (size_t k = 0; k < after.masks.size(); ++k) {
+        if (before.masks[k] == after.masks[k])
             continue;
         const int x = width - int(k + 1) * pitch.pitch;
         from = std::min(from, x - margin);

@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -53,8 +54,16 @@ struct Pitch
     int advance = 0;
 };
 Pitch pitchOf(const SegmentRow& row);
+// The lit segments of a text's characters from the right (the first is the last character's),
+// for texts of up to 16 characters; `all` is false for a longer text.
+struct LitSegments
+{
+    std::array<uint8_t, 16> masks{};
+    bool all = true;
+};
+LitSegments litSegments(const QString& text);
 // The same for two texts in one row `width` pixels wide with the pitch `pitch`.
-std::pair<int, int> changedColumns(const QString& before, const QString& after, int width, Pitch pitch,
+std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments& after, int width, Pitch pitch,
                                    qreal devicePixelRatio);
 
 } // namespace SegmentPainter

@@ -54,9 +54,13 @@ int32_t routeNumber(const QString& routeText)
 }
 
 void draw(QImage& picture, const Options& options, const Stop& stop, int16_t company, const QDateTime& now,
-          ResourceLibrary& library)
+          ResourceLibrary& library, qint64* whiteKey)
 {
-    picture.fill(Qt::white);
+    if (!whiteKey || picture.cacheKey() != *whiteKey) {
+        picture.fill(Qt::white);
+        if (whiteKey)
+            *whiteKey = picture.cacheKey();
+    }
     if (!options.on)
         return;
     const QString date = dateText(options.dateChoice, now.date(), stop.keptDate, options.fixedDate);

@@ -425,7 +425,7 @@ void frmCtl::previewStep(const TicketPreviewStep::Stop& stop)
 {
     const TicketPreviewStep::Options options = m_modules.ticketPreviewOptions(m_panel);
     TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()),
-                            Clock::current().now(), ResourceLibrary::instance());
+                            Clock::current().now(), ResourceLibrary::instance(), &m_previewWhite);
     picSeirikenPrev->update();
 }
 

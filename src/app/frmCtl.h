@@ -189,6 +189,8 @@ private:
     std::unique_ptr<ConsoleBoard> m_board;
     std::unique_ptr<ConsoleCore> m_core;
     int m_entryMode = 0;
+    // The ticket preview's cache key when a step last cleared it to white.
+    qint64 m_previewWhite = 0;
     // The list whose chosen digit a mouse press has just changed, whose click is already played.
     QListWidget* m_listChangedByPress = nullptr;
     std::unique_ptr<SpeechGroup> m_speechGroup;

@@ -122,7 +122,13 @@ void ConsoleCore::DispData(int n)
 {
     if (!m_state.routeSet || n < 1 || n > m_state.DataCount)
         return;
-    const ConsoleOptions options = m_host.options();
+    DispData(n, m_host.options());
+}
+
+void ConsoleCore::DispData(int n, const ConsoleOptions& options)
+{
+    if (!m_state.routeSet || n < 1 || n > m_state.DataCount)
+        return;
     const FareDisplay::StopView stop = m_host.stop(n);
     const QList<FareDisplay::CellWrite> writes =
         FareDisplay::writes(stop, n, m_state.StartSection, m_host.lateNight(), m_state.RouteText, options);
@@ -148,7 +154,11 @@ void ConsoleCore::step(int index)
     const std::optional<QString> sound = StepRules::sound(options, m_host.stop(m_state.CurIndex + 1).fares);
     if (sound)
         m_host.SndPlay(*sound, SlotStep, options.stepSoundWait ? -1 : 0, 0);
-    DispData(m_state.CurIndex + 1);
+    // While a sound is waited for, the options may change: they are read again then.
+    if (sound && options.stepSoundWait)
+        DispData(m_state.CurIndex + 1);
+    else
+        DispData(m_state.CurIndex + 1, options);
 }
 
 void ConsoleCore::displayClear(bool checked)

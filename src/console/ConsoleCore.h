@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ConsoleHost;
+struct ConsoleOptions;
 
 // The console's main job over a host: route entry, the route set, stepping stop by stop, the
 // stop display and the display clear. The console's handlers call these; the host carries them
@@ -39,6 +40,8 @@ public:
     // Shows row n of the fare table. Rows outside those loaded by the last good route set are
     // never shown.
     void DispData(int n);
+    // The same with the options already read (a step reads them once).
+    void DispData(int n, const ConsoleOptions& options);
 
     // "データ戻し" (0) and "データ送り" (1).
     void step(int index);

@@ -2,6 +2,8 @@
 
 #include "widgets/M_Degit.h"
 
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -9,6 +11,21 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+namespace {
+
+// A few pixels (the gap between two cells) are copied in place, more by memcpy.
+inline void copyPixels(uchar* to, const uchar* from, int pixels)
+{
+    if (pixels <= 4) {
+        for (int i = 0; i < pixels; ++i)
+            std::memcpy(to + i * 4, from + i * 4, 4);
+        return;
+    }
+    std::memcpy(to, from, size_t(pixels) * 4);
+}
+
+} // namespace
 
 DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
@@ -20,15 +37,18 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
     parent->installEventFilter(this);
+    m_shown.resize(m_cells.size());
+    m_changed.resize(m_cells.size());
     for (M_Degit* cell : m_cells) {
         const int slot = int(m_slots.size());
         m_slots.insert(cell, slot);
         cell->installEventFilter(this);
-        cell->setPaintLayer(this);
+        cell->setPaintLayer(this, slot);
         // A cell deleted before the layer (the parent deletes its children in turn) is left out.
         connect(cell, &QObject::destroyed, this, [this, slot] {
             m_slots.remove(m_cells[size_t(slot)]);
             m_cells[size_t(slot)] = nullptr;
+            m_shown[size_t(slot)] = nullptr;
         });
     }
     rebuild();
@@ -47,12 +67,25 @@ DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
     return CellPlace{cell->geometry(), !cell->isHidden()};
 }
 
-void DegitLayer::cellChanged(M_Degit* cell)
+void DegitLayer::cellChanged(int slot, const QRect& changed)
 {
-    const auto at = size_t(m_slots.value(cell, -1));
-    if (at >= m_places.size() || !m_places[at].shown)
+    const auto at = size_t(slot);
+    if (at >= m_places.size() || !m_places[at].shown || !m_cells[at])
         return;
-    const int same = copyCell(cell);
+    M_Degit* cell = m_cells[at];
+    // The lines at the top that show only the same background in both pictures are the same
+    // (before the first paint the whole board is painted anyway).
+    static const M_Degit::PictureFacts none;
+    const M_Degit::PictureFacts& shown = m_shown[at] ? m_shown[at]->facts : none;
+    const M_Degit::PictureFacts& picture = cell->pictureFacts();
+    int same = 0;
+    if (!m_board.isNull()) {
+        if (picture.key == shown.key)
+            same = cell->height();
+        else if (picture.pixels == shown.pixels && picture.back == shown.back && picture.ratio == shown.ratio)
+            same = std::min(shown.blankTop, picture.blankTop);
+    }
+    take(at);
     const int band = m_places[at].band;
     if (band < 0 || same >= cell->height())
         return;
@@ -61,18 +94,33 @@ void DegitLayer::cellChanged(M_Degit* cell)
     // labels reach in and the band is cut into many pieces.
     const QRect& rect = m_bands[size_t(band)];
     const int top = m_places[at].geometry.top() + same;
+    const QRect& place = m_places[at].geometry;
+    m_changed[at] |= QRect(place.left() + changed.left(), top, changed.width(), place.bottom() + 1 - top) & place;
     int& dirtyTop = m_bandDirtyTop[size_t(band)];
+    QRect asked;
     if (dirtyTop > rect.bottom())
-        update(QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top));
+        asked = QRect(rect.left(), top, rect.width(), rect.bottom() + 1 - top);
     else if (top < dirtyTop)
-        update(QRect(rect.left(), top, rect.width(), dirtyTop - top));
+        asked = QRect(rect.left(), top, rect.width(), dirtyTop - top);
+    if (!asked.isEmpty()) {
+        m_asked += asked;
+        update(asked);
+    }
     dirtyTop = std::min(dirtyTop, top);
+}
+
+void DegitLayer::showEvent(QShowEvent* event)
+{
+    // Shown again, the window's memory may hold anything where the layer lies.
+    m_fullPaint = true;
+    QWidget::showEvent(event);
 }
 
 void DegitLayer::backgroundChanged()
 {
     // Taken at the next paint: a settings load may change the board's picture more than once.
     m_backgroundDirty = true;
+    m_fullPaint = true;
     update();
 }
 
@@ -82,7 +130,8 @@ void DegitLayer::scheduleRebuild()
         return;
     m_rebuildPending = true;
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (m_rebuildPending)
                 rebuild();
         },
@@ -111,6 +160,11 @@ void DegitLayer::rebuild()
         m_places.push_back(place);
     }
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
+    m_fullPaint = true;
+    m_bandCells.assign(m_bands.size(), {});
+    for (size_t i = 0; i < m_places.size(); ++i)
+        if (m_places[i].band >= 0)
+            m_bandCells[size_t(m_places[i].band)].push_back(i);
 
     // Where a sibling under the layer reaches into a band, the window system paints it as it
     // would without the layer: the layer only covers the cells there.
@@ -150,6 +204,7 @@ void DegitLayer::rebuild()
 void DegitLayer::remakeBoard()
 {
     m_backgroundDirty = false;
+    m_fullPaint = true;
     const qreal ratio = devicePixelRatioF();
     if (!boardFits()) {
         m_board = QImage(size() * ratio, QImage::Format_RGB32);
@@ -160,9 +215,9 @@ void DegitLayer::remakeBoard()
     for (const QRect& band : m_bands)
         parentWidget()->render(&m_board, band.topLeft(), QRegion(band), QWidget::DrawWindowBackground);
     for (size_t i = 0; i < m_cells.size(); ++i)
-        if (m_places[i].shown && m_cells[i]) {
+        if (m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
-            copyCell(m_cells[i]);
+            take(i);
         }
 }
 
@@ -179,38 +234,10 @@ QRect DegitLayer::onBoard(const QRect& place) const
                  place.size() * ratio);
 }
 
-int DegitLayer::copyCell(M_Degit* cell)
+void DegitLayer::take(size_t slot)
 {
-    if (m_board.isNull())
-        return 0; // made with every cell at the next paint
-    const QImage& picture = cell->picture();
-    const qreal ratio = m_board.devicePixelRatio();
-    const QRect place = cell->geometry();
-    const QPoint at = onBoard(place).topLeft();
-    const QRect target = QRect(at, picture.size()).intersected(m_board.rect());
-    if (picture.devicePixelRatio() == ratio && picture.format() == m_board.format() &&
-        picture.deviceIndependentSize().toSize() == place.size()) {
-        // The usual case: the same pixels, row by row, straight into the board's picture; the
-        // lines at the top that are already there are only compared.
-        if (target.isEmpty())
-            return place.height();
-        const qsizetype toStride = m_board.bytesPerLine();
-        const qsizetype fromStride = picture.bytesPerLine();
-        uchar* to = m_board.bits() + target.y() * toStride + target.x() * 4;
-        const uchar* from = picture.constBits() + (target.y() - at.y()) * fromStride + (target.x() - at.x()) * 4;
-        const size_t bytes = size_t(target.width()) * 4;
-        int y = 0;
-        for (; y < target.height() && std::memcmp(to, from, bytes) == 0; ++y, to += toStride, from += fromStride) {
-        }
-        const int same = target.y() - at.y() + y;
-        for (; y < target.height(); ++y, to += toStride, from += fromStride)
-            std::memcpy(to, from, bytes);
-        return int(same / ratio);
-    }
-    QPainter p(&m_board);
-    p.setClipRect(place);
-    p.drawImage(place.topLeft(), picture);
-    return 0;
+    const M_Degit* cell = m_cells[slot];
+    m_shown[slot] = cell->drawing();
 }
 
 bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
@@ -251,11 +278,152 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     if (m_backgroundDirty || !boardFits())
         remakeBoard();
     m_bandDirtyTop.assign(m_bands.size(), std::numeric_limits<int>::max());
+    QPainter p(this);
+    // Painting the window (not a grab or a print), the layer knows what its memory holds: what
+    // the layer painted there last. Where nothing but the layer's own requests asks for a paint,
+    // only what changed since is copied.
+    QPaintEngine* engine = p.paintEngine();
+    QBackingStore* store = backingStore();
+    const bool toWindow = engine && store && engine->paintDevice() == store->paintDevice();
+    const bool onlyChanges = toWindow && !m_fullPaint && event->region().subtracted(m_asked).isEmpty();
+    if (!paintPixels(p, event->region(), onlyChanges))
+        paintWithPainter(p, event->region());
+    if (toWindow) {
+        m_fullPaint = false;
+        m_asked = QRegion();
+        std::fill(m_changed.begin(), m_changed.end(), QRect());
+    }
+}
+
+const std::vector<size_t>& DegitLayer::cellsIn(const QRect& rect)
+{
+    std::vector<size_t>& found = m_found;
+    found.clear();
+    int bands = 0;
+    for (size_t b = 0; b < m_bands.size(); ++b) {
+        if (m_bands[b].top() > rect.bottom() || m_bands[b].bottom() < rect.top())
+            continue;
+        ++bands;
+        for (size_t slot : m_bandCells[b]) {
+            const QRect& cell = m_places[slot].geometry;
+            if (m_cells[slot] && cell.left() <= rect.right() && cell.right() >= rect.left() &&
+                cell.top() <= rect.bottom() && cell.bottom() >= rect.top())
+                found.push_back(slot);
+        }
+    }
+    // Cells of different bands may overlap: the later cell lies above, as it would as a widget.
+    if (bands > 1)
+        std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
+{
+    // On the window's own memory (a raster image at one device pixel per pixel, the painter only
+    // shifted), the cells' pictures are copied there line by line, each line of the region once
+    // from the board's background and the cells' parts over it: one copy of each picture on the
+    // way to the screen. Only what the painter may paint is written: the region, as clipped for
+    // this paint, within the image.
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || p.hasClipping() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver || m_board.devicePixelRatio() != 1.0)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* screen = static_cast<QImage*>(device);
+    if ((screen->format() != QImage::Format_RGB32 && screen->format() != QImage::Format_ARGB32_Premultiplied) ||
+        screen->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = p.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate || transform.dx() != std::trunc(transform.dx()) ||
+        transform.dy() != std::trunc(transform.dy()))
+        return false;
+    for (size_t i = 0; i < m_shown.size(); ++i)
+        if (m_cells[i] && m_places[i].shown && (!m_shown[i] || !m_shown[i]->facts.plain))
+            return false;
+    const QPoint offset(int(transform.dx()), int(transform.dy()));
+    QRegion allowed = engine->systemClip();
+    if (allowed.isEmpty())
+        allowed = QRegion(screen->rect());
+    const QRegion target = region.translated(offset) & allowed & screen->rect() & m_board.rect().translated(offset);
+
+    // The painter's own writes go to these very bytes.
+    uchar* const screenBits = const_cast<uchar*>(screen->constBits());
+    const qsizetype screenStride = screen->bytesPerLine();
+    const uchar* const boardBits = m_board.constBits();
+    const qsizetype boardStride = m_board.bytesPerLine();
+    for (const QRect& piece : target) {
+        const QRect rect = piece.translated(-offset); // in the layer's pixels
+        // The cells' parts in the rectangle, from left to right; the background shows between
+        // them. Cells lying over one another (a cell moved onto another) are copied in their
+        // order over the whole background line, and all of them.
+        const std::vector<size_t>& cells = cellsIn(rect);
+        bool sideBySide = true;
+        for (size_t i = 1; i < cells.size() && sideBySide; ++i)
+            sideBySide = m_places[cells[i]].geometry.left() > m_places[cells[i - 1]].geometry.right();
+        const bool changesOnly = onlyChanges && sideBySide;
+        m_parts.clear();
+        for (size_t slot : cells) {
+            if (!m_shown[slot])
+                continue;
+            const M_Degit::PictureFacts& picture = m_shown[slot]->facts;
+            const QRect& cell = m_places[slot].geometry;
+            // The picture lies at the cell's top-left corner and is cut to the cell (and to what
+            // changed in it, when only that is copied).
+            const QRect& part = changesOnly ? m_changed[slot] : cell;
+            const int left = std::max({rect.left(), cell.left(), part.left()});
+            const int right =
+                std::min({rect.right(), cell.right(), cell.left() + picture.pixels.width() - 1, part.right()});
+            const int top = std::max({rect.top(), cell.top(), part.top()});
+            const int bottom =
+                std::min({rect.bottom(), cell.bottom(), cell.top() + picture.pixels.height() - 1, part.bottom()});
+            if (left > right || top > bottom)
+                continue;
+            m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
+                               picture.stride, left, right, top, bottom});
+        }
+        if (changesOnly) {
+            // What did not change is on the screen already.
+            for (const Part& part : m_parts) {
+                uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
+                const uchar* from = part.from;
+                const size_t bytes = size_t(part.right + 1 - part.left) * 4;
+                for (int y = part.top; y <= part.bottom; ++y, to += screenStride, from += part.stride)
+                    std::memcpy(to, from, bytes);
+            }
+            continue;
+        }
+        const uchar* background = boardBits + rect.top() * boardStride;
+        uchar* line = screenBits + (rect.top() + offset.y()) * screenStride + offset.x() * 4;
+        for (int y = rect.top(); y <= rect.bottom(); ++y, background += boardStride, line += screenStride) {
+            int x = rect.left(); // copied up to here
+            if (!sideBySide) {
+                copyPixels(line + x * 4, background + x * 4, rect.width());
+                x = rect.right() + 1;
+            }
+            for (const Part& part : m_parts) {
+                if (y < part.top || y > part.bottom)
+                    continue;
+                if (x < part.left)
+                    copyPixels(line + x * 4, background + x * 4, part.left - x);
+                std::memcpy(line + part.left * 4, part.from + (y - part.top) * part.stride,
+                            size_t(part.right + 1 - part.left) * 4);
+                x = std::max(x, part.right + 1);
+            }
+            if (x <= rect.right())
+                copyPixels(line + x * 4, background + x * 4, rect.right() + 1 - x);
+        }
+    }
+    return true;
+}
+
+void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
+{
     // Band by band: the pieces of one band are copied in a few strokes of the band's width, the
     // painter leaving out what lies outside the painted region. A stroke stays below about 90
     // pieces (lines times pieces per line): Qt hands a larger copy to its thread pool, whose
     // waking costs far more than copying a row of the board.
-    QPainter p(this);
     auto copy = [&](const QRect& band, int pieces) {
         const int lines = std::max(1, 80 / std::max(1, pieces));
         for (int top = band.top(); top <= band.bottom(); top += lines) {
@@ -265,7 +433,7 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     };
     QRect band;
     int pieces = 0;
-    for (const QRect& piece : event->region()) {
+    for (const QRect& piece : region) {
         if (piece.top() == band.top() && piece.bottom() == band.bottom()) {
             band = band.united(piece);
             ++pieces;
@@ -278,4 +446,15 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     }
     if (!band.isNull())
         copy(band, pieces);
+    // The cells over the background, each cut to its place and the region.
+    for (size_t slot : std::vector<size_t>(cellsIn(region.boundingRect()))) {
+        const QRect cell = m_places[slot].geometry;
+        const QRegion part = region & cell;
+        if (part.isEmpty())
+            continue;
+        p.setClipRegion(part);
+        if (m_shown[slot])
+            p.drawImage(cell.topLeft(), m_shown[slot]->picture);
+    }
+    p.setClipping(false);
 }

@@ -6,16 +6,18 @@
 #include <QSet>
 #include <QWidget>
 
+#include "widgets/M_Degit.h"
+
 #include <vector>
 
-class M_Degit;
+class QPainter;
 
 // Paints a board of fare cells in one pass. Painted one by one, each of the board's 120 cells
 // costs the window system a painter, a clip and a walk over its siblings; this layer lies just
-// above the cells, takes no input (clicks reach the cells under it) and keeps one picture of
-// the board: the parent's own painting (its background) with every cell's picture copied at
-// its place when it changes. A paint copies that picture to the screen, a band of cells side by
-// side (a row of the board) at a time.
+// above the cells, takes no input (clicks reach the cells under it) and keeps the parent's own
+// painting under the cells (its background) and each cell's picture as the cell last drew it.
+// A paint copies them to the window's memory line by line, each pixel once: the background
+// between the cells, the cells' pictures over it.
 //
 // The layer is opaque over each band of cells, gaps between the cells included, except where a
 // sibling under it (a ticket-number label) reaches in: there the window system paints as
@@ -30,8 +32,10 @@ public:
     DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under = nullptr);
     ~DegitLayer() override;
 
-    // A cell's picture changed: it is copied into the board's picture and its band painted again.
-    void cellChanged(M_Degit* cell);
+    // The picture of the cell in `slot` (the cell's place in the list the layer was made with)
+    // changed within `changed` (in the cell's pixels): its band is painted again from the first
+    // line that differs.
+    void cellChanged(int slot, const QRect& changed);
     // The parent paints itself differently (another picture, view or size), or its children
     // under the layer moved: the layer takes the new background and places.
     void backgroundChanged();
@@ -40,6 +44,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,34 +53,52 @@ private:
         QRect geometry;
         bool shown = false;
         int band = -1;
-        bool operator==(const CellPlace& other) const
-        {
-            return geometry == other.geometry && shown == other.shown;
-        }
+        bool operator==(const CellPlace& other) const { return geometry == other.geometry && shown == other.shown; }
     };
 
     // Bands, mask and picture made again from the cells' places: at once, or once after the
     // changes of the moment (a layout moves every cell).
     void rebuild();
     void scheduleRebuild();
-    // The picture made again: the parent's background where the layer shows, every shown cell over it.
+    // The parent's background taken again where the layer shows, and every cell's picture.
     void remakeBoard();
-    // Copies the cell's picture into the board's; returns how many lines at its top were
-    // already there (its height: nothing changed).
-    int copyCell(M_Degit* cell);
-    // The picture has the layer's size at its screen's pixel ratio.
+    // Takes the picture the cell in `slot` shows now.
+    void take(size_t slot);
+    // The shown cells whose places meet `rect`, in the order they lie one above another.
+    const std::vector<size_t>& cellsIn(const QRect& rect);
+    // Paints `region` straight into the window's memory where the painter allows it; false
+    // where it does not (another kind of device, a scaled painter), and nothing was painted.
+    // With `onlyChanges`, the window's memory holds the layer's last paint: only what changed
+    // since is copied.
+    bool paintPixels(QPainter& p, const QRegion& region, bool onlyChanges);
+    // Paints `region` through the painter: the background, then the cells over it.
+    void paintWithPainter(QPainter& p, const QRegion& region);
+    // The background has the layer's size at its screen's pixel ratio.
     bool boardFits() const;
-    // `place` (in the layer's pixels) in the picture's device pixels.
+    // `place` (in the layer's pixels) in the background's device pixels.
     QRect onBoard(const QRect& place) const;
     CellPlace placeOf(const M_Degit* cell) const;
 
-    std::vector<M_Degit*> m_cells; // nullptr where a cell was deleted
-    QHash<const QObject*, int> m_slots; // each cell's index in m_cells
-    std::vector<CellPlace> m_places; // as the mask and the bands were made
-    std::vector<QRect> m_bands;      // cells of one top and height side by side
-    std::vector<int> m_bandDirtyTop; // the highest line asked to be painted since the last paint
-    QImage m_board;                  // the board as shown, at the screen's pixel ratio
+    std::vector<M_Degit*> m_cells;                // nullptr where a cell was deleted
+    QHash<const QObject*, int> m_slots;           // each cell's index in m_cells
+    std::vector<CellPlace> m_places;              // as the mask and the bands were made
+    std::vector<QRect> m_bands;                   // cells of one top and height side by side
+    std::vector<std::vector<size_t>> m_bandCells; // each band's cells
+    std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
+    std::vector<std::shared_ptr<const M_Degit::Drawing>> m_shown; // each cell's as the layer last took it
+    std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
+    QRegion m_asked;              // what the layer asked to be painted since then
+    bool m_fullPaint = true;      // the next paint of the window paints everything it is asked to
+    struct Part                   // a cell's part of a rectangle being painted
+    {
+        const uchar* from; // the picture's pixel at the part's top-left corner
+        qsizetype stride;
+        int left, right, top, bottom; // in the layer's pixels, inclusive
+    };
+    std::vector<Part> m_parts;   // kept between paints for their memory
+    std::vector<size_t> m_found; // the cells cellsIn() found
+    QImage m_board;              // the parent's painting under the cells, at the screen's pixel ratio
     bool m_rebuildPending = false;
     bool m_backgroundDirty = true; // the parent's painting to be taken again at the next paint
-    QSet<QObject*> m_watched; // the siblings under the layer
+    QSet<QObject*> m_watched;      // the siblings under the layer
 };

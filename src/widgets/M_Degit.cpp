@@ -9,7 +9,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 M_Degit::M_Degit(QWidget* parent) : QWidget(parent)
 {
@@ -40,8 +43,9 @@ M_Degit::M_Degit(const InstanceProperties& stored, QWidget* parent) : M_Degit(pa
     if (stored.BackColor) {
         // The surface takes its background colour; the picture stays empty until a redraw.
         m_BackColor = *stored.BackColor;
-        m_row.backColor = m_BackColor;
-        renderPicture(m_picture.devicePixelRatio());
+        SegmentRow row = m_drawing->row;
+        row.backColor = m_BackColor;
+        showRow(row, m_drawing->picture.devicePixelRatio());
         m_drawn = {};
     }
 }
@@ -184,47 +188,127 @@ void M_Degit::resizeToDigits()
     resize(sizeHint());
 }
 
+size_t qHash(const M_Degit::DrawInputs& in, size_t seed)
+{
+    // Every input folded into one word: the settings are small numbers, four to a word.
+    const quint64 value = std::visit(
+        [](const auto& v) -> quint64 {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return 0;
+            else if constexpr (std::is_same_v<T, QString>)
+                return qHash(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return std::bit_cast<quint64>(v);
+            else
+                return quint64(qint64(v));
+        },
+        in.value);
+    auto mix = [](quint64 h, quint64 x) {
+        h = (h ^ x) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    };
+    quint64 h = mix(seed, in.value.index());
+    h = mix(h, value);
+    h = mix(h, quint64(quint16(in.zeroMode)) | quint64(quint16(in.fillZero)) << 16 | quint64(quint16(in.shift)) << 32 |
+                   quint64(quint16(in.keta)) << 48);
+    h = mix(h, quint64(quint16(in.size)) | quint64(quint16(in.style)) << 16 |
+                   quint64(quint16(in.surface.width())) << 32 | quint64(quint16(in.surface.height())) << 48);
+    h = mix(h, quint64(in.back) | quint64(in.base) << 32);
+    h = mix(h, in.digit);
+    h = mix(h, std::bit_cast<quint64>(in.ratio));
+    h = mix(h, std::bit_cast<quint64>(in.zoom));
+    return size_t(h);
+}
+
+const std::shared_ptr<const M_Degit::Drawing>& M_Degit::nothingDrawn()
+{
+    static const std::shared_ptr<const Drawing> nothing = std::make_shared<const Drawing>();
+    return nothing;
+}
+
+QHash<M_Degit::DrawInputs, std::shared_ptr<const M_Degit::Drawing>>& M_Degit::drawnPictures()
+{
+    static QHash<DrawInputs, std::shared_ptr<const Drawing>> drawn;
+    return drawn;
+}
+
 void M_Degit::DrawDegit(const DegitValue& value)
 {
     // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
     // has every cell drawn again when it changes), which costs no walk to the screen.
     const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
-    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
-                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(), ratio,  m_zoom};
-    if (inputs == m_drawn && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
+    const PictureFacts& facts = m_drawing->facts;
+    const bool fits = facts.ratio == ratio && facts.size == size() && m_pictureZoom == m_zoom;
+    const DrawInputs& d = m_drawn;
+    if (fits && d.value == value && d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
+        d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle && d.back == m_BackColor &&
+        d.base == m_BaseForeColor && d.digit == m_DegitForeColor && d.surface == size() && d.ratio == ratio &&
+        d.zoom == m_zoom)
         return; // drawn from these very inputs
+    DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
+                      m_BackColor, m_BaseForeColor, m_DegitForeColor, size(),  ratio,  m_zoom};
+    // The same inputs give the same row and picture in every cell: a board shows a few dozen
+    // distinct fares, so a redisplay mostly finds what it shows already made.
+    QHash<DrawInputs, std::shared_ptr<const Drawing>>& kept = drawnPictures();
+    auto drawn = kept.constFind(inputs);
+    if (drawn == kept.constEnd()) {
+        SegmentRow row;
+        row.size = ownSize();
+        row.backColor = m_BackColor;
+        row.baseColor = m_BaseForeColor;
+        row.digitColor = m_DegitForeColor;
+        row.faceName = SegmentFace::faceName(m_DegitStyle);
+        row.pointSize = SegmentFace::pointSize(m_DegitSize);
+        row.bold = m_DigitBold;
+        row.charExtra = m_CharExtra;
+        row.keta = m_Keta;
+        row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
+        QImage picture = renderedPicture(row, ratio);
+        // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
+        if (kept.size() >= 1024)
+            kept.clear();
+        const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor);
+        const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
+        const SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
+        drawn = kept.insert(inputs, std::make_shared<const Drawing>(
+                                        Drawing{std::move(row), std::move(picture), pictureFacts, pitch, lit}));
+    }
+    // Drawn from the same settings, only the value (and so the text) changed.
+    const bool valueOnly = d.zeroMode == inputs.zeroMode && d.fillZero == inputs.fillZero && d.shift == inputs.shift &&
+                           d.keta == inputs.keta && d.size == inputs.size && d.style == inputs.style &&
+                           d.back == inputs.back && d.base == inputs.base && d.digit == inputs.digit &&
+                           d.surface == inputs.surface && d.ratio == inputs.ratio && d.zoom == inputs.zoom;
     m_drawn = std::move(inputs);
-    SegmentRow row;
-    row.size = ownSize();
-    row.backColor = m_BackColor;
-    row.baseColor = m_BaseForeColor;
-    row.digitColor = m_DegitForeColor;
-    row.faceName = SegmentFace::faceName(m_DegitStyle);
-    row.pointSize = SegmentFace::pointSize(m_DegitSize);
-    row.bold = m_DigitBold;
-    row.charExtra = m_CharExtra;
-    row.keta = m_Keta;
-    row.text = DigitText::displayText(value, m_ZeroMode, m_FillZero, m_Shift, m_Keta);
-    if (row == m_row && !m_picture.isNull() && m_picture.devicePixelRatio() == ratio &&
-        m_picture.deviceIndependentSize().toSize() == size() && m_pictureZoom == m_zoom)
+    const Drawing& now = **drawn;
+    if (fits && now.facts.key == facts.key)
         return; // the same picture again: nothing to repaint
-    m_row = std::move(row);
-    renderPicture(ratio);
-    pictureChanged();
+    // Only the text changing, only the places of the characters that differ change.
+    QRect changed = rect();
+    if (fits && valueOnly) {
+        const auto [from, to] =
+            SegmentPainter::changedColumns(m_drawing->lit, now.lit, now.row.size.width(), now.pitch, ratio * m_zoom);
+        const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
+        const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
+        changed = QRect(left, 0, right - left, height()) & rect();
+    }
+    m_drawing = *drawn;
+    m_pictureZoom = m_zoom;
+    pictureChanged(changed);
 }
 
-void M_Degit::pictureChanged()
+void M_Degit::pictureChanged(const QRect& changed)
 {
     if (m_layer)
-        m_layer->cellChanged(this);
+        m_layer->cellChanged(m_layerSlot, changed);
     else
-        update();
+        update(changed);
 }
 
-void M_Degit::setPaintLayer(DegitLayer* layer)
+void M_Degit::setPaintLayer(DegitLayer* layer, int slot)
 {
     m_layer = layer;
+    m_layerSlot = slot;
     // Painted by the layer, the cell is neither opaque nor updated, so the window system
     // passes over it; its picture is kept and drawn as before.
     setAttribute(Qt::WA_OpaquePaintEvent, layer == nullptr);
@@ -233,19 +317,58 @@ void M_Degit::setPaintLayer(DegitLayer* layer)
 
 void M_Degit::refreshPicture(qreal ratio)
 {
-    if (m_picture.devicePixelRatio() != ratio)
+    if (m_drawing->picture.devicePixelRatio() != ratio)
         renderPicture(ratio);
 }
 
 void M_Degit::renderPicture(qreal ratio)
 {
+    showRow(m_drawing->row, ratio);
+}
+
+void M_Degit::showRow(const SegmentRow& row, qreal ratio)
+{
+    QImage picture = renderedPicture(row, ratio);
+    const PictureFacts facts = PictureFacts::of(picture, row.backColor);
+    m_drawing = std::make_shared<const Drawing>(
+        Drawing{row, std::move(picture), facts, SegmentPainter::pitchOf(row), SegmentPainter::litSegments(row.text)});
+    m_pictureZoom = m_zoom;
+}
+
+M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor)
+{
+    PictureFacts facts;
+    if (picture.isNull())
+        return facts;
+    facts.key = picture.cacheKey();
+    facts.bits = picture.constBits();
+    facts.stride = picture.bytesPerLine();
+    facts.pixels = picture.size();
+    facts.size = picture.deviceIndependentSize().toSize();
+    facts.ratio = picture.devicePixelRatio();
+    facts.plain = picture.format() == QImage::Format_RGB32 && facts.ratio == 1.0;
+    facts.back = backColor;
+    if (picture.format() == QImage::Format_RGB32) {
+        const QRgb back = OleColor::toQColor(backColor).rgb();
+        int y = 0;
+        for (; y < picture.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (!std::all_of(line, line + picture.width(), [back](QRgb pixel) { return pixel == back; }))
+                break;
+        }
+        facts.blankTop = int(y / facts.ratio);
+    }
+    return facts;
+}
+
+QImage M_Degit::renderedPicture(const SegmentRow& row, qreal ratio) const
+{
     // Zoomed, the cell's own pixels are drawn at the zoom times the screen's ratio, and the
     // picture then covers the larger surface.
-    m_picture = SegmentPainter::cachedRender(m_row, ratio * m_zoom);
+    QImage picture = SegmentPainter::cachedRender(row, ratio * m_zoom);
     if (m_zoom != 1.0)
-        m_picture.setDevicePixelRatio(ratio);
-    m_pictureZoom = m_zoom;
-    if (m_picture.deviceIndependentSize().toSize() != size()) {
+        picture.setDevicePixelRatio(ratio);
+    if (picture.deviceIndependentSize().toSize() != size()) {
         // The surface was resized after its last draw: the new part shows the background,
         // the old picture stays where it was.
         QImage widened(size().expandedTo(QSize(1, 1)) * ratio, QImage::Format_RGB32);
@@ -253,17 +376,18 @@ void M_Degit::renderPicture(qreal ratio)
         widened.setDevicePixelRatio(ratio);
         {
             QPainter p(&widened);
-            p.drawImage(QPoint(0, 0), m_picture);
+            p.drawImage(QPoint(0, 0), picture);
         }
-        m_picture = std::move(widened);
+        return widened;
     }
+    return picture;
 }
 
 void M_Degit::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_picture.deviceIndependentSize().toSize() != size()) {
-        renderPicture(m_picture.devicePixelRatio());
+    if (m_drawing->picture.deviceIndependentSize().toSize() != size()) {
+        renderPicture(m_drawing->picture.devicePixelRatio());
         pictureChanged();
     }
 }
@@ -273,7 +397,7 @@ void M_Degit::paintEvent(QPaintEvent*)
     // A move to a screen of another pixel ratio draws the same picture again at that ratio.
     refreshPicture(devicePixelRatioF());
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_picture);
+    p.drawImage(QPoint(0, 0), m_drawing->picture);
 }
 
 void M_Degit::mousePressEvent(QMouseEvent* event)

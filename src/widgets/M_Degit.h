@@ -3,11 +3,13 @@
 #include "widgets/DigitText.h"
 #include "widgets/SegmentPainter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 class DegitLayer;
@@ -92,13 +94,39 @@ public:
     qreal zoom() const { return m_zoom; }
     void setZoom(qreal zoom);
 
-    // The cell's picture as last drawn (what painting copies to the screen).
-    const QImage& picture() const { return m_picture; }
+    // What a paint of a cell's picture needs to know of it, read once when the picture is made.
+    struct PictureFacts
+    {
+        qint64 key = 0; // the picture's cacheKey()
+        const uchar* bits = nullptr;
+        qsizetype stride = 0;
+        QSize pixels;       // in device pixels
+        QSize size;         // in pixels
+        qreal ratio = 0;    // device pixels per pixel (0: no picture)
+        bool plain = false; // 32-bit RGB at one device pixel per pixel
+        int blankTop = 0;   // lines (in pixels) at the top that show only the background
+        uint32_t back = 0;  // that background, 0x00BBGGRR
+        static PictureFacts of(const QImage& picture, uint32_t backColor);
+    };
+    // A picture of a cell and what it was drawn from, shared by every cell that shows it (a
+    // step redraws the whole board with a few dozen distinct fares).
+    struct Drawing
+    {
+        SegmentRow row;                  // what the picture shows
+        QImage picture;                  // row rendered, possibly widened by a later resize
+        PictureFacts facts;              // picture's
+        SegmentPainter::Pitch pitch;     // row's
+        SegmentPainter::LitSegments lit; // row's text's
+    };
+    // The cell's picture as last drawn (what painting copies to the screen), and its facts.
+    const QImage& picture() const { return m_drawing->picture; }
+    const PictureFacts& pictureFacts() const { return m_drawing->facts; }
+    const std::shared_ptr<const Drawing>& drawing() const { return m_drawing; }
     // Draws the picture again if it was drawn for another pixel ratio than `ratio`.
     void refreshPicture(qreal ratio);
-    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again); a layer
-    // does this for the cells it is made with.
-    void setPaintLayer(DegitLayer* layer);
+    // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again), which
+    // knows the cell as `slot`; a layer does this for the cells it is made with.
+    void setPaintLayer(DegitLayer* layer, int slot = -1);
     QSize sizeHint() const override;
 
 signals:
@@ -112,10 +140,16 @@ protected:
 
 private:
     void DrawDegit(const DegitValue& value);
-    // The picture was drawn anew: it is shown (by the cell itself or by its paint layer).
-    void pictureChanged();
+    // The picture was drawn anew, different from the last within `changed` (in the cell's
+    // pixels; by default all of it): it is shown (by the cell itself or by its paint layer).
+    void pictureChanged(const QRect& changed);
+    void pictureChanged() { pictureChanged(rect()); }
     void resizeToDigits();
     void renderPicture(qreal ratio);
+    // `row` drawn at `ratio` at the cell's zoom, over the cell's whole surface.
+    QImage renderedPicture(const SegmentRow& row, qreal ratio) const;
+    // `row` drawn at `ratio` shown from now on.
+    void showRow(const SegmentRow& row, qreal ratio);
     // The surface in the cell's own pixels: its size divided by the zoom.
     QSize ownSize() const;
 
@@ -133,9 +167,9 @@ private:
     int32_t m_CharExtra = 0;
     bool m_DigitBold = true;
     qreal m_zoom = 1.0;
-    qreal m_pictureZoom = 1.0; // the zoom m_picture was drawn at
+    qreal m_pictureZoom = 1.0; // the zoom the picture was drawn at
 
-    // Everything m_row was made from: a redraw from the same inputs (a load that sets every
+    // Everything the drawing was made from: a redraw from the same inputs (a load that sets every
     // colour again) ends at once, without making the row again.
     struct DrawInputs
     {
@@ -147,9 +181,13 @@ private:
         qreal zoom = 0;
         bool operator==(const DrawInputs&) const = default;
     };
+    friend size_t qHash(const DrawInputs& inputs, size_t seed);
+    // What a redraw from some inputs gave, kept for every cell.
+    static QHash<DrawInputs, std::shared_ptr<const Drawing>>& drawnPictures();
     DrawInputs m_drawn;
     QPointer<DegitLayer> m_layer;
+    int m_layerSlot = -1;
 
-    SegmentRow m_row; // what the picture shows
-    QImage m_picture; // m_row rendered, possibly widened by a later resize
+    static const std::shared_ptr<const Drawing>& nothingDrawn();
+    std::shared_ptr<const Drawing> m_drawing = nothingDrawn(); // what the cell shows, never null
 };

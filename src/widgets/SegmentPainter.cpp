@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -64,8 +65,8 @@ size_t qHash(const PictureKey& key, size_t seed = 0)
     // What tells the board's pictures apart: the text, the colours and the size. The face and its
     // settings are mostly the same for every cell; equal hashes are told apart by the comparison.
     const SegmentRow& r = key.row;
-    return qHashMulti(seed, r.text, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor,
-                      r.keta, key.ratio);
+    return qHashMulti(seed, r.text, r.size.width(), r.size.height(), r.backColor, r.baseColor, r.digitColor, r.keta,
+                      key.ratio);
 }
 
 } // namespace
@@ -98,6 +99,58 @@ int textWidth(const SegmentRow& row, const QString& text)
     if (!face)
         return 0;
     return int(text.size()) * (face->advance() + row.charExtra);
+}
+
+Pitch pitchOf(const SegmentRow& row)
+{
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+    if (!face)
+        return {};
+    return {face->advance() + row.charExtra, face->advance()};
+}
+
+std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio)
+{
+    SegmentRow same = before;
+    same.text = after.text;
+    if (!(same == after))
+        return {0, after.size.width()};
+    return changedColumns(litSegments(before.text), litSegments(after.text), after.size.width(), pitchOf(after),
+                          devicePixelRatio);
+}
+
+LitSegments litSegments(const QString& text)
+{
+    LitSegments lit;
+    const qsizetype n = text.size();
+    lit.all = n <= qsizetype(lit.masks.size());
+    for (qsizetype k = 0; k < std::min<qsizetype>(n, qsizetype(lit.masks.size())); ++k)
+        lit.masks[size_t(k)] = SegmentMask::forChar(text[n - 1 - k]);
+    return lit;
+}
+
+std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments& after, int width, Pitch pitch,
+                                   qreal devicePixelRatio)
+{
+    if (pitch.pitch <= 0 || !before.all || !after.all)
+        return {0, width};
+    // A lit character is drawn over its position's unlit 8 within its own advance (a sprite of
+    // the advance rounded up to whole device pixels), the text ending at the right edge.
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const int margin = ratio == 1.0 ? 0 : 1;
+    const int spread = int(std::ceil(pitch.advance * ratio) / ratio) + margin;
+    int from = width;
+    int to = 0;
+    for (size_t k = 0; k < after.masks.size(); ++k) {
+        if (before.masks[k] == after.masks[k])
+            continue;
+        const int x = width - int(k + 1) * pitch.pitch;
+        from = std::min(from, x - margin);
+        to = std::max(to, x + spread);
+    }
+    from = std::clamp(from, 0, width);
+    to = std::clamp(to, from, width);
+    return {from, to};
 }
 
 QImage render(const SegmentRow& row, qreal devicePixelRatio)

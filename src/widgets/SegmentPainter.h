@@ -4,7 +4,9 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <utility>
 
 // Everything one picture of a fare cell depends on.
 struct SegmentRow
@@ -39,5 +41,29 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio = 1.0);
 
 // The width of `text` in the face: one advance plus the extra spacing per character.
 int textWidth(const SegmentRow& row, const QString& text);
+
+// The columns (x from, x to, in the row's pixels) where the pictures of `before` and `after` at
+// `devicePixelRatio` may differ: the places of the lit characters that differ when only the
+// text changed, the whole width otherwise; none (from == to) for the same lit segments.
+std::pair<int, int> changedColumns(const SegmentRow& before, const SegmentRow& after, qreal devicePixelRatio);
+
+// A row's character pitch (advance plus extra spacing) and advance; 0 where it draws no characters.
+struct Pitch
+{
+    int pitch = 0;
+    int advance = 0;
+};
+Pitch pitchOf(const SegmentRow& row);
+// The lit segments of a text's characters from the right (the first is the last character's),
+// for texts of up to 16 characters; `all` is false for a longer text.
+struct LitSegments
+{
+    std::array<uint8_t, 16> masks{};
+    bool all = true;
+};
+LitSegments litSegments(const QString& text);
+// The same for two texts in one row `width` pixels wide with the pitch `pitch`.
+std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments& after, int width, Pitch pitch,
+                                   qreal devicePixelRatio);
 
 } // namespace SegmentPainter

@@ -18,9 +18,12 @@
 #include <QDir>
 #include <QHash>
 #include <QLabel>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 
 #include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(DegitValue)
 
@@ -273,8 +276,8 @@ void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
 void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels",
-                              "hidden cells", "strip view", "full screen", "moved cell", "moved label"})
+    for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells",
+                              "strip view", "full screen", "moved cell", "moved label", "a step", "lamp test and back"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -293,6 +296,20 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
         eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(100 + 10 * i)); });
     if (state == QLatin1String("lamp test"))
         eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); });
+    // After a paint of the window: the layer copies only what changed, the rest is there.
+    auto afterPaint = [&](auto&& change) {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        change();
+    };
+    if (state == QLatin1String("a step"))
+        afterPaint(
+            [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(90 + 10 * i + (i % 7) * 1000)); }); });
+    if (state == QLatin1String("lamp test and back")) {
+        afterPaint([&] { eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); }); });
+        afterPaint(
+            [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(i % 3 == 0 ? 0 : 100 + 10 * i)); }); });
+    }
     if (state == QLatin1String("own picture")) {
         QImage picture(panel.size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -324,23 +341,43 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
         label->move(PanelLayout::cellRect(2).topRight() + QPoint(-20, 6));
     }
     QCoreApplication::processEvents();
-    const QImage shown = panel.grab().toImage();
+    // What the window shows where the layer lies (the layer paints straight into the window's
+    // memory, each change where it happened), what a grab paints afresh, and what the layer
+    // paints through a painter that clips (there it leaves the copying to the painter).
+    const QImage onScreen = panel.screen()->grabWindow(panel.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRegion layerShows = layer->isVisible() ? layer->mask() : QRegion();
+    const QImage shown = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage painted(panel.size(), QImage::Format_RGB32);
+    painted.fill(Qt::black);
+    {
+        QPainter p(&painted);
+        p.setClipRect(painted.rect());
+        panel.render(&p);
+    }
 
     layer->hide();
     eachCell([](int, M_Degit& cell) {
         cell.setPaintLayer(nullptr);
         cell.update();
     });
-    const QImage byCells = panel.grab().toImage();
-    QCOMPARE(shown.size(), byCells.size());
-    if (shown != byCells) {
+    const QImage byCells = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const auto& [what, image, where] :
+         {std::tuple{"on screen", onScreen, layerShows}, std::tuple{"grabbed", shown, QRegion(byCells.rect())},
+          std::tuple{"through a clipping painter", painted, layerShows}}) {
+        QCOMPARE(image.size(), byCells.size());
         int differ = 0;
         QPoint first;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (shown.pixel(x, y) != byCells.pixel(x, y) && differ++ == 0)
-                    first = QPoint(x, y);
-        QFAIL(qPrintable(QStringLiteral("%1 pixels differ, the first at %2,%3").arg(differ).arg(first.x()).arg(first.y())));
+        for (const QRect& rect : where)
+            for (int y = rect.top(); y <= rect.bottom(); ++y)
+                for (int x = rect.left(); x <= rect.right(); ++x)
+                    if (image.pixel(x, y) != byCells.pixel(x, y) && differ++ == 0)
+                        first = QPoint(x, y);
+        if (differ > 0)
+            QFAIL(qPrintable(QStringLiteral("%1: %2 pixels differ, the first at %3,%4")
+                                 .arg(QLatin1String(what))
+                                 .arg(differ)
+                                 .arg(first.x())
+                                 .arg(first.y())));
     }
 }
 

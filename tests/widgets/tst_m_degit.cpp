@@ -215,6 +215,8 @@ private slots:
     void crispAtPixelRatio();
     void keptPictureIsTheRowsOwn_data();
     void keptPictureIsTheRowsOwn();
+    void changedColumnsHoldEveryChange_data();
+    void changedColumnsHoldEveryChange();
     void newCellShowsOnlyBackground();
     void propertyRules_data();
     void propertyRules();
@@ -494,6 +496,71 @@ void tst_M_Degit::crispAtPixelRatio_data()
     QTest::newRow("1.5") << 1.5;
     QTest::newRow("2") << 2.0;
     QTest::newRow("3") << 3.0;
+}
+
+void tst_M_Degit::changedColumnsHoldEveryChange_data()
+{
+    QTest::addColumn<SegmentRow>("before");
+    QTest::addColumn<SegmentRow>("after");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("whole"); // every column may change
+    auto with = [](SegmentRow row, auto change) {
+        change(row);
+        return row;
+    };
+    for (int style = 0; style < 3; ++style)
+        for (qreal ratio : {1.0, 1.5, 2.0}) {
+            const QByteArray at = QByteArray::number(style) + " at " + QByteArray::number(ratio);
+            QTest::newRow("one digit, face " + at)
+                << rowFor(style, 0, 4, "1230") << rowFor(style, 0, 4, "1240") << ratio << false;
+            QTest::newRow("longer text, face " + at)
+                << rowFor(style, 1, 4, "990") << rowFor(style, 1, 4, "1000") << ratio << false;
+            QTest::newRow("blanked, face " + at)
+                << rowFor(style, 2, 4, "-12") << rowFor(style, 2, 4, "") << ratio << false;
+        }
+    const SegmentRow base = rowFor(1, 0, 4, "1230");
+    QTest::newRow("the same lit segments")
+        << base << with(base, [](SegmentRow& r) { r.text = "1230"; }) << 1.0 << false;
+    QTest::newRow("regular weight with spacing")
+        << rowFor(0, 0, 4, "88", false, 1) << rowFor(0, 0, 4, "18", false, 1) << 1.0 << false;
+    QTest::newRow("another colour") << base << with(base, [](SegmentRow& r) { r.digitColor = 0x00FF00; }) << 1.0
+                                    << true;
+    QTest::newRow("another size") << base << with(base, [](SegmentRow& r) { r.size = QSize(60, 20); }) << 1.0 << true;
+}
+
+void tst_M_Degit::changedColumnsHoldEveryChange()
+{
+    QFETCH(SegmentRow, before);
+    QFETCH(SegmentRow, after);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, whole);
+    const auto [from, to] = SegmentPainter::changedColumns(before, after, ratio);
+    if (whole) {
+        QCOMPARE(from, 0);
+        QCOMPARE(to, after.size.width());
+        return;
+    }
+    const QImage a = SegmentPainter::render(before, ratio);
+    const QImage b = SegmentPainter::render(after, ratio);
+    QCOMPARE(a.size(), b.size());
+    int changedFrom = b.width();
+    int changedTo = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                changedFrom = std::min(changedFrom, x);
+                changedTo = std::max(changedTo, x + 1);
+            }
+    // Every changed device pixel lies in the columns, and the columns are no wider than the
+    // characters that changed (a position and a device pixel either side at most).
+    if (changedFrom < changedTo) {
+        QVERIFY2(from * ratio <= changedFrom && changedTo <= std::ceil(to * ratio),
+                 qPrintable(
+                     QStringLiteral("changed %1-%2, columns %3-%4").arg(changedFrom).arg(changedTo).arg(from).arg(to)));
+        QVERIFY(to - from < after.size.width());
+    } else {
+        QCOMPARE(from, to);
+    }
 }
 
 void tst_M_Degit::keptPictureIsTheRowsOwn_data()

@@ -12,21 +12,6 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-// A few pixels (the gap between two cells) are copied in place, more by memcpy.
-inline void copyPixels(uchar* to, const uchar* from, int pixels)
-{
-    if (pixels <= 4) {
-        for (int i = 0; i < pixels; ++i)
-            std::memcpy(to + i * 4, from + i * 4, 4);
-        return;
-    }
-    std::memcpy(to, from, size_t(pixels) * 4);
-}
-
-} // namespace
-
 DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
 {
@@ -93,8 +78,8 @@ void DegitLayer::cellChanged(int slot, const QRect& changed)
     // redisplay of a whole row asks once, and mostly leaves out the cells' top line, where the
     // labels reach in and the band is cut into many pieces.
     const QRect& rect = m_bands[size_t(band)];
-    const int top = m_places[at].geometry.top() + same;
     const QRect& place = m_places[at].geometry;
+    const int top = place.top() + same;
     m_changed[at] |= QRect(place.left() + changed.left(), top, changed.width(), place.bottom() + 1 - top) & place;
     int& dirtyTop = m_bandDirtyTop[size_t(band)];
     QRect asked;
@@ -383,36 +368,29 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
             m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
                                picture.stride, left, right, top, bottom});
         }
-        if (changesOnly) {
-            // What did not change is on the screen already.
-            for (const Part& part : m_parts) {
-                uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
-                const uchar* from = part.from;
-                const size_t bytes = size_t(part.right + 1 - part.left) * 4;
-                for (int y = part.top; y <= part.bottom; ++y, to += screenStride, from += part.stride)
-                    std::memcpy(to, from, bytes);
-            }
-            continue;
-        }
-        const uchar* background = boardBits + rect.top() * boardStride;
+        // Line by line; where only changes are copied, what did not change is on the screen
+        // already and the background is left as it is.
+        auto background = [&](uchar* line, const uchar* from, int left, int right) {
+            if (!changesOnly && left <= right)
+                std::memcpy(line + left * 4, from + left * 4, size_t(right + 1 - left) * 4);
+        };
+        const uchar* from = boardBits + rect.top() * boardStride;
         uchar* line = screenBits + (rect.top() + offset.y()) * screenStride + offset.x() * 4;
-        for (int y = rect.top(); y <= rect.bottom(); ++y, background += boardStride, line += screenStride) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y, from += boardStride, line += screenStride) {
             int x = rect.left(); // copied up to here
             if (!sideBySide) {
-                copyPixels(line + x * 4, background + x * 4, rect.width());
+                background(line, from, x, rect.right());
                 x = rect.right() + 1;
             }
             for (const Part& part : m_parts) {
                 if (y < part.top || y > part.bottom)
                     continue;
-                if (x < part.left)
-                    copyPixels(line + x * 4, background + x * 4, part.left - x);
+                background(line, from, x, part.left - 1);
                 std::memcpy(line + part.left * 4, part.from + (y - part.top) * part.stride,
                             size_t(part.right + 1 - part.left) * 4);
                 x = std::max(x, part.right + 1);
             }
-            if (x <= rect.right())
-                copyPixels(line + x * 4, background + x * 4, rect.right() + 1 - x);
+            background(line, from, x, rect.right());
         }
     }
     return true;
@@ -447,7 +425,7 @@ void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
     if (!band.isNull())
         copy(band, pieces);
     // The cells over the background, each cut to its place and the region.
-    for (size_t slot : std::vector<size_t>(cellsIn(region.boundingRect()))) {
+    for (size_t slot : cellsIn(region.boundingRect())) {
         const QRect cell = m_places[slot].geometry;
         const QRegion part = region & cell;
         if (part.isEmpty())

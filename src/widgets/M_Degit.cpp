@@ -240,11 +240,13 @@ void M_Degit::DrawDegit(const DegitValue& value)
     const qreal ratio = m_layer ? m_layer->pixelRatio() : devicePixelRatioF();
     const PictureFacts& facts = m_drawing->facts;
     const bool fits = facts.ratio == ratio && facts.size == size() && m_pictureZoom == m_zoom;
+    // Drawn from the same settings, only the value (and so the text) may have changed.
     const DrawInputs& d = m_drawn;
-    if (fits && d.value == value && d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
-        d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle && d.back == m_BackColor &&
-        d.base == m_BaseForeColor && d.digit == m_DegitForeColor && d.surface == size() && d.ratio == ratio &&
-        d.zoom == m_zoom)
+    const bool sameSettings = d.zeroMode == m_ZeroMode && d.fillZero == m_FillZero && d.shift == m_Shift &&
+                              d.keta == m_Keta && d.size == m_DegitSize && d.style == m_DegitStyle &&
+                              d.back == m_BackColor && d.base == m_BaseForeColor && d.digit == m_DegitForeColor &&
+                              d.surface == size() && d.ratio == ratio && d.zoom == m_zoom;
+    if (fits && sameSettings && d.value == value)
         return; // drawn from these very inputs
     DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
                       m_BackColor, m_BaseForeColor, m_DegitForeColor, size(),  ratio,  m_zoom};
@@ -274,18 +276,13 @@ void M_Degit::DrawDegit(const DegitValue& value)
         drawn = kept.insert(inputs, std::make_shared<const Drawing>(
                                         Drawing{std::move(row), std::move(picture), pictureFacts, pitch, lit}));
     }
-    // Drawn from the same settings, only the value (and so the text) changed.
-    const bool valueOnly = d.zeroMode == inputs.zeroMode && d.fillZero == inputs.fillZero && d.shift == inputs.shift &&
-                           d.keta == inputs.keta && d.size == inputs.size && d.style == inputs.style &&
-                           d.back == inputs.back && d.base == inputs.base && d.digit == inputs.digit &&
-                           d.surface == inputs.surface && d.ratio == inputs.ratio && d.zoom == inputs.zoom;
     m_drawn = std::move(inputs);
     const Drawing& now = **drawn;
     if (fits && now.facts.key == facts.key)
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
-    if (fits && valueOnly) {
+    if (fits && sameSettings) {
         const auto [from, to] =
             SegmentPainter::changedColumns(m_drawing->lit, now.lit, now.row.size.width(), now.pitch, ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));

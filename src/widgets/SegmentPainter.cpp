@@ -95,10 +95,7 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
 
 int textWidth(const SegmentRow& row, const QString& text)
 {
-    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
-    if (!face)
-        return 0;
-    return int(text.size()) * (face->advance() + row.charExtra);
+    return int(text.size()) * pitchOf(row).pitch;
 }
 
 Pitch pitchOf(const SegmentRow& row)

@@ -53,19 +53,22 @@ int32_t routeNumber(const QString& routeText)
     return int32_t(rounded);
 }
 
-void draw(QImage& picture, const Options& options, const Stop& stop, int16_t company, const QDateTime& now,
+bool draw(QImage& picture, const Options& options, const Stop& stop, int16_t company, const QDateTime& now,
           ResourceLibrary& library, qint64* whiteKey)
 {
+    bool written = false;
     if (!whiteKey || picture.cacheKey() != *whiteKey) {
         picture.fill(Qt::white);
+        written = true;
         if (whiteKey)
             *whiteKey = picture.cacheKey();
     }
     if (!options.on)
-        return;
+        return written;
     const QString date = dateText(options.dateChoice, now.date(), stop.keptDate, options.fixedDate);
     library.RB4_DrawSeiriken(options.pluginFile, &picture, stop.stopName, date, timeText(now.time()),
                              routeNumber(stop.routeText), stop.ticketNumber, stop.position, company);
+    return true;
 }
 
 } // namespace TicketPreviewStep

@@ -44,7 +44,8 @@ int32_t routeNumber(const QString& routeText);
 // the stop through the library with the date and time of `now` and the company position
 // (-1 for none). With `whiteKey` the picture's cache key after the last clearing is kept
 // there, and a picture not written to since (every write changes the key) is not cleared again.
-void draw(QImage& picture, const Options& options, const Stop& stop, int16_t company, const QDateTime& now,
+// Returns whether the picture was written to.
+bool draw(QImage& picture, const Options& options, const Stop& stop, int16_t company, const QDateTime& now,
           ResourceLibrary& library, qint64* whiteKey = nullptr);
 
 } // namespace TicketPreviewStep

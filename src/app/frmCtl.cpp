@@ -424,9 +424,12 @@ void frmCtl::MnuHideCopy_Click()
 void frmCtl::previewStep(const TicketPreviewStep::Stop& stop)
 {
     const TicketPreviewStep::Options options = m_modules.ticketPreviewOptions(m_panel);
-    TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()),
-                            Clock::current().now(), ResourceLibrary::instance(), &m_previewWhite);
-    picSeirikenPrev->update();
+    // The clock is read only for a ticket drawn (reading the local time costs a look at the time
+    // zone file), and a picture left as it was is not painted again.
+    const QDateTime now = options.on ? Clock::current().now() : QDateTime();
+    if (TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()), now,
+                                ResourceLibrary::instance(), &m_previewWhite))
+        picSeirikenPrev->update();
 }
 
 void frmCtl::setPreviewSize(int width, int height)

@@ -314,11 +314,23 @@ void PreviewConsoleTest::previewIsClearedOnEveryDisplayEvenWhileOff()
     board.console.previewStep(stop);
     QVERIFY(!allWhite(board.preview().picture()));
 
+    // Off, no ticket is drawn, so the time is not asked for.
+    struct CountingClock : Clock
+    {
+        mutable int reads = 0;
+        QDateTime now() const override
+        {
+            ++reads;
+            return Evening;
+        }
+    } clock;
+    Clock::install(&clock);
     board.modules.options.on = false;
     board.console.previewStep(stop);
     QVERIFY(allWhite(board.preview().picture()));
     QVERIFY(allWhite(board.preview().grab().toImage()));
     QCOMPARE(library.drawings.size(), 1);
+    QCOMPARE(clock.reads, 0);
 
     // Off and drawn over by something else: the next display clears it all the same.
     QPainter(&board.preview().picture()).fillRect(0, 0, 50, 50, Qt::red);
@@ -328,6 +340,7 @@ void PreviewConsoleTest::previewIsClearedOnEveryDisplayEvenWhileOff()
     // With the preview on but no plug-in the drawing is asked for all the same and leaves white.
     board.modules.options = {true, QString(), 0, QString()};
     board.console.previewStep(stop);
+    QCOMPARE(clock.reads, 1);
     QCOMPARE(library.drawings.size(), 2);
     QCOMPARE(library.drawings.at(1).path, QString());
     QVERIFY(allWhite(board.preview().picture()));

@@ -365,13 +365,37 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 std::min({rect.bottom(), cell.bottom(), cell.top() + picture.pixels.height() - 1, part.bottom()});
             if (left > right || top > bottom)
                 continue;
-            m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
-                               picture.stride, left, right, top, bottom});
+            if (picture.columns.empty()) {
+                m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
+                                   picture.stride, left, right, top, bottom});
+                continue;
+            }
+            // From the picture's shared columns, which hold the same pixels.
+            for (const M_Degit::PictureFacts::Column& column : picture.columns) {
+                const int columnLeft = std::max(left, cell.left() + column.left);
+                const int columnRight = std::min(right, cell.left() + column.left + column.width - 1);
+                if (columnLeft > columnRight)
+                    continue;
+                m_parts.push_back({column.bits + (top - cell.top()) * column.stride +
+                                       (columnLeft - cell.left() - column.left) * 4,
+                                   column.stride, columnLeft, columnRight, top, bottom});
+            }
         }
-        // Line by line; where only changes are copied, what did not change is on the screen
-        // already and the background is left as it is.
+        // Where only changes are copied, what did not change is on the screen already and the
+        // background is left as it is: each part is copied by itself.
+        if (changesOnly) {
+            for (const Part& part : m_parts) {
+                const size_t bytes = size_t(part.right + 1 - part.left) * 4;
+                const uchar* from = part.from;
+                uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
+                for (int y = part.top; y <= part.bottom; ++y, from += part.stride, to += screenStride)
+                    std::memcpy(to, from, bytes);
+            }
+            continue;
+        }
+        // Otherwise line by line, the background between the parts.
         auto background = [&](uchar* line, const uchar* from, int left, int right) {
-            if (!changesOnly && left <= right)
+            if (left <= right)
                 std::memcpy(line + left * 4, from + left * 4, size_t(right + 1 - left) * 4);
         };
         const uchar* from = boardBits + rect.top() * boardStride;

@@ -5,12 +5,14 @@
 #include "widgets/DegitLayer.h"
 #include "widgets/SegmentFace.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <variant>
 
@@ -270,8 +272,8 @@ void M_Degit::DrawDegit(const DegitValue& value)
         // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
         if (kept.size() >= 1024)
             kept.clear();
-        const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor);
         const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
+        const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
         const SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
         drawn = kept.insert(inputs, std::make_shared<const Drawing>(
                                         Drawing{std::move(row), std::move(picture), pictureFacts, pitch, lit}));
@@ -326,13 +328,32 @@ void M_Degit::renderPicture(qreal ratio)
 void M_Degit::showRow(const SegmentRow& row, qreal ratio)
 {
     QImage picture = renderedPicture(row, ratio);
-    const PictureFacts facts = PictureFacts::of(picture, row.backColor);
+    const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
+    const PictureFacts facts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
     m_drawing = std::make_shared<const Drawing>(
-        Drawing{row, std::move(picture), facts, SegmentPainter::pitchOf(row), SegmentPainter::litSegments(row.text)});
+        Drawing{row, std::move(picture), facts, pitch, SegmentPainter::litSegments(row.text)});
     m_pictureZoom = m_zoom;
 }
 
-M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor)
+namespace {
+
+// The columns of the board's pictures, by their pixels: identical columns are kept once.
+std::shared_ptr<const QByteArray> sharedColumn(QByteArray pixels, int width)
+{
+    static QMultiHash<size_t, std::shared_ptr<const QByteArray>> kept;
+    const size_t hash = qHashBits(pixels.constData(), size_t(pixels.size()), size_t(width));
+    for (auto it = kept.constFind(hash); it != kept.cend() && it.key() == hash; ++it)
+        if (**it == pixels)
+            return *it;
+    // Pictures hold their columns; only the sharing of older ones ends here.
+    if (kept.size() >= 4096)
+        kept.clear();
+    return *kept.insert(hash, std::make_shared<const QByteArray>(std::move(pixels)));
+}
+
+} // namespace
+
+M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor, int pitch, int textRight)
 {
     PictureFacts facts;
     if (picture.isNull())
@@ -354,6 +375,28 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
                 break;
         }
         facts.blankTop = int(y / facts.ratio);
+    }
+    if (facts.plain && pitch > 0) {
+        // Cuts at the character places, counted from the end of the text leftwards.
+        const int width = picture.width();
+        std::vector<int> cuts{width};
+        if (textRight > 0 && textRight < width)
+            cuts.push_back(textRight);
+        for (int x = std::min(textRight, width) - pitch; x > 0; x -= pitch)
+            cuts.push_back(x);
+        cuts.push_back(0);
+        std::reverse(cuts.begin(), cuts.end());
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const int left = cuts[i];
+            const int columnWidth = cuts[i + 1] - left;
+            QByteArray pixels(qsizetype(columnWidth) * 4 * picture.height(), Qt::Uninitialized);
+            for (int line = 0; line < picture.height(); ++line)
+                std::memcpy(pixels.data() + qsizetype(line) * columnWidth * 4, picture.constScanLine(line) + left * 4,
+                            size_t(columnWidth) * 4);
+            Column column{left, columnWidth, nullptr, qsizetype(columnWidth) * 4, sharedColumn(std::move(pixels), columnWidth)};
+            column.bits = reinterpret_cast<const uchar*>(column.pixels->constData());
+            facts.columns.push_back(std::move(column));
+        }
     }
     return facts;
 }

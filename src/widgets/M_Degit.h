@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DegitLayer;
 
@@ -106,7 +107,21 @@ public:
         bool plain = false; // 32-bit RGB at one device pixel per pixel
         int blankTop = 0;   // lines (in pixels) at the top that show only the background
         uint32_t back = 0;  // that background, 0x00BBGGRR
-        static PictureFacts of(const QImage& picture, uint32_t backColor);
+        // A plain picture cut into columns at its character places, left to right and covering
+        // it: each column's pixels are kept once for all pictures that show the same there, so
+        // a board of many fares is copied from a few dozen columns. Empty for other pictures.
+        struct Column
+        {
+            int left = 0;
+            int width = 0;
+            const uchar* bits = nullptr; // the column's top-left pixel
+            qsizetype stride = 0;
+            std::shared_ptr<const QByteArray> pixels; // holds bits
+        };
+        std::vector<Column> columns;
+        // `pitch` (device pixels per character place, 0 for none) and `textRight` (where the
+        // text ends) place the cuts.
+        static PictureFacts of(const QImage& picture, uint32_t backColor, int pitch = 0, int textRight = 0);
     };
     // A picture of a cell and what it was drawn from, shared by every cell that shows it (a
     // step redraws the whole board with a few dozen distinct fares).

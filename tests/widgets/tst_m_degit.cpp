@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <array>
+#include <cstring>
 #include <optional>
 
 Q_DECLARE_METATYPE(DegitValue)
@@ -217,6 +219,8 @@ private slots:
     void keptPictureIsTheRowsOwn();
     void changedColumnsHoldEveryChange_data();
     void changedColumnsHoldEveryChange();
+    void pictureColumnsHoldThePicture_data();
+    void pictureColumnsHoldThePicture();
     void newCellShowsOnlyBackground();
     void propertyRules_data();
     void propertyRules();
@@ -625,6 +629,60 @@ void tst_M_Degit::crispAtPixelRatio()
             QCOMPARE(image.pixel((centre * ratio).toPoint()), want);
         }
     }
+}
+
+// A plain picture's columns cover it from left to right with its very pixels, and cells that show
+// the same character in a place share that place's column.
+void tst_M_Degit::pictureColumnsHoldThePicture_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("sizeClass");
+    QTest::addColumn<int>("width"); // 0: the cell's own width
+    for (int style = 0; style < 3; ++style)
+        for (int sizeClass = 0; sizeClass < 4; sizeClass += 3)
+            QTest::addRow("style %d size %d", style, sizeClass) << style << sizeClass << 0;
+    QTest::newRow("widened by a resize") << 1 << 0 << 70;
+}
+
+void tst_M_Degit::pictureColumnsHoldThePicture()
+{
+    QFETCH(int, style);
+    QFETCH(int, sizeClass);
+    QFETCH(int, width);
+    std::array<M_Degit, 2> cells;
+    for (M_Degit& cell : cells) {
+        cell.setDegitStyle(int16_t(style));
+        cell.setDegitSize(int16_t(sizeClass));
+        cell.setKeta(4);
+        if (width)
+            cell.resize(width, cell.height());
+    }
+    cells[0].setValue(int16_t(1230));
+    cells[1].setValue(int16_t(1290));
+    for (M_Degit& cell : cells) {
+        const QImage& picture = cell.picture();
+        const M_Degit::PictureFacts& facts = cell.pictureFacts();
+        QVERIFY(facts.plain);
+        QVERIFY(!facts.columns.empty());
+        int x = 0;
+        for (const M_Degit::PictureFacts::Column& column : facts.columns) {
+            QCOMPARE(column.left, x);
+            QVERIFY(column.width > 0);
+            for (int y = 0; y < picture.height(); ++y)
+                QVERIFY2(std::memcmp(column.bits + y * column.stride, picture.constScanLine(y) + x * 4,
+                                     size_t(column.width) * 4) == 0,
+                         qPrintable(QStringLiteral("column at %1, line %2").arg(x).arg(y)));
+            x += column.width;
+        }
+        QCOMPARE(x, picture.width());
+    }
+    // "1230" and "1290" differ in one place only: their last column (the "0") is the same one.
+    const auto& first = cells[0].pictureFacts().columns;
+    const auto& second = cells[1].pictureFacts().columns;
+    QCOMPARE(first.size(), second.size());
+    QCOMPARE(first.back().pixels, second.back().pixels);
+    if (!width)
+        QCOMPARE_NE(first[first.size() - 2].pixels, second[second.size() - 2].pixels);
 }
 
 void tst_M_Degit::newCellShowsOnlyBackground()

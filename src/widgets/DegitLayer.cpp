@@ -302,6 +302,25 @@ const std::vector<size_t>& DegitLayer::cellsIn(const QRect& rect)
     return found;
 }
 
+namespace {
+
+// One line of a part: mostly a digit's width, 16 to 64 bytes, copied in two fixed-size moves
+// that may overlap (the compiler makes each a pair of vector moves) instead of a call.
+inline void copyLine(uchar* to, const uchar* from, size_t bytes)
+{
+    if (bytes >= 32 && bytes <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + bytes - 32, from + bytes - 32, 32);
+    } else if (bytes >= 16 && bytes < 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + bytes - 16, from + bytes - 16, 16);
+    } else {
+        std::memcpy(to, from, bytes);
+    }
+}
+
+} // namespace
+
 bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
 {
     // On the window's own memory (a raster image at one device pixel per pixel, the painter only
@@ -389,7 +408,7 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 const uchar* from = part.from;
                 uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
                 for (int y = part.top; y <= part.bottom; ++y, from += part.stride, to += screenStride)
-                    std::memcpy(to, from, bytes);
+                    copyLine(to, from, bytes);
             }
             continue;
         }

@@ -384,20 +384,20 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 std::min({rect.bottom(), cell.bottom(), cell.top() + picture.pixels.height() - 1, part.bottom()});
             if (left > right || top > bottom)
                 continue;
-            if (picture.columns.empty()) {
-                m_parts.push_back({picture.bits + (top - cell.top()) * picture.stride + (left - cell.left()) * 4,
-                                   picture.stride, left, right, top, bottom});
-                continue;
-            }
+            // Pixels whose top-left corner lies at `x` in the layer, `stride` bytes a line, copied
+            // from column `first` to `last`.
+            auto add = [&](const uchar* bits, qsizetype stride, int x, int first, int last) {
+                if (first <= last)
+                    m_parts.push_back(
+                        {bits + (top - cell.top()) * stride + (first - x) * 4, stride, first, last, top, bottom});
+            };
+            if (picture.columns.empty())
+                add(picture.bits, picture.stride, cell.left(), left, right);
             // From the picture's shared columns, which hold the same pixels.
             for (const M_Degit::PictureFacts::Column& column : picture.columns) {
-                const int columnLeft = std::max(left, cell.left() + column.left);
-                const int columnRight = std::min(right, cell.left() + column.left + column.width - 1);
-                if (columnLeft > columnRight)
-                    continue;
-                m_parts.push_back({column.bits + (top - cell.top()) * column.stride +
-                                       (columnLeft - cell.left() - column.left) * 4,
-                                   column.stride, columnLeft, columnRight, top, bottom});
+                const int x = cell.left() + column.left;
+                add(column.bits, qsizetype(column.width) * 4, x, std::max(left, x),
+                    std::min(right, x + column.width - 1));
             }
         }
         // Where only changes are copied, what did not change is on the screen already and the
@@ -429,8 +429,8 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 if (y < part.top || y > part.bottom)
                     continue;
                 background(line, from, x, part.left - 1);
-                std::memcpy(line + part.left * 4, part.from + (y - part.top) * part.stride,
-                            size_t(part.right + 1 - part.left) * 4);
+                copyLine(line + part.left * 4, part.from + (y - part.top) * part.stride,
+                         size_t(part.right + 1 - part.left) * 4);
                 x = std::max(x, part.right + 1);
             }
             background(line, from, x, rect.right());

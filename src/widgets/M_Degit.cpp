@@ -272,11 +272,7 @@ void M_Degit::DrawDegit(const DegitValue& value)
         // Colours changed many times: start afresh (a thousand pictures of a cell are a few megabytes).
         if (kept.size() >= 1024)
             kept.clear();
-        const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
-        const PictureFacts pictureFacts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
-        const SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
-        drawn = kept.insert(inputs, std::make_shared<const Drawing>(
-                                        Drawing{std::move(row), std::move(picture), pictureFacts, pitch, lit}));
+        drawn = kept.insert(inputs, makeDrawing(std::move(row), std::move(picture)));
     }
     m_drawn = std::move(inputs);
     const Drawing& now = **drawn;
@@ -327,12 +323,16 @@ void M_Degit::renderPicture(qreal ratio)
 
 void M_Degit::showRow(const SegmentRow& row, qreal ratio)
 {
-    QImage picture = renderedPicture(row, ratio);
-    const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
-    const PictureFacts facts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
-    m_drawing = std::make_shared<const Drawing>(
-        Drawing{row, std::move(picture), facts, pitch, SegmentPainter::litSegments(row.text)});
+    m_drawing = makeDrawing(row, renderedPicture(row, ratio));
     m_pictureZoom = m_zoom;
+}
+
+std::shared_ptr<const M_Degit::Drawing> M_Degit::makeDrawing(SegmentRow row, QImage picture)
+{
+    const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
+    PictureFacts facts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
+    SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
+    return std::make_shared<const Drawing>(Drawing{std::move(row), std::move(picture), std::move(facts), pitch, lit});
 }
 
 namespace {
@@ -393,7 +393,7 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
             for (int line = 0; line < picture.height(); ++line)
                 std::memcpy(pixels.data() + qsizetype(line) * columnWidth * 4, picture.constScanLine(line) + left * 4,
                             size_t(columnWidth) * 4);
-            Column column{left, columnWidth, nullptr, qsizetype(columnWidth) * 4, sharedColumn(std::move(pixels), columnWidth)};
+            Column column{left, columnWidth, nullptr, sharedColumn(std::move(pixels), columnWidth)};
             column.bits = reinterpret_cast<const uchar*>(column.pixels->constData());
             facts.columns.push_back(std::move(column));
         }

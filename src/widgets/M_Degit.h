@@ -114,14 +114,13 @@ public:
         {
             int left = 0;
             int width = 0;
-            const uchar* bits = nullptr; // the column's top-left pixel
-            qsizetype stride = 0;
+            const uchar* bits = nullptr;              // the column's top-left pixel, lines of width pixels
             std::shared_ptr<const QByteArray> pixels; // holds bits
         };
         std::vector<Column> columns;
         // `pitch` (device pixels per character place, 0 for none) and `textRight` (where the
         // text ends) place the cuts.
-        static PictureFacts of(const QImage& picture, uint32_t backColor, int pitch = 0, int textRight = 0);
+        static PictureFacts of(const QImage& picture, uint32_t backColor, int pitch, int textRight);
     };
     // A picture of a cell and what it was drawn from, shared by every cell that shows it (a
     // step redraws the whole board with a few dozen distinct fares).
@@ -165,6 +164,8 @@ private:
     QImage renderedPicture(const SegmentRow& row, qreal ratio) const;
     // `row` drawn at `ratio` shown from now on.
     void showRow(const SegmentRow& row, qreal ratio);
+    // The drawing of `row` as `picture` shows it.
+    static std::shared_ptr<const Drawing> makeDrawing(SegmentRow row, QImage picture);
     // The surface in the cell's own pixels: its size divided by the zoom.
     QSize ownSize() const;
 

@@ -8,9 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 namespace {
@@ -139,28 +137,18 @@ std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments&
     const int margin = ratio == 1.0 ? 0 : 1;
     const int spread = int(std::ceil(pitch.advance * ratio) / ratio) + margin;
     // Places count from the right: the first and the last place that differ bound the change.
-    static_assert(sizeof before.masks == 16);
-    uint64_t a[2];
-    uint64_t b[2];
-    std::memcpy(a, before.masks.data(), sizeof a);
-    std::memcpy(b, after.masks.data(), sizeof b);
-    const uint64_t low = a[0] ^ b[0];
-    const uint64_t high = a[1] ^ b[1];
+    const size_t places = after.masks.size();
+    size_t first = 0;
+    while (first < places && before.masks[first] == after.masks[first])
+        ++first;
     int from = width;
     int to = 0;
-    if (low || high) {
-        // In memory order: place k is byte k of the sixteen.
-        auto firstByte = [](uint64_t bits) {
-            return std::endian::native == std::endian::little ? std::countr_zero(bits) / 8 : std::countl_zero(bits) / 8;
-        };
-        auto lastByte = [](uint64_t bits) {
-            return std::endian::native == std::endian::little ? 7 - std::countl_zero(bits) / 8
-                                                              : 7 - std::countr_zero(bits) / 8;
-        };
-        const int first = low ? firstByte(low) : 8 + firstByte(high);
-        const int last = high ? 8 + lastByte(high) : lastByte(low);
-        from = width - (last + 1) * pitch.pitch - margin;
-        to = width - (first + 1) * pitch.pitch + spread;
+    if (first < places) {
+        size_t last = places - 1;
+        while (before.masks[last] == after.masks[last])
+            --last;
+        from = width - int(last + 1) * pitch.pitch - margin;
+        to = width - int(first + 1) * pitch.pitch + spread;
     }
     from = std::clamp(from, 0, width);
     to = std::clamp(to, from, width);

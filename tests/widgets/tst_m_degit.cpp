@@ -669,7 +669,7 @@ void tst_M_Degit::pictureColumnsHoldThePicture()
             QCOMPARE(column.left, x);
             QVERIFY(column.width > 0);
             for (int y = 0; y < picture.height(); ++y)
-                QVERIFY2(std::memcmp(column.bits + y * column.stride, picture.constScanLine(y) + x * 4,
+                QVERIFY2(std::memcmp(column.bits + y * column.width * 4, picture.constScanLine(y) + x * 4,
                                      size_t(column.width) * 4) == 0,
                          qPrintable(QStringLiteral("column at %1, line %2").arg(x).arg(y)));
             x += column.width;

@@ -60,6 +60,8 @@ CommandLine parse(const QStringList& arguments)
             line.help = true;
         } else if (name == QLatin1String("--remote") || name == QLatin1String("--remote-token")) {
             takeValue(); // the remote console's, which checks them itself
+        } else if (name == QLatin1String("--smoke") && !value) {
+            line.smoke = true;
         } else if (name == QLatin1String("--view")) {
             const auto text = takeValue();
             line.view = text ? BoardView::parseView(*text) : std::nullopt;
@@ -92,7 +94,9 @@ QString usage(const QString& program)
                           "  --fullscreen [SCREEN]    the board alone on a whole screen (its name or number from 1;\n"
                           "                           without one, a screen other than the primary one); Esc leaves it\n"
                           "  --remote [ADDRESS:]PORT  the remote console on that port\n"
-                          "  --remote-token FILE      the remote console's token kept in FILE\n")
+                          "  --remote-token FILE      the remote console's token kept in FILE\n"
+                          "  --smoke                  start, set route 12 at section 1 and end once the board shows it\n"
+                          "                           (status 0; the settings file is left as it was)\n")
         .arg(program);
 }
 

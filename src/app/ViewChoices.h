@@ -42,6 +42,7 @@ struct CommandLine
     std::optional<qreal> zoom;
     std::optional<QString> fullScreen; // the screen, empty when none was named
     bool help = false;
+    bool smoke = false; // --smoke: start, set route 12 on the board, end (SmokeRun)
     QString error; // what was wrong, empty when all was understood
 };
 CommandLine parse(const QStringList& arguments);

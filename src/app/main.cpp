@@ -2,6 +2,7 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
+#include "app/SmokeRun.h"
 #include "app/ViewChoices.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -51,7 +54,12 @@ int main(int argc, char* argv[])
     AppModules modules;
     Form1 panel(modules);
     panel.setViewChoices(ViewChoices::merged(stored, views), choicesFile);
+    std::unique_ptr<SmokeRun> smoke;
+    if (views.smoke)
+        smoke = std::make_unique<SmokeRun>();
     panel.startUp();
+    if (smoke)
+        smoke->start(panel);
     // Asking the sound system for its devices takes a while: the notice waits for the windows.
     AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
     RemoteLink link(panel);

@@ -16,17 +16,37 @@ const QString OpenJTalkEngine = QStringLiteral("open-jtalk");
 const QString MecabEspeakEngine = QStringLiteral("mecab-espeak");
 const QString QtEngine = QStringLiteral("qt");
 
-std::unique_ptr<SpeechEngine> createBare(const QString& id)
+// `why`, when given, gets what the engine lacks where it cannot be made.
+std::unique_ptr<SpeechEngine> createBare(const QString& id, QString* why = nullptr)
 {
-    if (id == OpenJTalkEngine)
-        return SpeechOpenJTalk::create(SpeechOpenJTalk::findSetup());
+    if (id == OpenJTalkEngine) {
+        auto engine = SpeechOpenJTalk::create(SpeechOpenJTalk::findSetup());
+        if (!engine && why)
+            *why = QStringLiteral("Open JTalk の声のファイル (.htsvoice) がありません");
+        return engine;
+    }
 #ifdef LUMI_HAVE_MECAB_ESPEAK
     if (id == MecabEspeakEngine)
-        return SpeechMecabEspeak::create();
+        return SpeechMecabEspeak::create(nullptr, why);
 #endif
-    if (id == QtEngine)
-        return SpeechQt::create();
+    if (id == QtEngine) {
+        auto engine = SpeechQt::create();
+        if (!engine && why)
+            *why = SpeechQt::isInstalled() ? QStringLiteral("Qt TextToSpeech のエンジンが動きません")
+                                           : QStringLiteral("Qt TextToSpeech のエンジンがありません");
+        return engine;
+    }
+    if (why)
+        *why = QStringLiteral("このプログラムには組み込まれていません");
     return nullptr;
+}
+
+std::unique_ptr<SpeechEngine> createWithSettings(const QString& id, QString* why)
+{
+    auto engine = createBare(id, why);
+    if (engine)
+        SpeechSettings::apply(*engine);
+    return engine;
 }
 
 } // namespace
@@ -71,25 +91,30 @@ QStringList availableIds(const SpeechEngine* current)
 
 std::unique_ptr<SpeechEngine> create(const QString& id)
 {
-    auto engine = createBare(id);
-    if (engine)
-        SpeechSettings::apply(*engine);
-    return engine;
+    return createWithSettings(id, nullptr);
 }
 
-std::unique_ptr<SpeechEngine> createPreferred()
+std::unique_ptr<SpeechEngine> createPreferred(QString* why)
 {
     const QString chosen = SpeechSettings::chosenEngine();
+    QString chosenReason;
     if (!chosen.isEmpty()) {
-        if (auto engine = create(chosen))
+        if (auto engine = createWithSettings(chosen, &chosenReason))
             return engine;
     }
+    QStringList reasons;
     for (const QString& id : knownIds()) {
-        if (id == chosen)
-            continue;
-        if (auto engine = create(id))
-            return engine;
+        QString reason = chosenReason;
+        if (id != chosen) {
+            if (auto engine = createWithSettings(id, &reason))
+                return engine;
+        }
+        // Without a voice file Open JTalk is simply not installed: the others say what is missing.
+        if (id != OpenJTalkEngine)
+            reasons << displayName(id) + QStringLiteral(": ") + reason;
     }
+    if (why)
+        *why = reasons.join(QStringLiteral("; "));
     return nullptr;
 }
 

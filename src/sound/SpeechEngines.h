@@ -23,7 +23,7 @@ QStringList availableIds(const SpeechEngine* current = nullptr);
 std::unique_ptr<SpeechEngine> create(const QString& id);
 
 // The engine chosen in the voice settings when it can be created, otherwise the first of the
-// order that can; null when none can.
-std::unique_ptr<SpeechEngine> createPreferred();
+// order that can; null when none can, and then `why` says in one line what each engine lacks.
+std::unique_ptr<SpeechEngine> createPreferred(QString* why = nullptr);
 
 } // namespace SpeechEngines

@@ -62,14 +62,21 @@ int espeakPitch(double pitch)
 
 } // namespace
 
-std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent)
+std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent, QString* why)
 {
+    auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return nullptr;
+    };
     auto kana = SpeechKana::create();
     if (!kana)
-        return nullptr;
+        return fail(QStringLiteral("MeCab の読みの辞書がありません (mecab-ipadic-utf8)"));
     const int rate = espeakSampleRate();
-    if (rate <= 0 || !selectVoice(QStringLiteral("ja")))
-        return nullptr;
+    if (rate <= 0)
+        return fail(QStringLiteral("eSpeak NG のデータがありません (espeak-ng-data)"));
+    if (!selectVoice(QStringLiteral("ja")))
+        return fail(QStringLiteral("eSpeak NG の日本語の声がありません (espeak-ng-data)"));
     return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), rate, parent));
 }
 

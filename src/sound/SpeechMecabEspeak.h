@@ -15,8 +15,9 @@ class SpeechMecabEspeak : public SpeechEngine
     Q_OBJECT
 
 public:
-    // Null when MeCab, its dictionary or espeak-ng's Japanese voice is missing.
-    static std::unique_ptr<SpeechMecabEspeak> create(QObject* parent = nullptr);
+    // Null when MeCab, its dictionary or espeak-ng's Japanese voice is missing; `why` then says
+    // which, in one line that names the package to install.
+    static std::unique_ptr<SpeechMecabEspeak> create(QObject* parent = nullptr, QString* why = nullptr);
     ~SpeechMecabEspeak() override;
 
     QString id() const override { return QStringLiteral("mecab-espeak"); }

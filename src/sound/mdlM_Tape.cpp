@@ -6,12 +6,14 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
+#include "text/AppInfo.h"
 #include "text/FileKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QList>
 
+#include <cstdio>
 #include <optional>
 
 namespace mdlM_Tape {
@@ -41,6 +43,8 @@ struct Tape
     int32_t index = 0;
     QString toolTip; // the group's, as last set
     bool available = false;
+    QString unavailable; // why speech cannot be used, while it cannot
+    bool unavailableReported = false;
     std::optional<Loaded> beforeLoad;
     std::unique_ptr<SpeechEngine> engine;
     TapeHost* host = nullptr;
@@ -84,10 +88,11 @@ void setToolTip(const QString& text)
         tape().host->setGroupToolTip(text);
 }
 
+// While speech cannot be used at all, the tool tip keeps saying why, whatever the file.
 void refuse(const QString& why)
 {
     setGroupEnabled(false);
-    setToolTip(why);
+    setToolTip(tape().unavailable.isEmpty() ? why : tape().unavailable);
 }
 
 QString shown(const QString& path)
@@ -138,20 +143,36 @@ void playChime(const QString& path, const QString& slot)
 void TapeInit()
 {
     Tape& t = tape();
+    QString why;
     if (systemName() != NoSpeechSystem) {
-        t.engine = t.factory ? t.factory() : SpeechEngines::createPreferred();
+        t.engine = t.factory ? t.factory() : SpeechEngines::createPreferred(&why);
         if (t.engine) {
             setGroupEnabled(true);
             if (t.host)
                 t.host->setGroupCaption(QStringLiteral("音合使用可"));
             t.available = true;
+            t.unavailable.clear();
             return;
         }
+        if (why.isEmpty())
+            why = QStringLiteral("音声合成エンジンを作れません");
+    } else {
+        why = QStringLiteral("このシステムでは音声合成を使いません");
     }
     t.available = false;
+    t.unavailable = QStringLiteral("音声合成を使用できません: ") + why;
     if (t.host) {
         t.host->setGroupCaption(QStringLiteral("音合使用不可"));
         t.host->setGroupEnabled(false);
+    }
+    setToolTip(t.unavailable);
+    // Once a run: the group's tool tip says it too, but a user who started the program from a
+    // terminal sees it there without hovering over a disabled group.
+    if (!t.unavailableReported) {
+        t.unavailableReported = true;
+        const QString line = AppInfo::exeBaseName() + QStringLiteral(": ") + t.unavailable + QLatin1Char('\n');
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
     }
 }
 
@@ -211,7 +232,7 @@ void TapeLoad(const QString& folder, const QString& route)
         return;
     }
 
-    setToolTip({});
+    setToolTip(t.unavailable);
     if (t.available && t.host) {
         t.host->setGroupEnabled(true);
         t.host->setButtonsEnabled(true);
@@ -369,6 +390,8 @@ void reset()
     t.index = 0;
     t.beforeLoad.reset();
     t.available = false;
+    t.unavailable.clear();
+    t.unavailableReported = false;
     t.host = nullptr;
     t.factory = nullptr;
 }

@@ -223,10 +223,13 @@ void TapeTest::initSetsTheGroup_data()
     QTest::addColumn<bool>("creatable");
     QTest::addColumn<bool>("available");
     QTest::addColumn<QString>("caption");
+    // How the group's tool tip begins: why speech cannot be used; empty when it can.
+    QTest::addColumn<QString>("why");
 
-    QTest::newRow("engine created") << "Linux" << true << true << "音合使用可";
-    QTest::newRow("no engine") << "Linux" << false << false << "音合使用不可";
-    QTest::newRow("Windows Vista has no speech") << "Windows Vista" << true << false << "音合使用不可";
+    QTest::newRow("engine created") << "Linux" << true << true << "音合使用可" << "";
+    QTest::newRow("no engine") << "Linux" << false << false << "音合使用不可" << "音声合成を使用できません: ";
+    QTest::newRow("Windows Vista has no speech")
+        << "Windows Vista" << true << false << "音合使用不可" << "音声合成を使用できません: このシステム";
 }
 
 void TapeTest::initSetsTheGroup()
@@ -243,6 +246,14 @@ void TapeTest::initSetsTheGroup()
     QTEST(m_host.caption, "caption");
     QVERIFY(!m_host.buttons);
     QCOMPARE(mdlM_Tape::engine() != nullptr, available);
+    QFETCH(QString, why);
+    QVERIFY2(why.isEmpty() ? m_host.toolTip.isEmpty() : m_host.toolTip.startsWith(why), qPrintable(m_host.toolTip));
+    QVERIFY(!m_host.toolTip.contains(QLatin1Char('\n')));
+
+    // A route whose announcements are read keeps saying why they cannot be spoken.
+    QVERIFY(writeFile(m_dir->filePath(QStringLiteral("12tp.csv")), "a,1,1\r\n"));
+    mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
+    QVERIFY2(why.isEmpty() ? m_host.toolTip.isEmpty() : m_host.toolTip.startsWith(why), qPrintable(m_host.toolTip));
 }
 
 void TapeTest::walkThroughThreeAnnouncements()

@@ -32,8 +32,8 @@ std::unique_ptr<SpeechEngine> createBare(const QString& id, QString* why = nullp
     if (id == QtEngine) {
         auto engine = SpeechQt::create();
         if (!engine && why)
-            *why = SpeechQt::isInstalled() ? QStringLiteral("Qt TextToSpeech のエンジンが動きません")
-                                           : QStringLiteral("Qt TextToSpeech のエンジンがありません");
+            *why = SpeechQt::isInstalled() ? QStringLiteral("音声エンジンが動きません")
+                                           : QStringLiteral("音声エンジンのプラグインがありません");
         return engine;
     }
     if (why)

@@ -117,6 +117,39 @@ IniData sampleData()
     return d;
 }
 
+
+// tests/data/ini/every-field.in4 (made by make-every-field.py beside it, from the file's table and
+// not with this codec): field n of the table holds a value that only it has.
+QByteArray everyFieldFile()
+{
+    QFile f(qEnvironmentVariable("LUMI_TEST_DATA") + QStringLiteral("/ini/every-field.in4"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QVariant i16Field(int n)
+{
+    return QVariant(int(0x0100 + n));
+}
+
+QVariant i32Field(int n)
+{
+    return QVariant(int(0x00A00000 + n * 0x0101));
+}
+
+QVariant textField(int n, const char* text)
+{
+    return QVariant(QStringLiteral("F%1 ").arg(n) + QString::fromUtf8(text));
+}
+
+// Reads one field out of the records; `index` picks the entry of a table field.
+using FieldOf = QVariant (*)(const IniData&, int index);
+
+} // namespace
+
+Q_DECLARE_METATYPE(FieldOf)
+
+namespace {
+
 void compareData(const IniData& a, const IniData& b)
 {
     QCOMPARE(a.dir.fareFolder, b.dir.fareFolder);
@@ -176,6 +209,9 @@ private slots:
     void shortFileReadsZeros();
     void textCutByTheEndReadsEmpty();
     void fixtureFilesDecode();
+    void everyFieldReadsItsOwnValue_data();
+    void everyFieldReadsItsOwnValue();
+    void everyFieldFileWritesBackByteForByte();
 };
 
 void IniCodecTest::defaultsAreGolden()
@@ -297,6 +333,132 @@ void IniCodecTest::fixtureFilesDecode()
         const IniData back = IniCodec::decode(f.readAll());
         Q_UNUSED(back);
     }
+}
+
+void IniCodecTest::everyFieldReadsItsOwnValue_data()
+{
+    QTest::addColumn<FieldOf>("field");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("value");
+
+    // The file's table, field by field: number, what it carries, where the program keeps it.
+    auto row = [](int n, const char* name, FieldOf field, const QVariant& value) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(name))))
+            << field << 0 << value;
+    };
+#define I16(n, name, member) row(n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i16Field(n))
+#define I32(n, name, member) row(n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i32Field(n))
+#define TEXT(n, name, member, text) row(n, name, [](const IniData& d, int) { return QVariant(d.member); }, textField(n, text))
+    TEXT(1, "Text2(0)", dir.fareFolder, "運賃データ/東京");
+    TEXT(2, "Text2(1)", dir.tapeFolder, "放送用～データ");
+    I16(3, "Check1", panel.Check1);
+    I32(4, "Command5(0)", panel.Command5[0]);
+    I32(5, "Command5(1)", panel.Command5[1]);
+    I32(6, "Command5(2)", panel.Command5[2]);
+    I16(7, "Combo2", panel.Combo2);
+    I16(8, "Check2", panel.Check2);
+    I16(9, "Option3(0)", panel.Option3[0]);
+    I16(10, "Option3(1)", panel.Option3[1]);
+    I16(11, "Option3(7)", panel.Option3[7]);
+    I16(12, "Option3(6)", panel.Option3[6]);
+    I16(13, "Option3(3)", panel.Option3[3]);
+    I16(14, "Option3(2)", panel.Option3[2]);
+    I16(15, "Option3(4)", panel.Option3[4]);
+    I16(16, "Option3(5)", panel.Option3[5]);
+    TEXT(17, "txtSelectPanel(0)", panel.txtSelectPanel[0], "パネルOFF.bmp");
+    TEXT(18, "txtSelectPanel(1)", panel.txtSelectPanel[1], "パネル①.gif");
+    TEXT(19, "txtSelectPanel(2)", panel.txtSelectPanel[2], "ｶﾅ.jpg");
+    I32(20, "Command8(0)", degit.Command8[0]);
+    I32(21, "Command8(1)", degit.Command8[1]);
+    I32(22, "Command8(2)", degit.Command8[2]);
+    I16(23, "Check3(0)", degit.Check3[0]);
+    I16(24, "Combo4(0)", degit.Combo4[0]);
+    I16(25, "Check3(4)", degit.Check3[4]);
+    I16(26, "Check3(1)", degit.Check3[1]);
+    I16(27, "Combo4(1)", degit.Combo4[1]);
+    I16(28, "Check3(2)", degit.Check3[2]);
+    I16(29, "Combo4(2)", degit.Combo4[2]);
+    I16(30, "Check3(3)", degit.Check3[3]);
+    I16(31, "Combo4(4)", degit.Combo4[4]);
+    I16(32, "Combo4(3)", degit.Combo4[3]);
+    I32(33, "Command9(0)", chimei.Command9[0]);
+    I32(34, "Command9(1)", chimei.Command9[1]);
+    I16(35, "Combo3", chimei.Combo3);
+    I16(36, "Check4", chimei.Check4);
+    TEXT(37, "txtSelectSound(0)", sound.txtSelectSound[0], "系統設定.wav");
+    TEXT(38, "txtSelectSound(1)", sound.txtSelectSound[1], "キー.wav");
+    I16(39, "Option2(0)", sound.Option2[0]);
+    I16(40, "Option2(1)", sound.Option2[1]);
+    I16(41, "Option6(0)", sound.Option6[0]);
+    I16(42, "Option6(1)", sound.Option6[1]);
+    TEXT(43, "txtSelectSound(7)", sound.txtSelectSound[7], "送り.wav");
+    I16(44, "Combo1", sound.Combo1);
+    TEXT(45, "txtSelectSound(8)", sound.txtSelectSound[8], "値１.wav");
+    TEXT(46, "txtSelectSound(9)", sound.txtSelectSound[9], "値２.wav");
+    TEXT(47, "txtSelectSound(10)", sound.txtSelectSound[10], "値３.wav");
+    I16(48, "Option2(2)", sound.Option2[2]);
+    I16(49, "Option2(3)", sound.Option2[3]);
+    I16(50, "Option7(0)", sound.Option7[0]);
+    I16(51, "Option7(1)", sound.Option7[1]);
+    TEXT(52, "txtSelectSound(3)", sound.txtSelectSound[3], "放送前.wav");
+    TEXT(53, "txtSelectSound(4)", sound.txtSelectSound[4], "旗１.wav");
+    TEXT(54, "txtSelectSound(5)", sound.txtSelectSound[5], "旗２.wav");
+    TEXT(55, "txtSelectSound(6)", sound.txtSelectSound[6], "旗３.wav");
+    I16(56, "chkUseSeiriPrev", seiriken.chkUseSeiriPrev);
+    TEXT(57, "txtSeiriPlgDir", seiriken.txtSeiriPlgDir, "髙速券.4SP");
+    I16(58, "Option4(0)", seiriken.Option4[0]);
+    I16(59, "Option4(1)", seiriken.Option4[1]);
+    I16(60, "Option4(2)", seiriken.Option4[2]);
+    TEXT(61, "Label10", seiriken.Label10, "2026/12/31");
+    I16(62, "console entry frame", ctrl.frameIndex);
+    I32(63, "console HScroll1(0)", ctrl.HScroll1[0]);
+    I32(64, "console HScroll1(1)", ctrl.HScroll1[1]);
+    I16(65, "console Check2", ctrl.Check2);
+    I16(66, "console Check4", ctrl.Check4);
+    I32(67, "console left", ctrl.left);
+    I32(68, "console top", ctrl.top);
+    I32(69, "panel left", form.left);
+    I32(70, "panel top", form.top);
+#undef I16
+#undef I32
+#undef TEXT
+    // The custom colours and the cell table, each entry its own.
+    for (int k = 0; k < 17; ++k)
+        QTest::newRow(qPrintable(QStringLiteral("71 CustColors(%1)").arg(k)))
+            << FieldOf([](const IniData& d, int k) { return QVariant(int(d.custColors[size_t(k)])); }) << k
+            << QVariant(0x00C00000 + k);
+    const FieldOf cellField = [](const IniData& d, int i) {
+        const DegitSetInfo& cell = d.cells[size_t(i - 1)];
+        return QVariant::fromValue(QList<int>{cell.Shift, cell.ZeroMode, cell.FillZero});
+    };
+    for (int i = 1; i <= BoardSize::CellCount; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("73 Degit(%1) Shift, ZeroMode, FillZero").arg(i)))
+            << cellField << i << QVariant::fromValue(QList<int>{1000 + i, 2000 + i, 3000 + i});
+}
+
+void IniCodecTest::everyFieldReadsItsOwnValue()
+{
+    QFETCH(FieldOf, field);
+    QFETCH(int, index);
+    QFETCH(QVariant, value);
+    const QByteArray file = everyFieldFile();
+    QCOMPARE(file.size(), 1190);
+    bool truncated = true;
+    const IniData d = IniCodec::decode(file, &truncated);
+    QVERIFY(!truncated);
+    QCOMPARE(field(d, index), value);
+}
+
+void IniCodecTest::everyFieldFileWritesBackByteForByte()
+{
+    const QByteArray file = everyFieldFile();
+    QVERIFY(!file.isEmpty());
+    const QByteArray back = IniCodec::encode(IniCodec::decode(file));
+    // Where they differ, which byte: a field written in another place shows at once.
+    qsizetype at = 0;
+    while (at < std::min(file.size(), back.size()) && file[at] == back[at])
+        ++at;
+    QVERIFY2(back == file, qPrintable(QStringLiteral("first difference at byte %1 of %2").arg(at).arg(file.size())));
 }
 
 QTEST_GUILESS_MAIN(IniCodecTest)

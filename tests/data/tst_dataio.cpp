@@ -163,6 +163,8 @@ private slots:
     void openFareFile();
     void corpusFiles_data();
     void corpusFiles();
+    void everyFieldReadsItsOwnValue_data();
+    void everyFieldReadsItsOwnValue();
     void sampleRoutes_data();
     void sampleRoutes();
 };
@@ -510,6 +512,7 @@ void DataIoTest::corpusFiles_data()
     QTest::addColumn<int>("stops");
     const int damaged = ErrorTable::InputPastEnd;
     QTest::newRow("valid-two-stops") << "valid-two-stops.hy3" << 0 << 2;
+    QTest::newRow("every-field") << "every-field.hy3" << 0 << 3;
     QTest::newRow("valid-empty-name") << "valid-empty-name.hy3" << 0 << 1;
     QTest::newRow("valid-trailing-bytes") << "valid-trailing-bytes.hy3" << 0 << 1;
     QTest::newRow("valid-minus-one-fares") << "valid-minus-one-fares.hy3" << 0 << 1;
@@ -547,6 +550,39 @@ void DataIoTest::corpusFiles()
         QCOMPARE(DataIo::FareData(1).Fare(3), qint16(32767));
         QCOMPARE(DataIo::FareData(1).Fare(4), qint16(-32768));
     }
+}
+
+void DataIoTest::everyFieldReadsItsOwnValue_data()
+{
+    // tests/data/files/hy3/every-field.hy3 (made by tests/data/make-every-field.py from the file's
+    // layout, not with the program's reader): stop r has ticket number 100 + r and
+    // Fare(i) = 1000 * r + i.
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("stop 1") << 1 << QStringLiteral("東京駅");
+    QTest::newRow("stop 2, a name with the trail byte 0xFC") << 2 << QStringLiteral("髙島屋前");
+    QTest::newRow("stop 3, half-width kana and a circled digit") << 3 << QStringLiteral("ｶﾅ停留所①");
+}
+
+void DataIoTest::everyFieldReadsItsOwnValue()
+{
+    QFETCH(int, stop);
+    QFETCH(QString, name);
+    QFile f(qEnvironmentVariable("LUMI_TEST_DATA") + "/files/hy3/every-field.hy3");
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(loadBytes(bytes), 0);
+    const FareRec& row = DataIo::FareData(stop);
+    QCOMPARE(row.Chimei, name);
+    QCOMPARE(row.SeiriNum, qint16(100 + stop));
+    for (int i = 1; i <= BoardSize::FareCount; ++i)
+        QVERIFY2(row.Fare(i) == 1000 * stop + i, qPrintable(QStringLiteral("Fare(%1) is %2").arg(i).arg(row.Fare(i))));
+
+    // The writer hy3tool uses gives back the very same bytes.
+    QList<FareRec> rows;
+    for (int r = 1; r <= 3; ++r)
+        rows << DataIo::FareData(r);
+    QCOMPARE(FareFile::encode(rows), bytes);
 }
 
 void DataIoTest::sampleRoutes_data()

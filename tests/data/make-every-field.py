@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Writes every-field.in4: a settings file in which every field holds a value of its own.
+"""Writes the two fixture files in which every field holds a value of its own.
 
-Written from the file's field table, field by field, without the program's codec, so a test can
-read it with the codec and find each value in its named field. The values follow the field's
-number n in the table (1 to 70, then the custom colours and the cell table):
+They are written from the files' layouts, field by field, without the program's codecs, so a
+test can read each with the program and find every value in its named field.
+
+ini/every-field.in4, a settings file. The values follow the field's number n in the file's
+table (1 to 70, then the custom colours and the cell table):
   int16 field n      0x0100 + n
   int32 field n      0x00A00000 + n * 0x0101
   text field n       "F<n> " and a Japanese text of its own (CP932)
   custom colour k    0x00C00000 + k            (k = 0..16)
   cell i (1..120)    Shift 1000 + i, ZeroMode 2000 + i, FillZero 3000 + i
-Run it from this folder to make the file again: python3 make-every-field.py
+
+files/hy3/every-field.hy3, a fare file: three stops, stop r (1 to 3) with the name NAMES[r - 1],
+ticket number 100 + r and Fare(i) = 1000 * r + i.
+
+Run it to make both again: python3 tests/data/make-every-field.py
 """
+import os
 import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
 
 TEXTS = {
     1: "運賃データ/東京",
@@ -65,5 +75,17 @@ out += struct.pack("<h", 120)
 for i in range(1, 121):
     out += struct.pack("<hhh", 1000 + i, 2000 + i, 3000 + i)
 
-with open("every-field.in4", "wb") as f:
+with open(os.path.join(HERE, "ini", "every-field.in4"), "wb") as f:
     f.write(out)
+
+# 髙 in the IBM row (FB FC), as the program writes it; Python's cp932 chooses EE E0.
+NAMES = ["東京駅", "髙島屋前", "ｶﾅ停留所①"]
+
+fare = bytearray(struct.pack("<h", len(NAMES)))
+for r, name in enumerate(NAMES, start=1):
+    raw = name.encode("cp932").replace(b"\xee\xe0", b"\xfb\xfc")
+    fare += struct.pack("<H", len(raw)) + raw + struct.pack("<h", 100 + r)
+    fare += struct.pack("<150h", *[1000 * r + i for i in range(1, 151)])
+
+with open(os.path.join(HERE, "files", "hy3", "every-field.hy3"), "wb") as f:
+    f.write(fare)

@@ -46,7 +46,6 @@ void convertWith(iconv_t cd, QByteArrayView input, const QByteArray& replacement
     }
 }
 
-// One conversion through a converter of its own.
 // The converter between UTF-8 and CP932 in the direction asked, opened once per thread: the
 // strip and the files convert a name at a time, and opening a converter costs more than most
 // conversions. A conversion starts from the converter's initial state.

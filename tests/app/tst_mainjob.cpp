@@ -725,7 +725,8 @@ void MainJobTest::defaultBoardAsBefore()
         for (int x = 0; x < shown.width(); ++x)
             differing += shown.pixel(x, y) != before.pixel(x, y);
     if (differing > 0) {
-        const QString path = QDir::temp().filePath("board-route-12-now.png");
+        // Beside the test program in the build folder, where no other run writes.
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("board-route-12-now.png");
         shown.save(path);
         QFAIL(qPrintable(QStringLiteral("%1 pixels differ; the panel as drawn now: %2").arg(differing).arg(path)));
     }

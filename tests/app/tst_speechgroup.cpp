@@ -296,7 +296,8 @@ void SpeechGroupTest::withoutAudioOutput()
     QCOMPARE(dialog.noOutputLabel()->text(), QStringLiteral("音声出力装置が見つかりません"));
     if (!output) {
         dialog.adjustSize();
-        dialog.grab().save(QDir::temp().filePath(QStringLiteral("speech-settings-no-output.png")));
+        dialog.grab().save(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("speech-settings-no-output.png")));
     }
     // Standard error hears of it once in the process, and only when there is no output.
     QCOMPARE(AudioOutput::reportIfMissing(), !output);

@@ -1,5 +1,7 @@
 #include "data/DataIo.h"
 
+#include <QDir>
+
 #include "data/FareFile.h"
 #include "text/ErrorTable.h"
 #include "text/FileKind.h"
@@ -113,8 +115,18 @@ void SetData(int row, int column, const QVariant& value)
 
 void OpenFareFile(QFile& file)
 {
-    if (const auto error = FileKind::openForReading(file))
-        throw *error;
+    auto error = FileKind::openForReading(file);
+    if (!error)
+        return;
+    // Something that is there but is no file to read: the message names it and says what it is.
+    if (error->number == ErrorTable::PathFileAccessError) {
+        const QString shown = QDir::toNativeSeparators(file.fileName());
+        const QString what = FileKind::of(file.fileName()) == FileKind::Kind::Folder
+                                 ? QStringLiteral("%1 はフォルダです。").arg(shown)
+                                 : QStringLiteral("%1 は通常のファイルではありません（FIFO やデバイスは読みません）。").arg(shown);
+        error->detail = ErrorTable::description(error->number) + QStringLiteral("\r\n") + what;
+    }
+    throw *error;
 }
 
 void LoadRecords(QIODevice& file, int count, const QString& fileLabel)

@@ -501,6 +501,17 @@ void DataIoTest::openFareFile()
     QFile file(dir.filePath(path));
     QCOMPARE(errorOf([&] { DataIo::OpenFareFile(file); }), error);
     QCOMPARE(file.isOpen(), error == 0);
+    // What is there in place of the file is named, with what it is.
+    if (error == ErrorTable::PathFileAccessError) {
+        try {
+            DataIo::OpenFareFile(file);
+        } catch (const AppError& refused) {
+            QVERIFY2(refused.description().startsWith(QStringLiteral("パス名が無効です。")), qPrintable(refused.description()));
+            QVERIFY2(refused.description().contains(QDir::toNativeSeparators(file.fileName()) + QStringLiteral(" は")),
+                     qPrintable(refused.description()));
+            QCOMPARE(refused.description().contains(QStringLiteral("フォルダです")), QFileInfo(file.fileName()).isDir());
+        }
+    }
 }
 
 void DataIoTest::corpusFiles_data()

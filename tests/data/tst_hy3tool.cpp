@@ -69,6 +69,7 @@ private slots:
     void toolRefusesRoutesTheBoardCannotUse();
     void dumpNotesRoutesTheBoardCannotUse_data();
     void dumpNotesRoutesTheBoardCannotUse();
+    void dumpReadsNoMoreThanTheBoard();
     void cp932RoundTrip();
     void cp932FormsWindowsWrites_data();
     void cp932FormsWindowsWrites();
@@ -370,7 +371,30 @@ void Hy3ToolTest::dumpNotesRoutesTheBoardCannotUse()
     const Hy3toolRun run = runHy3tool({"dump", path});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.contains("note: ") && run.err.contains(note), qPrintable(run.err));
-    QCOMPARE(run.out.count('\n'), stops + 1);
+    // A header line and the stops the board holds.
+    QCOMPARE(run.out.count('\n'), std::min(stops, 301) + 1);
+}
+
+void Hy3ToolTest::dumpReadsNoMoreThanTheBoard()
+{
+    // A file that claims 32,767 stops of 65,535-byte names (2 GB, sparse beyond its first stops):
+    // dump reads the 301 stops the board would, not the whole claim.
+    QList<FareRec> records;
+    for (int r = 1; r <= 302; ++r)
+        records.append(FareRec{QString(65535, QLatin1Char('A')), qint16(r), {}});
+    QByteArray bytes = FareFile::encode(records);
+    bytes[0] = char(0xFF);
+    bytes[1] = char(0x7F);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("claims-32767.hy3");
+    QVERIFY(writeFile(path, bytes));
+    QFile sparse(path);
+    QVERIFY(sparse.resize(2 + qint64(32767) * (304 + 65535)));
+    const Hy3toolRun run = runHy3tool({"dump", path});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("holds 32767 stops; the board loads at most 301 and refuses the route at stop 302"),
+             qPrintable(run.err));
+    QCOMPARE(run.out.count('\n'), 302);
 }
 
 void Hy3ToolTest::toolReportsDamagedFile()

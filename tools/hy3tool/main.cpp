@@ -26,7 +26,8 @@ const char* const HelpText = "Usage:\n"
                              "to and from CSV, so fare tables can be made and checked in a spreadsheet.\n"
                              "\n"
                              "  dump   writes the stops of FILE.hy3 to standard output as CSV: a header line,\n"
-                             "         then one line per stop: stop name, ticket number, fares 1 to 150.\n"
+                             "         then one line per stop: stop name, ticket number, fares 1 to 150. It\n"
+                             "         reads no more than the 301 stops the board holds (about 20 MB at most).\n"
                              "  make   writes OUT.hy3 from such a CSV. Fields may be quoted; fare columns left\n"
                              "         out at the end of a line, and empty number fields, count as 0. A stop name\n"
                              "         CP932 cannot hold, a number outside -32768 to 32767, or fewer than 2 or more\n"
@@ -102,6 +103,7 @@ int dump(const QString& path, FareCsv::Encoding encoding)
         return ExitFailed;
     const QString label = QFileInfo(path).fileName();
     QList<FareRec> records;
+    int stopsClaimed = 0;
     try {
         const qint16 count = FareFile::readCount(file, label);
         if (count < 0) {
@@ -111,14 +113,26 @@ int dump(const QString& path, FareCsv::Encoding encoding)
                          .arg(count));
             return ExitFailed;
         }
-        records = FareFile::readRecords(file, count, label);
+        // No more than the board's table holds: a file that claims 32,767 stops of 65,535-byte
+        // names is read no further than the board reads it (about 20 MB at the most).
+        stopsClaimed = count;
+        records = FareFile::readRecords(file, std::min<int>(count, DataIo::RowCount), label);
     } catch (const AppError& e) {
         complain(QStringLiteral("%1: error %2: %3").arg(path).arg(e.number).arg(e.description()));
         return ExitFailed;
     }
-    if (const qint64 rest = file.bytesAvailable(); rest > 0)
-        complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
-    noteStopCount(path, records.size());
+    if (stopsClaimed > DataIo::RowCount) {
+        complain(QStringLiteral("note: %1 holds %2 stops; the board loads at most %3 and refuses the route at "
+                                "stop %4, so only the first %3 are written")
+                     .arg(path)
+                     .arg(stopsClaimed)
+                     .arg(DataIo::RowCount)
+                     .arg(DataIo::RowCount + 1));
+    } else {
+        if (const qint64 rest = file.bytesAvailable(); rest > 0)
+            complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
+        noteStopCount(path, records.size());
+    }
     return writeResult(FareCsv::format(records, encoding));
 }
 

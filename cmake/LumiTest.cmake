@@ -1,10 +1,12 @@
 # lumi_add_test(NAME SOURCES files... LIBS libs...)
-# One Qt Test program, registered with CTest and run on the offscreen platform.
+# One Qt Test program, registered with CTest and run on the offscreen platform, with a home and
+# XDG folders of its own (NAME.home beside it in the build folder, emptied at every run).
 function(lumi_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/own-home.sh
+             ${CMAKE_CURRENT_BINARY_DIR}/${name}.home $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMI_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;LUMI_SAMPLES=${CMAKE_SOURCE_DIR}/samples"
         TIMEOUT 300)

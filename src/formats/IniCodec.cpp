@@ -9,9 +9,6 @@
 
 namespace {
 
-// The order in which the file keeps the indexed controls.
-constexpr std::array<int, 8> Option3Order{0, 1, 7, 6, 3, 2, 4, 5};
-
 class Writer
 {
 public:
@@ -92,23 +89,16 @@ template <typename Io, typename Data> void walk(Io& io, Data& d)
         io.integer(c);
     io.integer(d.panel.Combo2);
     io.integer(d.panel.Check2);
-    for (int index : Option3Order)
+    for (int index : Option3FileOrder)
         io.integer(d.panel.Option3[index]);
     for (auto& t : d.panel.txtSelectPanel)
         io.text(t);
 
     for (auto& c : d.degit.Command8)
         io.integer(c);
-    io.integer(d.degit.Check3[0]);
-    io.integer(d.degit.Combo4[0]);
-    io.integer(d.degit.Check3[4]);
-    io.integer(d.degit.Check3[1]);
-    io.integer(d.degit.Combo4[1]);
-    io.integer(d.degit.Check3[2]);
-    io.integer(d.degit.Combo4[2]);
-    io.integer(d.degit.Check3[3]);
-    io.integer(d.degit.Combo4[4]);
-    io.integer(d.degit.Combo4[3]);
+    for (const InfoDigitField& field : InfoDigitFileOrder)
+        io.integer(field.kind == InfoDigitField::Check ? d.degit.Check3[size_t(field.index)]
+                                                       : d.degit.Combo4[size_t(field.index)]);
 
     for (auto& c : d.chimei.Command9)
         io.integer(c);

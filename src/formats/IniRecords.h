@@ -30,6 +30,28 @@ struct PanelInfo
     std::array<QString, 3> txtSelectPanel;
 };
 
+// The order in which the file keeps the panel picture choices Option3(0) to Option3(7); the
+// settings load restores them in the same order.
+inline constexpr std::array<int, 8> Option3FileOrder{0, 1, 7, 6, 3, 2, 4, 5};
+
+// The order in which the file keeps the information digits, check boxes Check3(k) and lists
+// Combo4(k); the settings load restores them in the same order.
+struct InfoDigitField
+{
+    enum Kind { Check, Combo } kind;
+    int index;
+};
+inline constexpr std::array<InfoDigitField, 10> InfoDigitFileOrder{{{InfoDigitField::Check, 0},
+                                                                    {InfoDigitField::Combo, 0},
+                                                                    {InfoDigitField::Check, 4},
+                                                                    {InfoDigitField::Check, 1},
+                                                                    {InfoDigitField::Combo, 1},
+                                                                    {InfoDigitField::Check, 2},
+                                                                    {InfoDigitField::Combo, 2},
+                                                                    {InfoDigitField::Check, 3},
+                                                                    {InfoDigitField::Combo, 4},
+                                                                    {InfoDigitField::Combo, 3}}};
+
 struct DegitInfo
 {
     std::array<int32_t, 3> Command8{0x00808080, 0x00969696, 0x0072D2F8};

@@ -23,21 +23,6 @@ namespace mdlIniIo {
 
 namespace {
 
-// The order in which the file keeps the panel picture choices.
-constexpr std::array<int, 8> Option3Order{0, 1, 7, 6, 3, 2, 4, 5};
-// The order in which the information digits are restored.
-enum class Info { Check, Combo };
-constexpr std::array<std::pair<Info, int>, 10> InfoOrder{{{Info::Check, 0},
-                                                          {Info::Combo, 0},
-                                                          {Info::Check, 4},
-                                                          {Info::Check, 1},
-                                                          {Info::Combo, 1},
-                                                          {Info::Check, 2},
-                                                          {Info::Combo, 2},
-                                                          {Info::Check, 3},
-                                                          {Info::Combo, 4},
-                                                          {Info::Combo, 3}}};
-
 int16_t position(const QComboBox* list)
 {
     return int16_t(list->currentIndex());
@@ -159,7 +144,7 @@ std::optional<AppError> SetOptionInfo(frmOption& dialog, OptionsBoard& board, co
         push.color(panel.Command5[k], d.panel.Command5[k]);
     push.list(panel.Combo2, d.panel.Combo2);
     push.check(panel.Check2, d.panel.Check2);
-    for (int k : Option3Order)
+    for (int k : Option3FileOrder)
         push.option(panel.Option3[size_t(k)], d.panel.Option3[size_t(k)]);
     for (size_t k = 0; k < 3; ++k)
         push.text(panel.txtSelectPanel[k], d.panel.txtSelectPanel[k]);
@@ -172,11 +157,12 @@ std::optional<AppError> SetOptionInfo(frmOption& dialog, OptionsBoard& board, co
     OptionPageDigits& digits = dialog.pageDigits();
     for (size_t k = 0; k < 3; ++k)
         push.color(digits.Command8[k], d.degit.Command8[k]);
-    for (const auto& [kind, k] : InfoOrder) {
-        if (kind == Info::Check)
-            push.check(digits.Check3[size_t(k)], d.degit.Check3[size_t(k)]);
+    for (const InfoDigitField& field : InfoDigitFileOrder) {
+        const size_t k = size_t(field.index);
+        if (field.kind == InfoDigitField::Check)
+            push.check(digits.Check3[k], d.degit.Check3[k]);
         else
-            push.list(digits.Combo4[size_t(k)], d.degit.Combo4[size_t(k)]);
+            push.list(digits.Combo4[k], d.degit.Combo4[k]);
     }
     if (push.failed())
         return push.error();

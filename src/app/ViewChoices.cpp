@@ -60,6 +60,10 @@ CommandLine parse(const QStringList& arguments)
             line.help = true;
         } else if (name == QLatin1String("--remote") || name == QLatin1String("--remote-token")) {
             takeValue(); // the remote console's, which checks them itself
+        } else if (name == QLatin1String("--drive")) {
+            // The timetable drive's, which checks it itself; its SPEED is optional.
+            if (!value && i + 1 < arguments.size() && !arguments[i + 1].isEmpty() && arguments[i + 1][0].isDigit())
+                ++i;
         } else if (name == QLatin1String("--view")) {
             const auto text = takeValue();
             line.view = text ? BoardView::parseView(*text) : std::nullopt;
@@ -92,7 +96,9 @@ QString usage(const QString& program)
                           "  --fullscreen [SCREEN]    the board alone on a whole screen (its name or number from 1;\n"
                           "                           without one, a screen other than the primary one); Esc leaves it\n"
                           "  --remote [ADDRESS:]PORT  the remote console on that port\n"
-                          "  --remote-token FILE      the remote console's token kept in FILE\n")
+                          "  --remote-token FILE      the remote console's token kept in FILE\n"
+                          "  --drive [SPEED]          every route set with a timetable drives the route by itself,\n"
+                          "                           at real time or SPEED (2 to 600) times faster\n")
         .arg(program);
 }
 

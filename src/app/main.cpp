@@ -2,6 +2,7 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
+#include "app/TimetableDrive.h"
 #include "app/ViewChoices.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
@@ -47,11 +48,17 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << remote.error << Qt::endl;
         return 2;
     }
+    const DriveCommandLine drive = DriveCommandLine::parse(QApplication::arguments());
+    if (!drive.error.isEmpty()) {
+        QTextStream(stderr) << program << ": " << drive.error << Qt::endl;
+        return 2;
+    }
 
     AppModules modules;
     Form1 panel(modules);
     panel.setViewChoices(ViewChoices::merged(stored, views), choicesFile);
     panel.startUp();
+    panel.console()->setDriveOnRouteSet(drive.speed);
     // Asking the sound system for its devices takes a while: the notice waits for the windows.
     AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
     RemoteLink link(panel);

@@ -79,6 +79,15 @@ std::optional<RouteRow> findRoute(const QString& feedDir, const QString& routeId
     return std::nullopt;
 }
 
+RouteRow requireRoute(const QString& feedDir, const QString& routeId)
+{
+    const std::optional<RouteRow> route = findRoute(feedDir, routeId);
+    if (!route)
+        refuse(
+            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+    return *route;
+}
+
 QString findTrip(const QString& feedDir, const QString& routeId, const QString& tripId)
 {
     GtfsTable trips(feedDir, QStringLiteral("trips.txt"));
@@ -565,9 +574,7 @@ QList<RouteSummary> listRoutes(const QString& feedDir)
 QList<TripSummary> listTrips(const QString& feedDir, const QString& routeId)
 {
     checkFeedDir(feedDir);
-    if (!findRoute(feedDir, routeId))
-        refuse(
-            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+    requireRoute(feedDir, routeId);
     QList<TripSummary> list;
     QHash<QString, qsizetype> byId;
     {
@@ -609,14 +616,11 @@ QList<TripSummary> listTrips(const QString& feedDir, const QString& routeId)
 MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QString& tripId)
 {
     checkFeedDir(feedDir);
-    const std::optional<RouteRow> route = findRoute(feedDir, routeId);
-    if (!route)
-        refuse(
-            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+    const RouteRow route = requireRoute(feedDir, routeId);
 
     MadeRoute made;
-    made.routeName = route->longName.isEmpty() ? route->shortName : route->longName;
-    checkText(made.routeName, QStringLiteral("routes.txt, line %1: the name of route %2").arg(route->line).arg(routeId));
+    made.routeName = route.longName.isEmpty() ? route.shortName : route.longName;
+    checkText(made.routeName, QStringLiteral("routes.txt, line %1: the name of route %2").arg(route.line).arg(routeId));
     made.tripId = findTrip(feedDir, routeId, tripId);
 
     const QList<StopTime> times = readStopTimes(feedDir, made.tripId);

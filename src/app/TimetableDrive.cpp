@@ -56,7 +56,7 @@ TimetableDrive::TimetableDrive(frmCtl& console) : QObject(&console), m_console(c
 TimetableDrive::Loaded TimetableDrive::load() const
 {
     const RouteState& route = m_console.routeState();
-    if (!route.routeSet || m_console.currentStopName().isNull())
+    if (!route.routeSet)
         return {{}, QStringLiteral("系統を設定してから運行してください。")};
     if (m_console.displayCleared())
         return {{}, QStringLiteral("表示消去中は運行できません。")};

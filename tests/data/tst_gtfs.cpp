@@ -105,6 +105,7 @@ private slots:
     void ruleChoice_data();
     void ruleChoice();
     void longestTrip();
+    void noteNamesAStopZoneOnce();
     void loopFares_data();
     void loopFares();
     void loopNotes();
@@ -242,6 +243,17 @@ void GtfsTest::ruleChoice()
         QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));
     else
         QVERIFY2(made.notes.join(u'\n').contains(note), qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::noteNamesAStopZoneOnce()
+{
+    // Route R2 prices each pair of stops: a stop without zone_id is its own zone, named once as
+    // that stop rather than as a zone holding itself.
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), {{"fare_rules.txt", "F120,,P3,P4,\n", ""}}));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R2"));
+    QCOMPARE(made.notes, QStringList{"1 of the 6 rides between two stops of trip C1 have no fare rule; their fares "
+                                     "are 0: from stop P3 (公園前,東口 3) to stop P4 (森の湯 4)"});
 }
 
 void GtfsTest::longestTrip()

@@ -865,7 +865,11 @@ void MainJobTest::driveJoinsTheTripOnTheBoard()
     Clock::install(&clock);
     m_panel->setView(BoardView::View::Strip);
     TimetableDrive& drive = m_console->drive();
-    QCOMPARE(drive.start(1), QStringLiteral("系統を設定してから運行してください。"));
+    // The right-click menu's choice says in a box why no drive can start before a route set.
+    m_console->driveMenu_Click(600);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, QStringLiteral("系統を設定してから運行してください。"));
+    QVERIFY(!drive.isOn());
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     const qsizetype soundsBefore = m_media.commands().size();
@@ -884,6 +888,16 @@ void MainJobTest::driveJoinsTheTripOnTheBoard()
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
     QVERIFY(!drive.isOn());
     QCOMPARE(m_console->routeState().CurIndex, 4);
+    // The menu's 運行停止 ends one as well; a display clear does too.
+    m_console->driveMenu_Click(1);
+    QVERIFY(drive.isOn());
+    m_console->driveMenu_Click(0);
+    QVERIFY(!drive.isOn());
+    m_console->driveMenu_Click(1);
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(!drive.isOn());
+    QCOMPARE(drive.start(1), QStringLiteral("表示消去中は運行できません。"));
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
     QVERIFY(!m_console->windowTitle().contains(QStringLiteral("運行中")));
 
     // A timetable whose stops are not the route's is refused with both counts.

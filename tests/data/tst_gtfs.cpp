@@ -112,6 +112,7 @@ private slots:
     void announcementLines();
     void timetable_data();
     void timetable();
+    void timetableOfAnEarlierTripRemoved();
     void refusals_data();
     void refusals();
     void writesBothFilesThatLoadOnTheBoard();
@@ -561,6 +562,19 @@ void GtfsTest::timetable_data()
     QTest::newRow("no time at the last stop")
         << QList<Edit>{{"stop_times.txt", "T1,07:20:00,07:20:00", "T1,,"}} << QStringList{}
         << "trip T1 has no time at its first or last stop in stop_times.txt; no timetable written";
+}
+
+void GtfsTest::timetableOfAnEarlierTripRemoved()
+{
+    // A trip without times leaves no timetable of an earlier trip beside its files.
+    QTemporaryDir feed;
+    QTemporaryDir out;
+    QVERIFY(copyFeed(feed.path(), {{"stop_times.txt", "T1,07:20:00,07:20:00", "T1,,"}}));
+    QVERIFY(writeFile(out.filePath("7dia.csv"), "1,a,07:00:00,07:00:00\r\n"));
+    const Hy3toolRun run = runHy3tool({"gtfs", feed.path(), "R1", "7", out.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("7dia.csv of an earlier trip was removed"), qPrintable(run.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
 }
 
 void GtfsTest::timetable()

@@ -6,8 +6,10 @@
 #include "hy3tool/ToolConsole.h"
 #include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -144,6 +146,14 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
         else
             complain(QStringLiteral("cannot write %1 (nothing written)").arg(failed->message()));
         return ExitFailed;
+    }
+    // A timetable of an earlier trip would drive this one on the wrong times.
+    if (dia.isEmpty() && FileKind::of(diaPath) == FileKind::Kind::Regular) {
+        if (QFile::remove(diaPath))
+            complain(QStringLiteral("note: %1 of an earlier trip was removed: this trip has no times").arg(diaPath));
+        else
+            complain(QStringLiteral("note: %1 of an earlier trip could not be removed; delete it before a drive")
+                         .arg(diaPath));
     }
     const QString written = dia.isEmpty() ? QStringLiteral("%1 and %2").arg(hy3Path, tapePath)
                                           : QStringLiteral("%1, %2 and %3").arg(hy3Path, tapePath, diaPath);

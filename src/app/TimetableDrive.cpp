@@ -141,6 +141,15 @@ QString TimetableDrive::nextDeparture() const
     return m_drive->departureText(m_console.routeState().CurIndex);
 }
 
+QDateTime TimetableDrive::ticketTime() const
+{
+    const QDateTime now = Clock::current().now();
+    if (!m_drive || m_drive->speed() == DriveRules::RealTime)
+        return now;
+    const qint64 trip = std::max<qint64>(m_drive->tripMs(now), 0) % DriveRules::DayMs;
+    return QDateTime(now.date(), QTime::fromMSecsSinceStartOfDay(int(trip)));
+}
+
 void TimetableDrive::schedule()
 {
     const std::optional<qint64> wait =

@@ -42,6 +42,9 @@ public:
     int speed() const { return m_drive ? m_drive->speed() : 0; }
     // The departure the board waits for, as the timetable writes it; empty when none.
     QString nextDeparture() const;
+    // The time a ticket taken now shows: the trip's time during a drive faster than real time
+    // (today's date), the clock's otherwise.
+    QDateTime ticketTime() const;
 
 signals:
     void changed();

@@ -19,7 +19,6 @@
 #include "preview/ResourceLibrary.h"
 #include "settings/Backlight.h"
 #include "text/AppInfo.h"
-#include "text/Clock.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -491,7 +490,7 @@ void frmCtl::previewStep(const TicketPreviewStep::Stop& stop)
     const TicketPreviewStep::Options options = m_modules.ticketPreviewOptions(m_panel);
     // The clock is read only for a ticket drawn (reading the local time costs a look at the time
     // zone file), and a picture left as it was is not painted again.
-    const QDateTime now = options.on ? Clock::current().now() : QDateTime();
+    const QDateTime now = options.on ? m_drive->ticketTime() : QDateTime();
     if (TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()), now,
                                 ResourceLibrary::instance(), &m_previewWhite))
         picSeirikenPrev->update();

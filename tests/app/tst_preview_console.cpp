@@ -468,6 +468,41 @@ void PreviewConsoleTest::optionsDialogDrivesThePreview()
     QCOMPARE(library.drawings.at(0).company, int16_t(1));
 }
 
+namespace {
+
+// The modules of a console that sets the sample routes, without announcements or speech.
+class RouteModules : public PreviewModules
+{
+public:
+    ConsoleOptions consoleOptions(Form1&) override
+    {
+        ConsoleOptions o;
+        o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
+        o.tapeFolder = tapeFolder;
+        o.ticketDateMode = options.dateChoice;
+        return o;
+    }
+    void TapeLoad(const QString&, const QString&) override {}
+    bool speechAvailable() override { return false; }
+    QString tapeFolder;
+};
+
+// Route 12 set from the keypad at section 1, the preview on with the sample plug-in rich.4SP.
+void setRoute12WithRichPreview(frmCtl& console, RouteModules& modules, int dateChoice)
+{
+    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
+    QLineEdit path;
+    QListWidget list;
+    QPlainTextEdit remarks;
+    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
+    modules.options = {true, rich, dateChoice, QStringLiteral("2024/05/01")};
+    for (int key : {10, 1, 2, 11, 1})
+        console.CommandButton1_Click(key);
+    console.Command1_Click(1);
+}
+
+} // namespace
+
 void PreviewConsoleTest::ticketShowsTheTripTimeDuringAFastDrive()
 {
     // Faster than real time the clock says nothing about the trip: a ticket shows the trip's time.
@@ -478,39 +513,17 @@ void PreviewConsoleTest::ticketShowsTheTripTimeDuringAFastDrive()
     QFile file(QDir(dir.path()).filePath(QStringLiteral("12dia.csv")));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dia.toLatin1()) == dia.size());
     file.close();
-    class DriveModules : public PreviewModules
-    {
-    public:
-        ConsoleOptions consoleOptions(Form1&) override
-        {
-            ConsoleOptions o;
-            o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
-            o.tapeFolder = tapeFolder;
-            return o;
-        }
-        void TapeLoad(const QString&, const QString&) override {}
-        bool speechAvailable() override { return false; }
-        QString tapeFolder;
-    };
     FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(12, 0, 0)));
     Clock::install(&clock);
     UserWait::setWaitHook([](int) {});
     DrawingLibrary library;
     ScopedResourceLibrary use(library);
-    DriveModules modules;
+    RouteModules modules;
     modules.tapeFolder = dir.path();
     Form1 panel(modules);
     panel.startUp();
     frmCtl& console = *panel.console();
-    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
-    QLineEdit path;
-    QListWidget list;
-    QPlainTextEdit remarks;
-    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
-    modules.options = {true, rich, 0, QStringLiteral("2024/05/01")};
-    for (int key : {10, 1, 2, 11, 1})
-        console.CommandButton1_Click(key);
-    console.Command1_Click(1);
+    setRoute12WithRichPreview(console, modules, 0);
     UserWait::setWaitHook(nullptr);
 
     QCOMPARE(console.drive().start(600), QString());
@@ -530,19 +543,6 @@ void PreviewConsoleTest::routeSetAndSteppingRedrawThePreview()
 {
     // The route set keeps the date it was set on; stepping past midnight prints that date with
     // the kept-date choice and the new day with the today choice.
-    class RouteModules : public PreviewModules
-    {
-    public:
-        ConsoleOptions consoleOptions(Form1&) override
-        {
-            ConsoleOptions o;
-            o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
-            o.ticketDateMode = options.dateChoice;
-            return o;
-        }
-        void TapeLoad(const QString&, const QString&) override {}
-        bool speechAvailable() override { return false; }
-    };
     FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(23, 59, 59)));
     Clock::install(&clock);
     UserWait::setWaitHook([](int) {});
@@ -552,16 +552,7 @@ void PreviewConsoleTest::routeSetAndSteppingRedrawThePreview()
     Form1 panel(modules);
     panel.startUp();
     frmCtl& console = *panel.console();
-    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
-    QLineEdit path;
-    QListWidget list;
-    QPlainTextEdit remarks;
-    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
-    modules.options = {true, rich, 1, QStringLiteral("2024/05/01")};
-
-    for (int key : {10, 1, 2, 11, 1})
-        console.CommandButton1_Click(key);
-    console.Command1_Click(1);
+    setRoute12WithRichPreview(console, modules, 1);
     clock.set(QDateTime(QDate(2025, 3, 10), QTime(0, 0, 1)));
     console.Command2_Click(1);
     modules.options.dateChoice = 0;

@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 #include "console/RouteSetRules.h"
 #include "app/TicketPreview.h"
+#include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
 #include "remote/RemoteAddress.h"
@@ -89,6 +90,10 @@ RemoteState ConsoleRemote::state() const
         if (c.Option4[size_t(m)]->isChecked())
             s.backlight = m;
     s.entry = c.Label2[0]->text() + c.Label2[1]->text() + c.Label2[2]->text();
+    const TimetableDrive& drive = c.drive();
+    s.driveOn = drive.isOn();
+    s.driveSpeed = drive.speed();
+    s.nextDeparture = drive.nextDeparture();
     s.busy = UserWait::blocking();
     s.modal = MsgBox::isOpen() || QApplication::activeModalWidget() != nullptr;
     for (int b = 0; b < RemoteButtons::Count; ++b)
@@ -101,10 +106,25 @@ void ConsoleRemote::press(RemoteButtons::Button b)
     button(b)->click();
 }
 
+QString ConsoleRemote::driveProblem(int speed) const
+{
+    return m_panel.console()->drive().problem(speed);
+}
+
+void ConsoleRemote::startDrive(int speed)
+{
+    m_panel.console()->drive().start(speed);
+}
+
+void ConsoleRemote::stopDrive()
+{
+    m_panel.console()->drive().stop();
+}
+
 namespace {
 
-// The console's right-click menu with "リモート操作...": on the console and its controls, but
-// not on the ticket preview, which has its own copy menu.
+// The console's right-click menu, the console's actions ("時刻表で運行", "リモート操作..."): on the
+// console and its controls, but not on the ticket preview, which has its own copy menu.
 class ConsoleMenu : public QObject
 {
 public:
@@ -119,7 +139,7 @@ public:
         QWidget* preview = m_console.picSeirikenPrev;
         if (under && (under == preview || preview->isAncestorOf(under)))
             return true;
-        QMenu::exec({&m_open}, menuEvent->globalPos(), nullptr, &m_console);
+        QMenu::exec(m_console.actions(), menuEvent->globalPos(), nullptr, &m_console);
         return true;
     }
 

@@ -24,6 +24,9 @@ public:
 
     RemoteState state() const override;
     void press(RemoteButtons::Button button) override;
+    QString driveProblem(int speed) const override;
+    void startDrive(int speed) override;
+    void stopDrive() override;
     QAbstractButton* button(RemoteButtons::Button button) const;
 
 private:

@@ -62,6 +62,10 @@ CommandLine parse(const QStringList& arguments)
             takeValue(); // the remote console's, which checks them itself
         } else if (name == QLatin1String("--smoke") && !value) {
             line.smoke = true;
+        } else if (name == QLatin1String("--drive")) {
+            // The timetable drive's, which checks it itself; its SPEED is optional.
+            if (!value && i + 1 < arguments.size() && !arguments[i + 1].isEmpty() && arguments[i + 1][0].isDigit())
+                ++i;
         } else if (name == QLatin1String("--view")) {
             const auto text = takeValue();
             line.view = text ? BoardView::parseView(*text) : std::nullopt;
@@ -95,6 +99,8 @@ QString usage(const QString& program)
                           "                           without one, a screen other than the primary one); Esc leaves it\n"
                           "  --remote [ADDRESS:]PORT  the remote console on that port\n"
                           "  --remote-token FILE      the remote console's token kept in FILE\n"
+                          "  --drive [SPEED]          every route set with a timetable drives the route by itself,\n"
+                          "                           at real time or SPEED (2 to 600) times faster\n"
                           "  --smoke                  start, set route 12 at section 1 and end once the board shows it\n"
                           "                           (status 0; the settings file is left as it was)\n")
         .arg(program);

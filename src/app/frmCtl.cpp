@@ -8,16 +8,17 @@
 #include "app/FramePlacement.h"
 #include "app/Placement.h"
 #include "app/SpeechGroup.h"
+#include "app/TimetableDrive.h"
 #include "app/TicketPreview.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "console/ConsoleCore.h"
+#include "console/ConsoleOptions.h"
 #include "console/RouteEntry.h"
 #include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/Backlight.h"
 #include "text/AppInfo.h"
-#include "text/Clock.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
@@ -107,6 +109,14 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
         connectClick(List3[i], [this, i] { List3_Click(int(i)); });
     for (size_t i = 0; i < Frame1.size(); ++i)
         Frame1[i]->installEventFilter(this);
+    // A click of the operator (or of the remote console) on a step, a route set, the display clear
+    // or an announcement ends a timetable drive; the drive's own steps call the handlers directly.
+    m_drive = new TimetableDrive(*this);
+    m_titleBase = windowTitle();
+    connect(m_drive, &TimetableDrive::changed, this, &frmCtl::showDrive);
+    for (QAbstractButton* manual : std::initializer_list<QAbstractButton*>{
+             Command1[0], Command1[1], Command2[0], Command2[1], u.Check1, u.cmdTapeNext, u.cmdTapeBack})
+        connect(manual, &QAbstractButton::clicked, m_drive, &TimetableDrive::stop);
     for (size_t i = 0; i < Command1.size(); ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
     for (size_t i = 0; i < Command2.size(); ++i)
@@ -119,6 +129,21 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     connect(u.cmdTapeBack, &QPushButton::clicked, this, &frmCtl::cmdTapeBack_Click);
     connect(u.cmdTapeStop, &QPushButton::clicked, this, &frmCtl::cmdTapeStop_Click);
     connect(u.cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
+
+    auto* driveMenu = new QMenu(this);
+    for (const auto& [text, speed] : std::initializer_list<std::pair<QString, int>>{
+             {QStringLiteral("実時間"), 1},
+             {QStringLiteral("10倍速"), 10},
+             {QStringLiteral("60倍速"), 60},
+             {QStringLiteral("600倍速"), 600},
+             {QStringLiteral("運行停止"), 0}}) {
+        QAction* choice = driveMenu->addAction(text);
+        choice->setObjectName(QStringLiteral("driveAction%1").arg(speed));
+        connect(choice, &QAction::triggered, this, [this, speed = speed] { driveMenu_Click(speed); });
+    }
+    QAction* drive = driveMenu->menuAction();
+    drive->setText(QStringLiteral("時刻表で運行"));
+    addAction(drive);
 
     MnuHide = new QMenu(this);
     QAction* copy = MnuHide->addAction(QStringLiteral("コピー(&C)"));
@@ -203,6 +228,7 @@ bool frmCtl::requestQuit()
 void frmCtl::runQuitSequence(bool endTheProgram)
 {
     m_quitDone = true;
+    m_drive->stop();
     m_modules.SetChimei(m_panel, QString());
     m_modules.SndCloseAll();
     m_modules.TapeRelease();
@@ -350,7 +376,45 @@ void frmCtl::Command1_Click(int index)
         routeText = RouteEntry::listText(route);
         sectionText = RouteEntry::listText(section);
     }
-    m_core->routeSet(routeText, sectionText);
+    if (m_core->routeSet(routeText, sectionText) && m_driveOnRouteSet) {
+        const QString why = m_drive->start(*m_driveOnRouteSet);
+        if (!why.isEmpty())
+            qWarning("%s", qPrintable(why));
+    }
+}
+
+void frmCtl::driveTo(int16_t curIndex)
+{
+    m_core->showStop(curIndex);
+}
+
+ConsoleOptions frmCtl::consoleOptions() const
+{
+    return m_board->options();
+}
+
+void frmCtl::showDrive()
+{
+    if (!m_drive->isOn()) {
+        setWindowTitle(m_titleBase);
+        return;
+    }
+    const QString speed = m_drive->speed() == DriveRules::RealTime ? QStringLiteral("実時間")
+                                                                    : QStringLiteral("×%1").arg(m_drive->speed());
+    const QString next = m_drive->nextDeparture();
+    setWindowTitle(QStringLiteral("%1 - 運行中 %2%3")
+                       .arg(m_titleBase, speed, next.isEmpty() ? QString() : QStringLiteral(" 次発 ") + next));
+}
+
+void frmCtl::driveMenu_Click(int speed)
+{
+    if (speed == 0) {
+        m_drive->stop();
+        return;
+    }
+    const QString why = m_drive->start(speed);
+    if (!why.isEmpty())
+        MsgBox::show(why, MsgBox::OkOnly | MsgBox::Exclamation);
 }
 
 void frmCtl::Command2_Click(int index)
@@ -426,7 +490,7 @@ void frmCtl::previewStep(const TicketPreviewStep::Stop& stop)
     const TicketPreviewStep::Options options = m_modules.ticketPreviewOptions(m_panel);
     // The clock is read only for a ticket drawn (reading the local time costs a look at the time
     // zone file), and a picture left as it was is not painted again.
-    const QDateTime now = options.on ? Clock::current().now() : QDateTime();
+    const QDateTime now = options.on ? m_drive->ticketTime() : QDateTime();
     if (TicketPreviewStep::draw(picSeirikenPrev->picture(), options, stop, int16_t(m_ui->Combo1->currentIndex()), now,
                                 ResourceLibrary::instance(), &m_previewWhite))
         picSeirikenPrev->update();

@@ -15,6 +15,8 @@
 class AppModules;
 class ConsoleBoard;
 class ConsoleCore;
+struct ConsoleOptions;
+class TimetableDrive;
 class Form1;
 class FramePlacement;
 class QCheckBox;
@@ -137,6 +139,19 @@ public:
     // Shows row n of the fare table on the board.
     void DispData(int16_t n);
 
+    // The timetable drive of the route on the board; the console's title says while it is on,
+    // with its speed and the next departure.
+    TimetableDrive& drive() const { return *m_drive; }
+    // "--drive SPEED": every route set that reaches the board starts a drive at that speed.
+    void setDriveOnRouteSet(std::optional<int> speed) { m_driveOnRouteSet = speed; }
+    // The right-click menu's drive choices: a speed starts a drive, 0 ends it; a drive that
+    // cannot start says why in a message box.
+    void driveMenu_Click(int speed);
+    // Puts the board at a stop of the route without a stepping sound (a drive joining its trip).
+    void driveTo(int16_t curIndex);
+    // The options as the route set and the stop display read them.
+    ConsoleOptions consoleOptions() const;
+
     // The index of the entry frame last sent behind (0 at start).
     int EntryMode() const { return m_entryMode; }
     // The route state the route set leaves for stepping and display.
@@ -182,6 +197,7 @@ private:
     void showEntry();
     // The client size for the outer width of the preview's state, from the frame as known now.
     void applyWidth();
+    void showDrive();
 
     Form1& m_panel;
     AppModules& m_modules;
@@ -198,6 +214,9 @@ private:
     // Where the console was before the wide preview moved it left, and where it moved it to.
     std::optional<QPoint> m_beforeWiden;
     QPoint m_widenedTo;
+    TimetableDrive* m_drive = nullptr;
+    QString m_titleBase;
+    std::optional<int> m_driveOnRouteSet;
     bool m_asking = false;
     bool m_quitDone = false;
 };

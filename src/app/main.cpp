@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
 #include "app/SmokeRun.h"
+#include "app/TimetableDrive.h"
 #include "app/ViewChoices.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
@@ -50,6 +51,11 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << remote.error << Qt::endl;
         return 2;
     }
+    const DriveCommandLine drive = DriveCommandLine::parse(QApplication::arguments());
+    if (!drive.error.isEmpty()) {
+        QTextStream(stderr) << program << ": " << drive.error << Qt::endl;
+        return 2;
+    }
 
     AppModules modules;
     Form1 panel(modules);
@@ -58,6 +64,7 @@ int main(int argc, char* argv[])
     if (views.smoke)
         smoke = std::make_unique<SmokeRun>();
     panel.startUp();
+    panel.console()->setDriveOnRouteSet(drive.speed);
     if (smoke)
         smoke->start(panel);
     // Asking the sound system for its devices takes a while: the notice waits for the windows.

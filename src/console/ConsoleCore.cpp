@@ -32,7 +32,7 @@ void ConsoleCore::sectionListClick()
     m_host.SndPlay(m_host.options().routeSetSound, SlotKeys, 0, 0);
 }
 
-void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
+bool ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
 {
     using namespace RouteSetRules;
 
@@ -58,7 +58,7 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
             m_host.closeFareFile();
             keepEarlierAnnouncements();
             m_host.showMessage(countMessage(check));
-            return;
+            return false;
         }
         m_host.readFareRecords(count);
         fileOpen = false;
@@ -82,7 +82,7 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
             keepEarlierAnnouncements();
         }
         m_host.showMessage(errorMessage(error));
-        return;
+        return false;
     }
 
     m_stopUnknown = false;
@@ -100,6 +100,7 @@ void ConsoleCore::routeSet(const QString& routeText, const QString& sectionText)
     options = m_host.options();
     m_state.TicketDate = ticketDate(options.ticketDateMode, Clock::today(), options.fixedDate);
     DispData(m_state.CurIndex + 1);
+    return true;
 }
 
 void ConsoleCore::keepEarlierAnnouncements()
@@ -161,8 +162,17 @@ void ConsoleCore::step(int index)
         DispData(m_state.CurIndex + 1, options);
 }
 
+void ConsoleCore::showStop(int16_t curIndex)
+{
+    if (!m_state.routeSet || m_stopUnknown || m_cleared || curIndex < 0 || curIndex >= m_state.DataCount)
+        return;
+    m_state.CurIndex = curIndex;
+    DispData(m_state.CurIndex + 1);
+}
+
 void ConsoleCore::displayClear(bool checked)
 {
+    m_cleared = checked;
     if (checked) {
         m_host.SetChimei(QString());
         for (int cell = 1; cell <= BoardSize::CellCount; ++cell)

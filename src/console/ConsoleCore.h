@@ -35,7 +35,8 @@ public:
     // after the records were read (more than 301) leaves the table holding part of the new route
     // and its announcements loaded: the board stays as it was, with stepping off until the next
     // good route set.
-    void routeSet(const QString& routeText, const QString& sectionText);
+    // True when the new route reached the board.
+    bool routeSet(const QString& routeText, const QString& sectionText);
 
     // Shows row n of the fare table. Rows outside those loaded by the last good route set are
     // never shown.
@@ -45,6 +46,11 @@ public:
 
     // "データ戻し" (0) and "データ送り" (1).
     void step(int index);
+
+    // Puts the board at stop `curIndex` (from 0) of the route set, without a stepping sound, as a
+    // timetable drive does when it joins a trip; nothing outside the route or while the display is
+    // cleared.
+    void showStop(int16_t curIndex);
 
     // "表示消去" checked (clear) or unchecked (release).
     void displayClear(bool checked);
@@ -63,6 +69,7 @@ private:
     ConsoleHost& m_host;
     RouteState m_state;
     RouteEntry m_entry;
+    bool m_cleared = false;
     // Displays started so far.
     unsigned m_displays = 0;
     // Records were stored and refused since the last good route set: CurIndex and the table no

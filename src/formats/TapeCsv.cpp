@@ -124,8 +124,12 @@ Result parse(const QByteArray& bytes)
 
 QString findFile(const QString& folder, const QString& route)
 {
+    return findNamed(folder, route + QStringLiteral("tp.csv"));
+}
+
+QString findNamed(const QString& folder, const QString& wanted)
+{
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QString wanted = route + QStringLiteral("tp.csv");
     const QFileInfo exact(dir.filePath(wanted));
     if (FileKind::of(exact.filePath()) == FileKind::Kind::Regular)
         return exact.filePath();

@@ -51,5 +51,7 @@ Result parse(const QByteArray& bytes);
 // separator or is empty (the working folder). Empty when there is no such regular file: a FIFO,
 // a device or a link to one is never chosen.
 QString findFile(const QString& folder, const QString& route);
+// The same for any file name of a route's files in that folder.
+QString findNamed(const QString& folder, const QString& wanted);
 
 } // namespace TapeCsv

@@ -252,7 +252,35 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         replyJson(request, socket, verdict.status, verdict.toJson());
         return true;
     }
+    if (path == QLatin1String("/api/drive") && post) {
+        DriveRequest drive = judgeDrive(request.body(), currentState());
+        if (drive.status == 200 && drive.on) {
+            const QString problem = m_console.driveProblem(drive.speed);
+            if (!problem.isEmpty()) {
+                drive.status = 409;
+                drive.error = QStringLiteral("cannot-drive");
+                drive.message = problem;
+            }
+        }
+        if (drive.status != 200) {
+            replyJson(request, socket, drive.status, errorObject(drive.error, drive.message));
+            return true;
+        }
+        if (drive.on) {
+            // Started from the event loop, as a press is: joining the trip redisplays the board.
+            m_waitingDrive = drive.speed;
+            QMetaObject::invokeMethod(this, &RemoteServer::runWaitingDrive, Qt::QueuedConnection);
+        } else {
+            m_waitingDrive.reset();
+            m_console.stopDrive();
+            pushIfChanged();
+        }
+        replyJson(request, socket, 200,
+                  QJsonObject{{QStringLiteral("drive"), drive.on}, {QStringLiteral("speed"), drive.on ? drive.speed : 0}});
+        return true;
+    }
     const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
+                       path == QLatin1String("/api/drive") ||
                        std::any_of(std::begin(Pages), std::end(Pages),
                                    [&](const Page& page) { return path == QLatin1String(page.path); });
     if (known)
@@ -284,6 +312,16 @@ void RemoteServer::runWaitingPress()
     m_pressing = true;
     m_console.press(button);
     m_pressing = false;
+    pushIfChanged();
+}
+
+void RemoteServer::runWaitingDrive()
+{
+    if (!m_waitingDrive)
+        return;
+    const int speed = *m_waitingDrive;
+    m_waitingDrive.reset();
+    m_console.startDrive(speed);
     pushIfChanged();
 }
 

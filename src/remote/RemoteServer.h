@@ -29,6 +29,15 @@ public:
     // Presses a button as a click on the console does: the console's own handler runs, with
     // every rule, sound and message of a click.
     virtual void press(RemoteButtons::Button button) = 0;
+    // Why a timetable drive at `speed` cannot start now (empty when it can), starting one, and
+    // ending one. A console without drives refuses them all.
+    virtual QString driveProblem(int speed) const
+    {
+        Q_UNUSED(speed);
+        return QStringLiteral("時刻表運行はできません");
+    }
+    virtual void startDrive(int speed) { Q_UNUSED(speed); }
+    virtual void stopDrive() {}
 };
 
 // The remote console's server: the operator page "/", the live board "/board", the API
@@ -79,6 +88,7 @@ private:
     bool authorized(const QHttpServerRequest& request) const;
     void acceptWebSockets();
     void runWaitingPress();
+    void runWaitingDrive();
     void reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
                const QByteArray& body);
     void replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QJsonObject& object);
@@ -91,6 +101,7 @@ private:
     QElapsedTimer m_clock;
     std::function<int64_t()> m_now;
     std::optional<RemoteButtons::Button> m_waitingPress;
+    std::optional<int> m_waitingDrive;
     bool m_pressing = false;
     QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};
     std::vector<std::unique_ptr<QWebSocket>> m_sockets;

@@ -1,5 +1,6 @@
 #include "remote/RemoteState.h"
 
+#include "console/DriveRules.h"
 #include "widgets/SegmentMask.h"
 
 #include <QJsonArray>
@@ -41,6 +42,9 @@ QJsonObject RemoteState::toJson() const
         {QStringLiteral("busy"), busy},
         {QStringLiteral("modal"), modal},
         {QStringLiteral("buttons"), buttons},
+        {QStringLiteral("drive"), QJsonObject{{QStringLiteral("on"), driveOn},
+                                              {QStringLiteral("speed"), driveSpeed},
+                                              {QStringLiteral("next"), nextDeparture}}},
     };
 }
 
@@ -90,4 +94,38 @@ PressVerdict judgePress(const QByteArray& body, const RemoteState& state, bool p
         verdict.status = 200;
     }
     return verdict;
+}
+
+DriveRequest judgeDrive(const QByteArray& body, const RemoteState& state)
+{
+    DriveRequest request;
+    QJsonParseError parseError{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    const QJsonObject object = doc.object();
+    const QJsonValue on = object.value(QStringLiteral("on"));
+    const QJsonValue speed = object.value(QStringLiteral("speed"));
+    const bool speedOk = speed.isUndefined() ||
+                         (speed.isDouble() && speed.toDouble() == double(speed.toInt()) &&
+                          (speed.toInt() == DriveRules::RealTime ||
+                           (speed.toInt() >= DriveRules::MinSpeed && speed.toInt() <= DriveRules::MaxSpeed)));
+    if (!doc.isObject() || !(on.isUndefined() || on.isBool()) || !speedOk) {
+        request.status = 400;
+        request.error = QStringLiteral("bad-request");
+        request.message = QStringLiteral("本文は {\"speed\": 1 または 2〜600} か {\"on\": false} の形の JSON にしてください");
+        return request;
+    }
+    request.on = on.toBool(true);
+    request.speed = speed.isUndefined() ? DriveRules::RealTime : speed.toInt();
+    if (!request.on)
+        return request;
+    if (state.modal) {
+        request.status = 409;
+        request.error = QStringLiteral("modal");
+        request.message = QStringLiteral("操作盤でメッセージが開いています。操作盤で閉じてください");
+    } else if (state.busy) {
+        request.status = 409;
+        request.error = QStringLiteral("busy");
+        request.message = QStringLiteral("操作盤が処理中です");
+    }
+    return request;
 }

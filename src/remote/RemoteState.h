@@ -37,6 +37,11 @@ struct RemoteState
     bool busy = false;
     // A message box or another modal window is open on the console.
     bool modal = false;
+    // A timetable drive is on, at this speed (1 real time), waiting for this departure
+    // ("07:04:00"; empty when none).
+    bool driveOn = false;
+    int driveSpeed = 0;
+    QString nextDeparture;
     // Each button enabled on the console, by RemoteButtons index.
     std::array<bool, RemoteButtons::Count> enabled{};
 
@@ -61,3 +66,18 @@ struct PressVerdict
 // that is not such an object or a name that is no button, 409 while the console is busy, has
 // a message box open or another press is waiting to run, or when the button is disabled.
 PressVerdict judgePress(const QByteArray& body, const RemoteState& state, bool pressWaiting);
+
+// A request to start or stop a timetable drive: {"speed": N} (N 1 for real time, 2 to 600;
+// 1 when left out) starts one, {"on": false} ends it.
+struct DriveRequest
+{
+    int status = 200;
+    QString error;
+    QString message;
+    bool on = true;
+    int speed = 1;
+};
+
+// Judges the body of a drive request: 400 for a body that is not such an object or a speed out of
+// range, 409 to start one while the console is busy or has a message box open.
+DriveRequest judgeDrive(const QByteArray& body, const RemoteState& state);

@@ -318,6 +318,11 @@ int32_t TapeIndex()
     return tape().index;
 }
 
+void TapeSeek(int32_t i)
+{
+    tape().index = std::clamp<int32_t>(i, 0, TapeCount());
+}
+
 int16_t TapeSoundFlag(int32_t i)
 {
     return entryAt(i).soundFlag;

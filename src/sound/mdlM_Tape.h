@@ -42,6 +42,9 @@ void TapeAdjust();
 
 // The entry last announced, 0 before the first one after a load.
 int32_t TapeIndex();
+// Moves the index to entry i (0 to the count) without speaking: a timetable drive joining a trip
+// goes on with the announcements from the stop it joins at.
+void TapeSeek(int32_t i);
 // Flags of entry i; 0 when i is below 1 or above the count.
 int16_t TapeSoundFlag(int32_t i);
 int16_t TapeStepFlag(int32_t i);

@@ -4,6 +4,7 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
 #include "console/RouteSetRules.h"
 #include "data/DataIo.h"
@@ -114,6 +115,7 @@ private slots:
     void renderBoard();
     void defaultBoardAsBefore();
     void stripViewShowsStopAndClock();
+    void driveJoinsTheTripOnTheBoard();
     void displayClearAndRelease_data();
     void displayClearAndRelease();
 
@@ -846,6 +848,67 @@ void MainJobTest::displayClearAndRelease()
     QCOMPARE(u.grpM_Tape->isEnabled(), speech);
     // No clock on this board.
     QVERIFY(!m_panel->Timer1->isActive());
+}
+
+// A drive started from the console at real time joins the trip where the clock is, without a
+// stepping sound; the console's title shows it; a click on "データ送り" ends it. The documentation's
+// picture of the strip view during a drive comes from here.
+void MainJobTest::driveJoinsTheTripOnTheBoard()
+{
+    // Route 12's stops every two minutes from 9:00: at 9:05:42 the bus has left the third stop.
+    QString dia;
+    for (int k = 0; k < 10; ++k)
+        dia += QStringLiteral("%1,s,09:%2:00,09:%2:00\r\n").arg(k + 1).arg(2 * k, 2, 10, QLatin1Char('0'));
+    QFile file(m_dir.filePath("12dia.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dia.toLatin1()) == dia.size());
+    file.close();
+    FixedClock clock(QDateTime(QDate(2025, 4, 14), QTime(9, 5, 42)));
+    Clock::install(&clock);
+    m_panel->setView(BoardView::View::Strip);
+    TimetableDrive& drive = m_console->drive();
+    // The right-click menu's choice says in a box why no drive can start before a route set.
+    m_console->driveMenu_Click(600);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().at(0).text, QStringLiteral("系統を設定してから運行してください。"));
+    QVERIFY(!drive.isOn());
+    pressKeys({10, 1, 2, 11, 1});
+    QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
+    const qsizetype soundsBefore = m_media.commands().size();
+
+    QCOMPARE(drive.start(1), QString());
+    QVERIFY(drive.isOn());
+    QCOMPARE(m_console->routeState().CurIndex, 3);
+    QCOMPARE(m_modules->strip.last(), DataIo::FareData(4).Chimei);
+    QCOMPARE(m_panel->Degit[1]->Value(), DegitValue(DataIo::FareData(4).Fare(1)));
+    QCOMPARE(m_media.commands().size(), soundsBefore);
+    QCOMPARE(drive.nextDeparture(), QStringLiteral("09:06:00"));
+    QVERIFY2(m_console->windowTitle().endsWith(QStringLiteral(" - 運行中 実時間 次発 09:06:00")),
+             qPrintable(m_console->windowTitle()));
+    QVERIFY(DocImages::keep(m_panel->grab().toImage(), QStringLiteral("strip-view-drive.png")));
+
+    QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
+    QVERIFY(!drive.isOn());
+    QCOMPARE(m_console->routeState().CurIndex, 4);
+    // The menu's 運行停止 ends one as well; a display clear does too.
+    m_console->driveMenu_Click(1);
+    QVERIFY(drive.isOn());
+    m_console->driveMenu_Click(0);
+    QVERIFY(!drive.isOn());
+    m_console->driveMenu_Click(1);
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(!drive.isOn());
+    QCOMPARE(drive.start(1), QStringLiteral("表示消去中は運行できません。"));
+    QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
+    QVERIFY(!m_console->windowTitle().contains(QStringLiteral("運行中")));
+
+    // A timetable whose stops are not the route's is refused with both counts.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("1,a,09:00:00,09:00:00\r\n2,b,09:02:00,09:02:00\r\n");
+    file.close();
+    QVERIFY(drive.start(600).contains(QStringLiteral("2 停留所、系統 12 は 10 停留所")));
+    QVERIFY(!drive.isOn());
+    m_panel->setView(BoardView::View::Board);
+    Clock::install(nullptr);
 }
 
 LUMI_TEST_MAIN_WITH_PICTURES(MainJobTest)

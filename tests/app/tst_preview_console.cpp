@@ -1,5 +1,7 @@
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "app/TimetableDrive.h"
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/TicketPreview.h"
@@ -163,6 +165,7 @@ private slots:
 
     void optionsDialogDrivesThePreview();
     void routeSetAndSteppingRedrawThePreview();
+    void ticketShowsTheTripTimeDuringAFastDrive();
 
     void renderConsoleWithPreview();
 };
@@ -465,23 +468,81 @@ void PreviewConsoleTest::optionsDialogDrivesThePreview()
     QCOMPARE(library.drawings.at(0).company, int16_t(1));
 }
 
+namespace {
+
+// The modules of a console that sets the sample routes, without announcements or speech.
+class RouteModules : public PreviewModules
+{
+public:
+    ConsoleOptions consoleOptions(Form1&) override
+    {
+        ConsoleOptions o;
+        o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
+        o.tapeFolder = tapeFolder;
+        o.ticketDateMode = options.dateChoice;
+        return o;
+    }
+    void TapeLoad(const QString&, const QString&) override {}
+    bool speechAvailable() override { return false; }
+    QString tapeFolder;
+};
+
+// Route 12 set from the keypad at section 1, the preview on with the sample plug-in rich.4SP.
+void setRoute12WithRichPreview(frmCtl& console, RouteModules& modules, int dateChoice)
+{
+    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
+    QLineEdit path;
+    QListWidget list;
+    QPlainTextEdit remarks;
+    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
+    modules.options = {true, rich, dateChoice, QStringLiteral("2024/05/01")};
+    for (int key : {10, 1, 2, 11, 1})
+        console.CommandButton1_Click(key);
+    console.Command1_Click(1);
+}
+
+} // namespace
+
+void PreviewConsoleTest::ticketShowsTheTripTimeDuringAFastDrive()
+{
+    // Faster than real time the clock says nothing about the trip: a ticket shows the trip's time.
+    QTemporaryDir dir;
+    QString dia;
+    for (int k = 0; k < 10; ++k)
+        dia += QStringLiteral("%1,s,07:%2:00,07:%2:00\r\n").arg(k + 1).arg(k * 3, 2, 10, QLatin1Char('0'));
+    QFile file(QDir(dir.path()).filePath(QStringLiteral("12dia.csv")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dia.toLatin1()) == dia.size());
+    file.close();
+    FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(12, 0, 0)));
+    Clock::install(&clock);
+    UserWait::setWaitHook([](int) {});
+    DrawingLibrary library;
+    ScopedResourceLibrary use(library);
+    RouteModules modules;
+    modules.tapeFolder = dir.path();
+    Form1 panel(modules);
+    panel.startUp();
+    frmCtl& console = *panel.console();
+    setRoute12WithRichPreview(console, modules, 0);
+    UserWait::setWaitHook(nullptr);
+
+    QCOMPARE(console.drive().start(600), QString());
+    // 3 s at the first stop, then 0.6 s at SPEED 600: six minutes into the trip.
+    clock.set(QDateTime(QDate(2025, 3, 9), QTime(12, 0, 3, 600)));
+    console.Command2_Click(1);
+    QCOMPARE(library.drawings.last().time, QStringLiteral("07:06:00"));
+    QCOMPARE(library.drawings.last().date, QStringLiteral("03-09-2025"));
+    // At real time a ticket shows the clock.
+    QCOMPARE(console.drive().start(1), QString());
+    console.Command2_Click(1);
+    QCOMPARE(library.drawings.last().time, QStringLiteral("12:00:03"));
+    console.drive().stop();
+}
+
 void PreviewConsoleTest::routeSetAndSteppingRedrawThePreview()
 {
     // The route set keeps the date it was set on; stepping past midnight prints that date with
     // the kept-date choice and the new day with the today choice.
-    class RouteModules : public PreviewModules
-    {
-    public:
-        ConsoleOptions consoleOptions(Form1&) override
-        {
-            ConsoleOptions o;
-            o.fareFolder = qEnvironmentVariable("LUMI_SAMPLES");
-            o.ticketDateMode = options.dateChoice;
-            return o;
-        }
-        void TapeLoad(const QString&, const QString&) override {}
-        bool speechAvailable() override { return false; }
-    };
     FixedClock clock(QDateTime(QDate(2025, 3, 9), QTime(23, 59, 59)));
     Clock::install(&clock);
     UserWait::setWaitHook([](int) {});
@@ -491,16 +552,7 @@ void PreviewConsoleTest::routeSetAndSteppingRedrawThePreview()
     Form1 panel(modules);
     panel.startUp();
     frmCtl& console = *panel.console();
-    const QString rich = samplePlugin(QStringLiteral("rich.4SP"));
-    QLineEdit path;
-    QListWidget list;
-    QPlainTextEdit remarks;
-    QVERIFY(PluginSetup::SetPlgin(rich, {&path, &list, &remarks}, &console) != 0);
-    modules.options = {true, rich, 1, QStringLiteral("2024/05/01")};
-
-    for (int key : {10, 1, 2, 11, 1})
-        console.CommandButton1_Click(key);
-    console.Command1_Click(1);
+    setRoute12WithRichPreview(console, modules, 1);
     clock.set(QDateTime(QDate(2025, 3, 10), QTime(0, 0, 1)));
     console.Command2_Click(1);
     modules.options.dateChoice = 0;

@@ -2,6 +2,7 @@
 // full-screen board and the choices kept across a restart on the real panel.
 #include <QTest>
 
+#include "app/TimetableDrive.h"
 #include "app/AppModules.h"
 #include "app/BoardView.h"
 #include "app/Form1.h"
@@ -67,6 +68,8 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
+    void driveCommandLine_data();
+    void driveCommandLine();
     void zoomSteps_data();
     void zoomSteps();
     void fitIntoScreens_data();
@@ -126,6 +129,36 @@ void ViewsTest::commandLine_data()
     QTest::newRow("the remote console's, left to it")
         << QStringList{"--remote", "8080", "--view", "strip", "--remote-token", "t.txt"} << QString()
         << with([](Choices& c) { c.view = View::Strip; });
+    QTest::newRow("the drive's with a speed, left to it")
+        << QStringList{"--drive", "600", "--view", "strip"} << QString() << with([](Choices& c) { c.view = View::Strip; });
+    QTest::newRow("the drive's without a speed, left to it")
+        << QStringList{"--drive", "--view", "strip"} << QString() << with([](Choices& c) { c.view = View::Strip; });
+}
+
+void ViewsTest::driveCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("speed"); // 0: no drive asked for
+    QTest::addColumn<QString>("error");
+    QTest::newRow("none") << QStringList{"--view", "strip"} << 0 << "";
+    QTest::newRow("real time") << QStringList{"--drive"} << 1 << "";
+    QTest::newRow("real time before another option") << QStringList{"--drive", "--view", "strip"} << 1 << "";
+    QTest::newRow("SPEED 600") << QStringList{"--drive", "600"} << 600 << "";
+    QTest::newRow("SPEED with =") << QStringList{"--drive=60"} << 60 << "";
+    QTest::newRow("SPEED 601") << QStringList{"--drive", "601"} << 0 << "--drive takes SPEED 1";
+    QTest::newRow("SPEED 0") << QStringList{"--drive=0"} << 0 << "--drive takes SPEED 1";
+    QTest::newRow("a remote port is not a speed") << QStringList{"--remote", "8080", "--drive"} << 1 << "";
+}
+
+void ViewsTest::driveCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, speed);
+    QFETCH(QString, error);
+    args.prepend("LB-120");
+    const DriveCommandLine line = DriveCommandLine::parse(args);
+    QCOMPARE(line.speed.value_or(0), speed);
+    QVERIFY2(error.isEmpty() ? line.error.isEmpty() : line.error.startsWith(error), qPrintable(line.error));
 }
 
 void ViewsTest::commandLine()

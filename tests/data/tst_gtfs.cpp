@@ -18,6 +18,7 @@
 #include "text/Cp932.h"
 #include "text/ErrorTable.h"
 
+#include "formats/DiaCsv.h"
 #include "formats/TapeCsv.h"
 
 namespace {
@@ -104,10 +105,14 @@ private slots:
     void ruleChoice_data();
     void ruleChoice();
     void longestTrip();
+    void noteNamesAStopZoneOnce();
     void loopFares_data();
     void loopFares();
     void loopNotes();
     void announcementLines();
+    void timetable_data();
+    void timetable();
+    void timetableOfAnEarlierTripRemoved();
     void refusals_data();
     void refusals();
     void writesBothFilesThatLoadOnTheBoard();
@@ -195,8 +200,8 @@ void GtfsTest::ruleChoice_data()
         << QList<Edit>{{"fare_rules.txt", {}, "F120,R1,Z1,Z1,\n"}} << 2 << QList<int>{120} << "";
     QTest::newRow("two rules alike, rides of two lengths: the shorter ride the cheaper")
         << QList<Edit>{{"fare_rules.txt", {}, "F150,R1,Z1,Z2,\n"}} << 3 << QList<int>{210, 150}
-        << "fares by ride length: zone Z1 to zone Z2 has the fares 150, 210, and trip T1 rides between them over 1, 2 "
-           "stops";
+        << "fares by ride length: zone Z1 (駅前 1, 市役所前 2) to zone Z2 (中央病院 3) has the fares 150, 210, and trip T1 "
+           "rides between them over 1, 2 stops";
     QTest::newRow("the same price twice is one fare")
         << QList<Edit>{{"fare_attributes.txt", {}, "G210,210,JPY,0,0\n"}, {"fare_rules.txt", {}, "G210,R1,Z1,Z2,\n"}}
         << 3 << QList<int>{210, 210} << "";
@@ -205,9 +210,19 @@ void GtfsTest::ruleChoice_data()
     QTest::newRow("named zone before an open one")
         << rulesAre("F150,R1,Z1,,\nF260,R1,Z1,Z3,\n") << 4 << QList<int>{260, 260, 0} << "3 of the 10 rides";
     QTest::newRow("other route's rules are not used")
-        << rulesAre("F150,R2,Z1,Z2,\n") << 3 << QList<int>{0, 0} << "have no fare rule";
+        << rulesAre("F150,R2,Z1,Z2,\nF170,R1,Z1,Z1,\n") << 3 << QList<int>{0, 0} << "have no fare rule";
     QTest::newRow("contains_id rule left out with a note")
-        << rulesAre("F200,R1,,,Z2\n") << 3 << QList<int>{0, 0} << "contains_id were left out";
+        << rulesAre("F200,R1,,,Z2\nF170,R1,Z1,Z1,\n") << 3 << QList<int>{0, 0} << "contains_id were left out";
+    QTest::newRow("rides without a rule named by their stops")
+        << rulesAre("F170,R1,Z1,Z1,\n") << 3 << QList<int>{0, 0}
+        << "9 of the 10 rides between two stops of trip T1 have no fare rule; their fares are 0: from zone Z1 (駅前 1, "
+           "市役所前 2) to zone Z2 (中央病院 3); zone Z1 (駅前 1, 市役所前 2) to zone Z3 (ルミ台団地 4, ルミ台車庫 5); "
+           "zone Z2 (中央病院 3) to zone Z3 (ルミ台団地 4, ルミ台車庫 5); zone Z3 (ルミ台団地 4, ルミ台車庫 5) to zone Z3 "
+           "(ルミ台団地 4, ルミ台車庫 5)";
+    QTest::newRow("a free route's fares of 0 are fares")
+        << QList<Edit>{{"fare_attributes.txt", {}, "F0,0,JPY,0,0\n"}, {"fare_rules.txt", "<delete>", {}},
+                       {"fare_rules.txt", {}, "fare_id,route_id\nF0,R1\n"}}
+        << 5 << QList<int>{0, 0, 0, 0} << "";
     QTest::newRow("price written with decimals")
         << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,210.00,"}} << 3 << QList<int>{210, 210} << "";
     QTest::newRow("unused fare of another route may be broken")
@@ -229,6 +244,17 @@ void GtfsTest::ruleChoice()
         QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));
     else
         QVERIFY2(made.notes.join(u'\n').contains(note), qPrintable(made.notes.join(u'\n')));
+}
+
+void GtfsTest::noteNamesAStopZoneOnce()
+{
+    // Route R2 prices each pair of stops: a stop without zone_id is its own zone, named once as
+    // that stop rather than as a zone holding itself.
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), {{"fare_rules.txt", "F120,,P3,P4,\n", ""}}));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R2"));
+    QCOMPARE(made.notes, QStringList{"1 of the 6 rides between two stops of trip C1 have no fare rule; their fares "
+                                     "are 0: from stop P3 (公園前,東口 3) to stop P4 (森の湯 4)"});
 }
 
 void GtfsTest::longestTrip()
@@ -280,12 +306,15 @@ void GtfsTest::loopNotes()
     QCOMPARE(made.exitCode, 0);
     const QStringList notes = made.err.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(notes,
-             QStringList({"hy3tool: note: fares by ride length: zone ZA to zone ZB has the fares 290, 360, and trip "
-                          "L1-1 rides between them over 1, 5 stops; the shortest rides pay the cheapest",
-                          "hy3tool: note: fares by ride length: zone ZB to zone ZC has the fares 210, 320, and trip "
-                          "L1-1 rides between them over 1, 2, 3 stops; the shortest rides pay the cheapest",
-                          "hy3tool: note: fares by ride length: zone ZB to zone ZA has the fares 290, 360, and trip "
-                          "L1-1 rides between them over 1, 5 stops; the shortest rides pay the cheapest"}));
+             QStringList({"hy3tool: note: fares by ride length: zone ZA (駅前 1, 駅前 7) to zone ZB (東町中央 2, 東町中央 "
+                          "6) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
+                          "rides pay the cheapest",
+                          "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZC (北町 3, 西町 "
+                          "4, 南町 5) has the fares 210, 320, and trip L1-1 rides between them over 1, 2, 3 stops; the "
+                          "shortest rides pay the cheapest",
+                          "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZA (駅前 1, 駅前 "
+                          "7) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
+                          "rides pay the cheapest"}));
 }
 
 void GtfsTest::announcementLines()
@@ -394,6 +423,29 @@ void GtfsTest::refusals_data()
     QTest::newRow("NUMBER leading out of the folder")
         << QList<Edit>{} << QStringList{"FEED", "R1", "../7", "OUT"} << 2 << "1 to 5 digits";
     QTest::newRow("NUMBER empty") << QList<Edit>{} << QStringList{"FEED", "R1", "", "OUT"} << 2 << "1 to 5 digits";
+    // A feed whose one rule names a zone only the first stop has, the other stops' zones being
+    // their own stop ids: every fare would be 0, and the board would show no fare at all.
+    QTest::newRow("no ride has a fare rule")
+        << QList<Edit>{{"stops.txt", "S2,Z1,", "S2,,"},
+                       {"stops.txt", "S3,Z2,", "S3,,"},
+                       {"stops.txt", "S4,Z3,", "S4,,"},
+                       {"stops.txt", "S5,Z3,", "S5,,"},
+                       {"fare_rules.txt", "<delete>", {}},
+                       {"fare_rules.txt", {}, "fare_id,route_id,origin_id,destination_id\nF210,R1,Z1,ZX\n"}}
+        << route1 << 1
+        << "no ride of trip T1 has a fare rule in fare_rules.txt, so every fare would be 0. The rules for route R1 "
+           "name the zones Z1, ZX; the stops whose zones differ: 市役所前 2 (no zone_id, stop S2), 中央病院 3 (no "
+           "zone_id, stop S3), ルミ台団地 4 (no zone_id, stop S4), ルミ台車庫 5 (no zone_id, stop S5); nothing written";
+    QTest::newRow("no rule for the route at all")
+        << QList<Edit>{{"fare_rules.txt", "<delete>", {}}, {"fare_rules.txt", {}, "fare_id,route_id\nF150,R2\n"}}
+        << route1 << 1
+        << "No rule names a zone for route R1; the stops whose zones differ: 駅前 1 (zone Z1), 市役所前 2 (zone Z1)";
+    QTest::newRow("arrival time not a time")
+        << QList<Edit>{{"stop_times.txt", "T1,07:09:00,", "T1,7.09,"}} << route1 << 1
+        << "stop_times.txt, line 5: \"7.09\" is not a time";
+    QTest::newRow("trip back in time")
+        << QList<Edit>{{"stop_times.txt", "T1,07:09:00,07:09:00", "T1,06:09:00,06:09:00"}} << route1 << 1
+        << "stop_times.txt, line 5: trip T1 arrives at 中央病院 (3) at 06:09:00";
     QTest::newRow("too few arguments") << QList<Edit>{} << QStringList{"FEED", "R1", "7"} << 2 << "gtfs takes";
 }
 
@@ -451,7 +503,7 @@ void GtfsTest::writesBothFilesThatLoadOnTheBoard()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     // The board reads 007 as route 7, so the files are named after 7.
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7dia.csv", "7tp.csv"}));
     QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("trip T1, 5 stops")));
 
     // The route set's own load: open, count, records into the fare table.
@@ -469,6 +521,81 @@ void GtfsTest::writesBothFilesThatLoadOnTheBoard()
     QVERIFY(tape.endsWith("\r\n"));
     QCOMPARE(tape.count('\n'), 5);
     QCOMPARE(tape.count("\r\n"), 5);
+
+    // The timetable in the announcement file's encoding and line ends, read back by the board's parser.
+    const QByteArray dia = readAll(out.filePath("7dia.csv"));
+    QCOMPARE(dia, Cp932::fromUnicode(QStringLiteral("1,駅前,07:00:00,07:00:00\r\n"
+                                                    "2,市役所前,07:04:00,07:04:00\r\n"
+                                                    "3,中央病院,07:09:00,07:09:00\r\n"
+                                                    "4,ルミ台団地,07:15:00,07:15:00\r\n"
+                                                    "5,ルミ台車庫,07:20:00,07:20:00\r\n")));
+    const DiaCsv::Result read = DiaCsv::parse(dia);
+    QVERIFY(!read.error);
+    QCOMPARE(read.stops.size(), 5);
+}
+
+void GtfsTest::timetable_data()
+{
+    QTest::addColumn<QList<Edit>>("edits");
+    QTest::addColumn<QStringList>("times"); // arrival-departure per stop of T1; empty: no timetable
+    QTest::addColumn<QString>("note");
+    QTest::newRow("times as the feed writes them")
+        << QList<Edit>{} << QStringList{"07:00:00-07:00:00", "07:04:00-07:04:00", "07:09:00-07:09:00",
+                                         "07:15:00-07:15:00", "07:20:00-07:20:00"}
+        << "";
+    QTest::newRow("past midnight, one-digit hour, a wait at a stop")
+        << QList<Edit>{{"stop_times.txt", "T1,07:00:00,07:00:00", "T1,23:58:00,23:59:00"},
+                       {"stop_times.txt", "T1,07:04:00,07:04:00", "T1,24:02:00,24:02:30"},
+                       {"stop_times.txt", "T1,07:15:00,07:15:00", "T1,25:15:00,25:15:00"},
+                       {"stop_times.txt", "T1,07:09:00,07:09:00", "T1,24:09:00,24:09:00"},
+                       {"stop_times.txt", "T1,07:20:00,07:20:00", "T1,25:20:00,25:20:00"}}
+        << QStringList{"23:58:00-23:59:00", "24:02:00-24:02:30", "24:09:00-24:09:00", "25:15:00-25:15:00",
+                       "25:20:00-25:20:00"}
+        << "";
+    QTest::newRow("untimed stops timed evenly, one time for both")
+        << QList<Edit>{{"stop_times.txt", "T1,07:04:00,07:04:00", "T1,,"},
+                       {"stop_times.txt", "T1,07:09:00,07:09:00", "T1,,"},
+                       {"stop_times.txt", "T1,07:15:00,07:15:00", "T1,,07:15:00"}}
+        << QStringList{"07:00:00-07:00:00", "07:05:00-07:05:00", "07:10:00-07:10:00", "07:15:00-07:15:00",
+                       "07:20:00-07:20:00"}
+        << "";
+    QTest::newRow("no time at the last stop")
+        << QList<Edit>{{"stop_times.txt", "T1,07:20:00,07:20:00", "T1,,"}} << QStringList{}
+        << "trip T1 has no time at its first or last stop in stop_times.txt; no timetable written";
+}
+
+void GtfsTest::timetableOfAnEarlierTripRemoved()
+{
+    // A trip without times leaves no timetable of an earlier trip beside its files.
+    QTemporaryDir feed;
+    QTemporaryDir out;
+    QVERIFY(copyFeed(feed.path(), {{"stop_times.txt", "T1,07:20:00,07:20:00", "T1,,"}}));
+    QVERIFY(writeFile(out.filePath("7dia.csv"), "1,a,07:00:00,07:00:00\r\n"));
+    const Hy3toolRun run = runHy3tool({"gtfs", feed.path(), "R1", "7", out.path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("7dia.csv of an earlier trip was removed"), qPrintable(run.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"7.hy3", "7tp.csv"}));
+}
+
+void GtfsTest::timetable()
+{
+    QFETCH(QList<Edit>, edits);
+    QFETCH(QStringList, times);
+    QFETCH(QString, note);
+    QTemporaryDir dir;
+    QVERIFY(copyFeed(dir.path(), edits));
+    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    QStringList got;
+    for (const DiaCsv::Stop& stop : made.timetable) {
+        QCOMPARE(stop.name, made.stops[got.size()].Chimei);
+        QCOMPARE(stop.ticket, made.stops[got.size()].SeiriNum);
+        got.append(DiaCsv::timeText(stop.arrival) + u'-' + DiaCsv::timeText(stop.departure));
+    }
+    QCOMPARE(got, times);
+    if (note.isEmpty())
+        QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));
+    else
+        QVERIFY2(made.notes.contains(note), qPrintable(made.notes.join(u'\n')));
 }
 
 void GtfsTest::fullDiskKeepsBothFiles_data()
@@ -546,6 +673,17 @@ void GtfsTest::listsRoutes()
                             "R1\t7\t駅前線\t2\tT1\t5\n"
                             "R2\t101\t大学・森の湯線\t1\tC1\t4\n"));
 
+    // One route's trips with their first departure, the trip's first stop by stop_sequence.
+    const Hy3toolRun trips = runHy3tool({"gtfs", feedDir(), "--list", "R1"});
+    QCOMPARE(trips.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(trips.out),
+             QStringLiteral("trip_id\ttrip_headsign\tdirection_id\tstops\tfirst_departure\n"
+                            "T1\tルミ台車庫\t0\t5\t07:00:00\n"
+                            "T2\t駅前\t1\t5\t09:00:00\n"));
+    const Hy3toolRun unknown = runHy3tool({"gtfs", feedDir(), "--list", "R9"});
+    QCOMPARE(unknown.exitCode, 1);
+    QVERIFY2(unknown.err.contains(QStringLiteral("routes.txt has no route R9")), qPrintable(unknown.err));
+
     const Hy3toolRun missing = runHy3tool({"gtfs", feedDir() + QStringLiteral("/none"), "--list"});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY2(missing.err.contains(QStringLiteral("does not exist")), qPrintable(missing.err));
@@ -558,6 +696,7 @@ void GtfsTest::sampleRouteMatchesFeed()
     const Gtfs::MadeRoute made = Gtfs::makeRoute(feedDir(), QStringLiteral("R1"));
     QCOMPARE(readAll(samples + QStringLiteral("/7.hy3")), FareFile::encode(made.stops));
     QCOMPARE(readAll(samples + QStringLiteral("/7tp.csv")), Gtfs::tapeCsv(made.announcements));
+    QCOMPARE(readAll(samples + QStringLiteral("/7dia.csv")), DiaCsv::encode(made.timetable));
 }
 
 void GtfsTest::tableReader_data()

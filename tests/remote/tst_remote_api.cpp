@@ -13,6 +13,9 @@
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
 #include "remote/RemoteWindow.h"
+#include "support/FixedClock.h"
+#include "support/FixtureFiles.h"
+#include "text/Cp932.h"
 #include "text/UserWait.h"
 #include "widgets/M_Degit.h"
 
@@ -31,6 +34,7 @@
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
 #include <QWebSocket>
 
@@ -58,9 +62,15 @@ private slots:
     void requestsPerSecondAreBounded();
     void openConnectionsAreBounded();
     void remoteWindowSwitchesTheServer();
+    void driveRequests_data();
+    void driveRequests();
+    void driveStartsAndEnds();
 
 private:
     HttpAnswer press(const QString& name);
+    HttpAnswer drive(const QByteArray& body);
+    // Route 12 set at section 1, with a timetable of its 10 stops three minutes apart from 7:00.
+    void setRouteWithTimetable();
     QJsonObject state();
     QByteArray bearer() const { return "Bearer " + m_board->token().toLatin1(); }
 
@@ -89,6 +99,24 @@ HttpAnswer RemoteApiTest::press(const QString& name)
     // The press runs from the event loop once it is answered.
     QTest::qWait(0);
     return answer;
+}
+
+HttpAnswer RemoteApiTest::drive(const QByteArray& body)
+{
+    const HttpAnswer answer = m_http->post(m_board->base() + "/api/drive", body, bearer());
+    QTest::qWait(0);
+    return answer;
+}
+
+void RemoteApiTest::setRouteWithTimetable()
+{
+    QString dia;
+    for (int k = 0; k < 10; ++k)
+        dia += QStringLiteral("%1,停留所%1,07:%2:00,07:%2:00\r\n").arg(k + 1).arg(k * 3, 2, 10, QLatin1Char('0'));
+    QVERIFY(FixtureFiles::writeFile(QDir(m_board->dataFolder()).filePath("12dia.csv"), Cp932::fromUnicode(dia)));
+    for (const char* name : {"route", "digit1", "digit2", "section", "digit1", "reset"})
+        QCOMPARE(press(name).status, 200);
+    QCOMPARE(state().value("stop").toInt(), 1);
 }
 
 QJsonObject RemoteApiTest::state()
@@ -470,9 +498,11 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
         QStringList shown;
         QTimer::singleShot(0, this, [&] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                for (QAction* action : menu->actions())
+                for (QAction* action : menu->actions()) {
                     shown << action->text();
-                menu->actions().value(0)->trigger();
+                    if (action == open)
+                        action->trigger();
+                }
                 menu->close();
             }
         });
@@ -485,7 +515,7 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     QCOMPARE(rightClick(console.picSeirikenPrev->geometry().center()), QStringList());
     QVERIFY(!m_board->link().window().isVisible());
     // On the console's background it opens "リモート操作".
-    QCOMPARE(rightClick(QPoint(349, 170)), QStringList{"リモート操作..."});
+    QCOMPARE(rightClick(QPoint(349, 170)), QStringList({"時刻表で運行", "リモート操作..."}));
     RemoteWindow& window = m_board->link().window();
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), "リモート操作");
@@ -518,3 +548,84 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
 
 QTEST_MAIN(RemoteApiTest)
 #include "tst_remote_api.moc"
+
+void RemoteApiTest::driveRequests_data()
+{
+    QTest::addColumn<bool>("routeSet");
+    QTest::addColumn<bool>("timetable");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("not JSON") << true << true << QByteArray("600") << 400 << "bad-request";
+    QTest::newRow("speed above 600") << true << true << QByteArray(R"({"speed":601})") << 400 << "bad-request";
+    QTest::newRow("speed 0") << true << true << QByteArray(R"({"speed":0})") << 400 << "bad-request";
+    QTest::newRow("speed with a fraction") << true << true << QByteArray(R"({"speed":2.5})") << 400 << "bad-request";
+    QTest::newRow("on not a truth value") << true << true << QByteArray(R"({"on":"yes"})") << 400 << "bad-request";
+    QTest::newRow("no route set") << false << true << QByteArray(R"({"speed":600})") << 409 << "cannot-drive";
+    QTest::newRow("route without a timetable") << true << false << QByteArray(R"({"speed":600})") << 409
+                                               << "cannot-drive";
+    QTest::newRow("stopping when none is on") << true << true << QByteArray(R"({"on":false})") << 200 << "";
+}
+
+void RemoteApiTest::driveRequests()
+{
+    QFETCH(bool, routeSet);
+    QFETCH(bool, timetable);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    m_board->startOnLoopback();
+    if (routeSet)
+        setRouteWithTimetable();
+    if (!timetable)
+        QVERIFY(QFile::remove(QDir(m_board->dataFolder()).filePath("12dia.csv")));
+    const HttpAnswer answer = drive(body);
+    QCOMPARE(answer.status, status);
+    QCOMPARE(answer.json().value("error").toString(), error);
+    if (!error.isEmpty())
+        QVERIFY(!answer.json().value("message").toString().isEmpty());
+    QCOMPARE(state().value("drive").toObject().value("on").toBool(), false);
+    QVERIFY(m_board->boxes.isEmpty());
+}
+
+void RemoteApiTest::driveStartsAndEnds()
+{
+    m_board->startOnLoopback();
+    setRouteWithTimetable();
+
+    // At real time the board joins the trip where the clock is: at 7:07 the bus has left the
+    // third stop (7:06) and the fourth stop is on the board until 7:09.
+    FixedClock clock(QDateTime(QDate(2027, 1, 4), QTime(7, 7)));
+    Clock::install(&clock);
+    QCOMPARE(drive(R"({"speed":1})").status, 200);
+    QJsonObject s = state();
+    QCOMPARE(s.value("drive").toObject(), QJsonObject({{"on", true}, {"speed", 1}, {"next", "07:09:00"}}));
+    QCOMPARE(s.value("stop").toInt(), 4);
+    QCOMPARE(s.value("name").toString(), "室町三丁目");
+    QVERIFY(m_board->panel().console()->windowTitle().contains(QStringLiteral("運行中 実時間 次発 07:09:00")));
+
+    // A step by hand ends it.
+    QCOMPARE(press("forward").status, 200);
+    s = state();
+    QCOMPARE(s.value("drive").toObject().value("on").toBool(), false);
+    QCOMPARE(s.value("stop").toInt(), 5);
+    QVERIFY(!m_board->panel().console()->windowTitle().contains(QStringLiteral("運行中")));
+    Clock::install(nullptr);
+
+    // At SPEED 600 the trip runs from its first departure: the board goes back to the first stop,
+    // then three minutes take 0.3 s, and the drive is over at the last stop.
+    QCOMPARE(drive(R"({"speed":600})").status, 200);
+    s = state();
+    QCOMPARE(s.value("stop").toInt(), 1);
+    QCOMPARE(s.value("drive").toObject().value("speed").toInt(), 600);
+    QTRY_COMPARE_WITH_TIMEOUT(state().value("stop").toInt(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(state().value("stop").toInt(), 10, 10000);
+    QTRY_COMPARE(state().value("drive").toObject().value("on").toBool(), false);
+    QCOMPARE(m_board->panel().console()->routeState().CurIndex, 9);
+
+    // Stopped by the remote console.
+    QCOMPARE(drive(R"({"speed":600})").status, 200);
+    QCOMPARE(state().value("drive").toObject().value("on").toBool(), true);
+    QCOMPARE(drive(R"({"on":false})").json(), QJsonObject({{"drive", false}, {"speed", 0}}));
+    QCOMPARE(state().value("drive").toObject().value("on").toBool(), false);
+}

@@ -7,12 +7,14 @@
 
 #include "app/Form1.h"
 #include "app/RemoteLink.h"
+#include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
 #include "remote/RemoteControl.h"
 #include "support/DocImages.h"
 #include "text/UserWait.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -146,6 +148,7 @@ class RemoteBrowserTest : public QObject
 
 private slots:
     void keyARouteOnThePhoneAndSeeTheBoard();
+    void driveButtonOnThePhone();
 };
 
 void RemoteBrowserTest::keyARouteOnThePhoneAndSeeTheBoard()
@@ -204,6 +207,45 @@ void RemoteBrowserTest::keyARouteOnThePhoneAndSeeTheBoard()
                         .toInt();
     QVERIFY2(lit > 1000, qPrintable(QString::number(lit)));
     QVERIFY(DocImages::keep(QImage::fromData(browser.screenshot(), "PNG"), "remote-board.png"));
+    browser.quit();
+    UserWait::setWaitHook(nullptr);
+}
+
+// The phone page's drive button starts a drive at the speed chosen beside it, shows it with the
+// next departure, and ends it.
+void RemoteBrowserTest::driveButtonOnThePhone()
+{
+    UserWait::setWaitHook([](int) {});
+    RemoteBoard board;
+    QString dia;
+    for (int k = 0; k < 10; ++k)
+        dia += QStringLiteral("%1,s,%2:%3:00,%2:%3:00\r\n").arg(k + 1).arg(7 + k / 3).arg(k % 3 * 20, 2, 10, QLatin1Char('0'));
+    QFile file(QDir(board.dataFolder()).filePath("12dia.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dia.toLatin1()) == dia.size());
+    file.close();
+    board.startOnLoopback();
+    frmCtl& console = *board.panel().console();
+    for (int key : {10, 1, 2, 11, 1})
+        console.CommandButton1_Click(key);
+    console.Command1_Click(1);
+    QTemporaryDir profile;
+    WebDriver browser;
+    QString error;
+    QVERIFY2(browser.start(profile.path(), &error), qPrintable(error));
+    browser.open(board.base() + "/?token=" + board.token());
+    QVERIFY(browser.waitFor("state && !document.getElementById('drive').disabled"));
+    QCOMPARE(browser.script("return document.getElementById('drive').textContent;").toString(), "運行");
+
+    browser.script("document.getElementById('driveSpeed').value = '600'; return true;");
+    browser.click("#drive");
+    QVERIFY(browser.waitFor("document.getElementById('driveNext').textContent === '運行中 600倍速  次発 07:00:00'"));
+    QVERIFY(console.drive().isOn());
+    QCOMPARE(console.drive().speed(), 600);
+    QCOMPARE(browser.script("return document.getElementById('drive').textContent;").toString(), "運行停止");
+    browser.click("#drive");
+    QTRY_VERIFY_WITH_TIMEOUT(!console.drive().isOn(), 15000);
+    QVERIFY(browser.waitFor("document.getElementById('driveNext').textContent === ''"));
+    QCOMPARE(console.routeState().CurIndex, 0);
     browser.quit();
     UserWait::setWaitHook(nullptr);
 }

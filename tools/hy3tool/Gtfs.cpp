@@ -1,6 +1,7 @@
 #include "hy3tool/Gtfs.h"
 
 #include "hy3tool/GtfsTable.h"
+#include "formats/DiaCsv.h"
 #include "text/Cp932.h"
 
 #include <QFileInfo>
@@ -78,6 +79,15 @@ std::optional<RouteRow> findRoute(const QString& feedDir, const QString& routeId
     return std::nullopt;
 }
 
+RouteRow requireRoute(const QString& feedDir, const QString& routeId)
+{
+    const std::optional<RouteRow> route = findRoute(feedDir, routeId);
+    if (!route)
+        refuse(
+            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+    return *route;
+}
+
 QString findTrip(const QString& feedDir, const QString& routeId, const QString& tripId)
 {
     GtfsTable trips(feedDir, QStringLiteral("trips.txt"));
@@ -104,6 +114,8 @@ struct StopTime
     qint64 sequence = 0;
     QString stopId;
     int line = 0;
+    QString arrival; // as the feed writes it; empty where it gives none
+    QString departure;
 };
 
 QList<StopTime> readStopTimes(const QString& feedDir, const QString& tripId)
@@ -112,6 +124,8 @@ QList<StopTime> readStopTimes(const QString& feedDir, const QString& tripId)
     const int tripCol = times.requireColumn(QStringLiteral("trip_id"));
     const int stopCol = times.requireColumn(QStringLiteral("stop_id"));
     const int seqCol = times.requireColumn(QStringLiteral("stop_sequence"));
+    const int arrivalCol = times.column(QStringLiteral("arrival_time"));
+    const int departureCol = times.column(QStringLiteral("departure_time"));
     static const QRegularExpression wholeNumber(QStringLiteral("^\\d+$"));
     QList<StopTime> list;
     while (times.next()) {
@@ -124,7 +138,8 @@ QList<StopTime> readStopTimes(const QString& feedDir, const QString& tripId)
             refuse(QStringLiteral("stop_times.txt, line %1: stop_sequence is \"%2\"; it must be a whole number")
                        .arg(times.line())
                        .arg(seqText));
-        list.append(StopTime{sequence, times.field(stopCol), times.line()});
+        list.append(StopTime{sequence, times.field(stopCol), times.line(), times.field(arrivalCol).trimmed(),
+                             times.field(departureCol).trimmed()});
         // One more than the board can take is enough to refuse the trip; stop collecting there.
         if (list.size() > MaxStops)
             break;
@@ -153,6 +168,7 @@ struct StopRow
     QString name;
     QString zone;
     int line = 0;
+    bool zoneFromId = false; // the stop has no zone_id: its stop_id is its zone
 };
 
 QHash<QString, StopRow> readStops(const QString& feedDir, const QSet<QString>& wanted)
@@ -168,9 +184,10 @@ QHash<QString, StopRow> readStops(const QString& feedDir, const QSet<QString>& w
             continue;
         // Feeds that price each pair of stops leave zone_id empty and name the stops in fare_rules.txt.
         QString zone = stops.field(zoneCol);
-        if (zone.isEmpty())
+        const bool fromId = zone.isEmpty();
+        if (fromId)
             zone = id;
-        found.insert(id, StopRow{stops.field(nameCol), zone, stops.line()});
+        found.insert(id, StopRow{stops.field(nameCol), zone, stops.line(), fromId});
     }
     return found;
 }
@@ -211,6 +228,10 @@ public:
                 continue;
             FareRule rule{rules.field(fareCol), !route.isEmpty(), rules.field(originCol), rules.field(destCol),
                           rules.line()};
+            for (const QString& zone : {rule.origin, rule.destination}) {
+                if (!zone.isEmpty() && !m_ruleZones.contains(zone))
+                    m_ruleZones.append(zone);
+            }
             if ((!rule.origin.isEmpty() && !zones.contains(rule.origin)) ||
                 (!rule.destination.isEmpty() && !zones.contains(rule.destination)))
                 continue;
@@ -267,6 +288,9 @@ public:
         return prices;
     }
 
+    // The zones the rules for this route (or for every route) name, in the order of fare_rules.txt.
+    const QStringList& ruleZones() const { return m_ruleZones; }
+
 private:
     int priceOf(const FareRule& rule)
     {
@@ -300,16 +324,60 @@ private:
     QHash<QPair<QString, QString>, QList<FareRule>> m_rules;
     QHash<QString, FareAttribute> m_attributes;
     QHash<QString, int> m_prices;
+    QStringList m_ruleZones;
 };
 
-QString quotedIfNeeded(const QString& text)
+// The stops of the trip by zone, so a note or a refusal can name the stops behind a zone id.
+class TripZones
 {
-    if (!text.contains(u',') && !text.contains(u'"'))
-        return text;
-    QString out = text;
-    out.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + out + u'"';
-}
+public:
+    TripZones(const MadeRoute& made, const QStringList& zones, const QList<bool>& fromId)
+        : m_made(made), m_zones(zones), m_fromId(fromId)
+    {
+    }
+
+    // "zone Z1 (駅前 1, 市役所前 2)": the zone and its stops by name and ticket number; a zone that is
+    // a stop's own id is that stop, said once: "stop P1 (大学前 1)".
+    QString describe(const QString& zone) const
+    {
+        QStringList stops;
+        bool fromId = false;
+        for (qsizetype r = 0; r < m_zones.size(); ++r) {
+            if (m_zones[r] != zone)
+                continue;
+            stops.append(stopText(r));
+            fromId = fromId || m_fromId[r];
+        }
+        return QStringLiteral("%1 %2 (%3)")
+            .arg(fromId ? QStringLiteral("stop") : QStringLiteral("zone"), zone, stops.join(QStringLiteral(", ")));
+    }
+
+    QString stopText(qsizetype r) const
+    {
+        return QStringLiteral("%1 %2").arg(m_made.stops[r].Chimei).arg(m_made.stops[r].SeiriNum);
+    }
+
+    // Every stop whose zone no rule names, with its zone.
+    QString stopsOutside(const QStringList& ruleZones) const
+    {
+        QStringList out;
+        for (qsizetype r = 0; r < m_zones.size(); ++r) {
+            if (!ruleZones.contains(m_zones[r]))
+                out.append(QStringLiteral("%1 (%2 %3)")
+                               .arg(stopText(r), m_fromId[r] ? QStringLiteral("no zone_id, stop") : QStringLiteral("zone"),
+                                    m_zones[r]));
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+private:
+    const MadeRoute& m_made;
+    const QStringList& m_zones;
+    const QList<bool>& m_fromId;
+};
+
+// The most zone pairs a note lists by their stops; a long route's note names the first few.
+constexpr qsizetype NotedPairs = 5;
 
 // A ride of the trip: from stop `from` to stop `to` (0-based, from < to).
 struct Ride
@@ -323,7 +391,8 @@ struct Ride
 // gives one zone pair a fare for each way round: the rides between the two zones are ordered by
 // their length in stops and given the pair's fares in rising order, the shortest ride the
 // cheapest; when there are more ride lengths than fares, the longest rides share the dearest.
-void priceRides(MadeRoute& made, const QStringList& zones, FareFinder& finder)
+void priceRides(MadeRoute& made, const QStringList& zones, const TripZones& tripZones, FareFinder& finder,
+                const QString& routeId)
 {
     QHash<QPair<QString, QString>, QList<Ride>> byZones;
     QList<QPair<QString, QString>> order; // first ride first, so the notes follow the trip
@@ -339,11 +408,14 @@ void priceRides(MadeRoute& made, const QStringList& zones, FareFinder& finder)
         }
     }
     int unpriced = 0;
+    QStringList unpricedPairs;
     for (const auto& key : order) {
         const QList<Ride>& rides = byZones[key];
         const QList<int> fares = finder.fares(key.first, key.second);
         if (fares.isEmpty()) {
             unpriced += int(rides.size());
+            unpricedPairs.append(
+                QStringLiteral("%1 to %2").arg(tripZones.describe(key.first), tripZones.describe(key.second)));
             continue;
         }
         QList<qsizetype> lengths;
@@ -363,18 +435,95 @@ void priceRides(MadeRoute& made, const QStringList& zones, FareFinder& finder)
             QStringList lengthTexts;
             for (qsizetype length : lengths)
                 lengthTexts.append(QString::number(length));
-            made.notes.append(QStringLiteral("fares by ride length: zone %1 to zone %2 has the fares %3, and trip %4 "
+            made.notes.append(QStringLiteral("fares by ride length: %1 to %2 has the fares %3, and trip %4 "
                                              "rides between them over %5 stops; the shortest rides pay the cheapest")
-                                  .arg(key.first, key.second, fareTexts.join(QStringLiteral(", ")), made.tripId,
+                                  .arg(tripZones.describe(key.first), tripZones.describe(key.second),
+                                       fareTexts.join(QStringLiteral(", ")), made.tripId,
                                        lengthTexts.join(QStringLiteral(", "))));
         }
     }
-    if (unpriced > 0)
+    const qsizetype rides = made.stops.size() * (made.stops.size() - 1) / 2;
+    if (unpriced == rides) {
+        // A board whose every fare is 0 shows no fare at all: that is a feed whose zones the tool
+        // reads wrong, or a route without fares, and either way not a route to put on the board.
+        const QStringList& ruleZones = finder.ruleZones();
+        refuse(QStringLiteral("no ride of trip %1 has a fare rule in fare_rules.txt, so every fare would be 0. %2; "
+                              "the stops whose zones differ: %3")
+                   .arg(made.tripId,
+                        ruleZones.isEmpty()
+                            ? QStringLiteral("No rule names a zone for route %1").arg(routeId)
+                            : QStringLiteral("The rules for route %1 name the zones %2")
+                                  .arg(routeId, ruleZones.join(QStringLiteral(", "))),
+                        tripZones.stopsOutside(ruleZones)));
+    }
+    if (unpriced > 0) {
+        QString pairs = unpricedPairs.mid(0, NotedPairs).join(QStringLiteral("; "));
+        if (unpricedPairs.size() > NotedPairs)
+            pairs += QStringLiteral("; and %1 more zone pairs").arg(unpricedPairs.size() - NotedPairs);
         made.notes.append(QStringLiteral("%1 of the %2 rides between two stops of trip %3 have no fare rule; their "
-                                         "fares are 0")
+                                         "fares are 0: from %4")
                               .arg(unpriced)
-                              .arg(made.stops.size() * (made.stops.size() - 1) / 2)
-                              .arg(made.tripId));
+                              .arg(rides)
+                              .arg(made.tripId, pairs));
+    }
+}
+
+// The trip's timetable from stop_times.txt. A stop the feed gives only one of the two times
+// arrives and leaves at it; stops between two timed stops that the feed leaves untimed are timed
+// evenly between them, as GTFS readers do. Empty, with a note, when the first or last stop has no
+// time (a feed without times); a time that is not one refuses the route.
+QList<DiaCsv::Stop> timetable(const MadeRoute& made, const QList<StopTime>& times, QStringList& notes)
+{
+    QList<std::optional<int>> arrivals;
+    QList<std::optional<int>> departures;
+    for (const StopTime& t : times) {
+        for (const auto& [text, list] : {std::pair{&t.arrival, &arrivals}, std::pair{&t.departure, &departures}}) {
+            if (text->isEmpty()) {
+                list->append(std::nullopt);
+                continue;
+            }
+            const std::optional<int> seconds = DiaCsv::parseTime(*text);
+            if (!seconds)
+                refuse(QStringLiteral("stop_times.txt, line %1: \"%2\" is not a time H:MM:SS up to 47:59:59")
+                           .arg(t.line)
+                           .arg(text->left(20)));
+            list->append(seconds);
+        }
+    }
+    QList<DiaCsv::Stop> stops;
+    for (qsizetype r = 0; r < times.size(); ++r) {
+        const std::optional<int> arrival = arrivals[r] ? arrivals[r] : departures[r];
+        const std::optional<int> departure = departures[r] ? departures[r] : arrivals[r];
+        stops.append(DiaCsv::Stop{made.stops[r].SeiriNum, made.stops[r].Chimei, arrival.value_or(-1),
+                                  departure.value_or(-1)});
+    }
+    if (stops.first().departure < 0 || stops.last().arrival < 0) {
+        notes.append(QStringLiteral("trip %1 has no time at its first or last stop in stop_times.txt; no timetable "
+                                    "written")
+                         .arg(made.tripId));
+        return {};
+    }
+    for (qsizetype r = 1; r < stops.size(); ++r) {
+        if (stops[r].arrival >= 0)
+            continue;
+        qsizetype next = r;
+        while (stops[next].arrival < 0)
+            ++next;
+        const int from = stops[r - 1].departure;
+        const int to = stops[next].arrival;
+        for (qsizetype k = r; k < next; ++k)
+            stops[k].arrival = stops[k].departure = from + int((to - from) * (k - r + 1) / (next - r + 1));
+    }
+    for (qsizetype r = 0; r < stops.size(); ++r) {
+        const int before = r == 0 ? 0 : stops[r - 1].departure;
+        if (stops[r].departure < stops[r].arrival || stops[r].arrival < before)
+            refuse(QStringLiteral("stop_times.txt, line %1: trip %2 arrives at %3 (%4) at %5 and leaves at %6, "
+                                  "before it came from the stop before or arrived there")
+                       .arg(times[r].line)
+                       .arg(made.tripId, stops[r].name, QString::number(stops[r].ticket),
+                            DiaCsv::timeText(stops[r].arrival), DiaCsv::timeText(stops[r].departure)));
+    }
+    return stops;
 }
 
 } // namespace
@@ -422,17 +571,56 @@ QList<RouteSummary> listRoutes(const QString& feedDir)
     return list;
 }
 
+QList<TripSummary> listTrips(const QString& feedDir, const QString& routeId)
+{
+    checkFeedDir(feedDir);
+    requireRoute(feedDir, routeId);
+    QList<TripSummary> list;
+    QHash<QString, qsizetype> byId;
+    {
+        GtfsTable trips(feedDir, QStringLiteral("trips.txt"));
+        const int routeCol = trips.requireColumn(QStringLiteral("route_id"));
+        const int tripCol = trips.requireColumn(QStringLiteral("trip_id"));
+        const int headsignCol = trips.column(QStringLiteral("trip_headsign"));
+        const int directionCol = trips.column(QStringLiteral("direction_id"));
+        while (trips.next()) {
+            const QString id = trips.field(tripCol);
+            if (trips.field(routeCol) != routeId || byId.contains(id))
+                continue;
+            byId.insert(id, list.size());
+            list.append(TripSummary{id, trips.field(headsignCol), trips.field(directionCol), 0, {}});
+        }
+    }
+    GtfsTable times(feedDir, QStringLiteral("stop_times.txt"));
+    const int tripCol = times.requireColumn(QStringLiteral("trip_id"));
+    const int seqCol = times.requireColumn(QStringLiteral("stop_sequence"));
+    const int arrivalCol = times.column(QStringLiteral("arrival_time"));
+    const int departureCol = times.column(QStringLiteral("departure_time"));
+    QHash<qsizetype, qint64> firstSequence;
+    while (times.next()) {
+        const auto it = byId.constFind(times.field(tripCol));
+        if (it == byId.constEnd())
+            continue;
+        TripSummary& trip = list[*it];
+        ++trip.stops;
+        const qint64 sequence = times.field(seqCol).trimmed().toLongLong();
+        if (trip.stops == 1 || sequence < firstSequence.value(*it)) {
+            firstSequence.insert(*it, sequence);
+            const QString departure = times.field(departureCol).trimmed();
+            trip.firstDeparture = departure.isEmpty() ? times.field(arrivalCol).trimmed() : departure;
+        }
+    }
+    return list;
+}
+
 MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QString& tripId)
 {
     checkFeedDir(feedDir);
-    const std::optional<RouteRow> route = findRoute(feedDir, routeId);
-    if (!route)
-        refuse(
-            QStringLiteral("routes.txt has no route %1 (hy3tool gtfs FEED_DIR --list shows the routes)").arg(routeId));
+    const RouteRow route = requireRoute(feedDir, routeId);
 
     MadeRoute made;
-    made.routeName = route->longName.isEmpty() ? route->shortName : route->longName;
-    checkText(made.routeName, QStringLiteral("routes.txt, line %1: the name of route %2").arg(route->line).arg(routeId));
+    made.routeName = route.longName.isEmpty() ? route.shortName : route.longName;
+    checkText(made.routeName, QStringLiteral("routes.txt, line %1: the name of route %2").arg(route.line).arg(routeId));
     made.tripId = findTrip(feedDir, routeId, tripId);
 
     const QList<StopTime> times = readStopTimes(feedDir, made.tripId);
@@ -442,6 +630,7 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
     const QHash<QString, StopRow> stops = readStops(feedDir, wanted);
 
     QStringList zones;
+    QList<bool> zoneFromId;
     for (const StopTime& t : times) {
         const auto it = stops.constFind(t.stopId);
         if (it == stops.constEnd())
@@ -454,6 +643,7 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
         rec.SeiriNum = static_cast<qint16>(made.stops.size() + 1);
         made.stops.append(rec);
         zones.append(it->zone);
+        zoneFromId.append(it->zoneFromId);
     }
 
     if (made.stops.size() > BoardSize::CellCount)
@@ -461,7 +651,8 @@ MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QStrin
                               .arg(made.tripId, QString::number(made.stops.size())));
 
     FareFinder finder(feedDir, routeId, QSet<QString>(zones.cbegin(), zones.cend()), made.notes);
-    priceRides(made, zones, finder);
+    priceRides(made, zones, TripZones(made, zones, zoneFromId), finder, routeId);
+    made.timetable = timetable(made, times, made.notes);
 
     made.announcements.append(
         Announcement{made.routeName.isEmpty()
@@ -483,7 +674,7 @@ QByteArray tapeCsv(const QList<Announcement>& announcements)
     QString text;
     for (const Announcement& a : announcements)
         text += QStringLiteral("%1,%2,%3\r\n")
-                    .arg(quotedIfNeeded(a.text), QString::number(a.stepFlag), QString::number(a.soundFlag));
+                    .arg(DiaCsv::csvField(a.text), QString::number(a.stepFlag), QString::number(a.soundFlag));
     return Cp932::fromUnicode(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FareRec.h"
+#include "formats/DiaCsv.h"
 #include "text/BoardSize.h"
 
 #include <QByteArray>
@@ -32,6 +33,19 @@ struct RouteSummary
 // Every route of routes.txt, in the file's order.
 QList<RouteSummary> listRoutes(const QString& feedDir);
 
+// One trip of a route as --list ROUTE_ID shows it.
+struct TripSummary
+{
+    QString id;
+    QString headsign;
+    QString direction;
+    int stops = 0;
+    QString firstDeparture; // the departure (or arrival) at its first stop as the feed writes it
+};
+
+// The trips of a route, in the order of trips.txt. Throws Error for a route routes.txt lacks.
+QList<TripSummary> listTrips(const QString& feedDir, const QString& routeId);
+
 // One announcement of the announcement file.
 struct Announcement
 {
@@ -46,13 +60,16 @@ struct MadeRoute
     QString tripId;
     QList<FareRec> stops;
     QList<Announcement> announcements;
+    // The trip's times at each stop; empty when the feed gives none.
+    QList<DiaCsv::Stop> timetable;
     QStringList notes; // things the user should know that do not stop the route being made
 };
 
 // The stops, fares and announcements of one trip of a route: `tripId`, or the route's first trip
 // in trips.txt when it is empty. Throws Error for anything that cannot go on the board: a missing
 // file or column, an unknown route or trip, a trip of fewer than 2 or more than 150 stops, a name
-// CP932 cannot hold, a fare that is not a whole number from 0 to 32767.
+// CP932 cannot hold, a fare that is not a whole number from 0 to 32767, a route whose every ride
+// lacks a fare rule (every fare would be 0), a time in stop_times.txt that is not one.
 MadeRoute makeRoute(const QString& feedDir, const QString& routeId, const QString& tripId = {});
 
 // The announcement file's bytes: CP932, one "text,step flag,sound flag" line per announcement,

@@ -1,12 +1,15 @@
 #include "hy3tool/GtfsCommand.h"
 
 #include "data/FareFile.h"
+#include "formats/DiaCsv.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/ToolConsole.h"
 #include "text/AtomicFile.h"
 #include "text/ErrorTable.h"
+#include "text/FileKind.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -15,18 +18,21 @@ namespace GtfsCommand {
 
 const char* const HelpText =
     "  hy3tool gtfs FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]\n"
-    "  hy3tool gtfs FEED_DIR --list\n"
+    "  hy3tool gtfs FEED_DIR --list [ROUTE_ID]\n"
     "\n"
     "  gtfs   makes a route for the board from an unpacked GTFS-JP feed (stops.txt, routes.txt,\n"
-    "         trips.txt, stop_times.txt, fare_attributes.txt, fare_rules.txt): writes NUMBER.hy3\n"
-    "         and the announcement file NUMBERtp.csv into OUT_DIR, for trip TRIP_ID of route\n"
+    "         trips.txt, stop_times.txt, fare_attributes.txt, fare_rules.txt): writes NUMBER.hy3,\n"
+    "         the announcement file NUMBERtp.csv and the timetable NUMBERdia.csv (where the\n"
+    "         feed gives times) into OUT_DIR, for trip TRIP_ID of route\n"
     "         ROUTE_ID, or the route's first trip in trips.txt. Stop r of the trip gets ticket\n"
     "         number r; fares come from the fare rules of the route and those naming no route.\n"
     "         Where one pair of zones has several fares (a loop route), the rides between them\n"
     "         get them by length in stops, the shortest the cheapest, with a note.\n"
     "         NUMBER is the route number keyed on the board: 1 to 5 digits. Nothing is written\n"
-    "         unless the whole route can go on the board.\n"
-    "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops.\n";
+    "         unless the whole route can go on the board; a route where no ride has a fare\n"
+    "         rule is refused.\n"
+    "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops;\n"
+    "         --list ROUTE_ID shows the route's trips with their stops and first departure.\n";
 
 namespace {
 
@@ -72,6 +78,25 @@ int list(const QString& feedDir)
     return writeResult(out.toUtf8());
 }
 
+int listTrips(const QString& feedDir, const QString& routeId)
+{
+    QList<Gtfs::TripSummary> trips;
+    try {
+        trips = Gtfs::listTrips(feedDir, routeId);
+    } catch (const Gtfs::Error& e) {
+        complain(e.message);
+        return ExitFailed;
+    }
+    QString out = QStringLiteral("trip_id\ttrip_headsign\tdirection_id\tstops\tfirst_departure\n");
+    for (const Gtfs::TripSummary& t : trips) {
+        out += QStringList{cell(t.id), cell(t.headsign), cell(t.direction), QString::number(t.stops),
+                           cell(t.firstDeparture)}
+                   .join(u'\t') +
+               u'\n';
+    }
+    return writeResult(out.toUtf8());
+}
+
 int make(const QString& feedDir, const QString& routeId, const QString& numberArg, const QString& outDir,
          const QString& tripId)
 {
@@ -88,10 +113,13 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
     Gtfs::MadeRoute made;
     QByteArray hy3;
     QByteArray tape;
+    QByteArray dia;
     try {
         made = Gtfs::makeRoute(feedDir, routeId, tripId);
         hy3 = FareFile::encode(made.stops);
         tape = Gtfs::tapeCsv(made.announcements);
+        if (!made.timetable.isEmpty())
+            dia = DiaCsv::encode(made.timetable);
     } catch (const Gtfs::Error& e) {
         complain(e.message + QStringLiteral("; nothing written"));
         return ExitFailed;
@@ -102,22 +130,35 @@ int make(const QString& feedDir, const QString& routeId, const QString& numberAr
     for (const QString& note : made.notes)
         complain(QStringLiteral("note: ") + note);
 
-    // Both files are written to temporary files first and put in place only when both are whole,
+    // The files are written to temporary files first and put in place only when all are whole,
     // so a failure keeps whatever files of this route were there before.
     const QDir dir(outDir);
     const QString hy3Path = dir.filePath(FareFile::fileName(number));
     const QString tapePath = dir.filePath(number + QStringLiteral("tp.csv"));
-    if (const auto failed = AtomicFile::write({{hy3Path, hy3}, {tapePath, tape}})) {
-        if (failed->step == AtomicFile::Failure::Step::Commit && failed->path == tapePath)
+    const QString diaPath = dir.filePath(DiaCsv::fileName(number));
+    QList<AtomicFile::Contents> files{{hy3Path, hy3}, {tapePath, tape}};
+    if (!dia.isEmpty())
+        files.append({diaPath, dia});
+    if (const auto failed = AtomicFile::write(files)) {
+        if (failed->step == AtomicFile::Failure::Step::Commit && failed->path != hy3Path)
             complain(QStringLiteral("%1 was written, but %2 could not be put in place: %3")
-                         .arg(hy3Path, tapePath, failed->reason));
+                         .arg(hy3Path, failed->path, failed->reason));
         else
             complain(QStringLiteral("cannot write %1 (nothing written)").arg(failed->message()));
         return ExitFailed;
     }
-    print(stdout,
-          QStringLiteral("%1 and %2 written: route %3 %4, trip %5, %6 stops\n")
-              .arg(hy3Path, tapePath, routeId, made.routeName, made.tripId, QString::number(made.stops.size())));
+    // A timetable of an earlier trip would drive this one on the wrong times.
+    if (dia.isEmpty() && FileKind::of(diaPath) == FileKind::Kind::Regular) {
+        if (QFile::remove(diaPath))
+            complain(QStringLiteral("note: %1 of an earlier trip was removed: this trip has no times").arg(diaPath));
+        else
+            complain(QStringLiteral("note: %1 of an earlier trip could not be removed; delete it before a drive")
+                         .arg(diaPath));
+    }
+    const QString written = dia.isEmpty() ? QStringLiteral("%1 and %2").arg(hy3Path, tapePath)
+                                          : QStringLiteral("%1, %2 and %3").arg(hy3Path, tapePath, diaPath);
+    print(stdout, QStringLiteral("%1 written: route %2 %3, trip %4, %5 stops\n")
+                      .arg(written, routeId, made.routeName, made.tripId, QString::number(made.stops.size())));
     return ExitOk;
 }
 
@@ -135,9 +176,11 @@ int run(const QStringList& args)
 {
     if (args.size() == 2 && args[1] == QStringLiteral("--list"))
         return list(args[0]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--list"))
+        return listTrips(args[0], args[2]);
     if (args.size() == 4 || args.size() == 5)
         return make(args[0], args[1], args[2], args[3], args.value(4));
-    return usageError(QStringLiteral("gtfs takes FEED_DIR --list, or FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]"));
+    return usageError(QStringLiteral("gtfs takes FEED_DIR --list [ROUTE_ID], or FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]"));
 }
 
 } // namespace GtfsCommand

@@ -36,7 +36,8 @@ QByteArray resourceBytes(const QString& resource)
 // no second request (which would have to carry the token too).
 QByteArray pageBytes(const char* resource)
 {
-    static const QByteArray shared = "<script>\n" + resourceBytes(QStringLiteral(":/remote/pages/follow.js")) + "</script>";
+    static const QByteArray shared =
+        "<script>\n" + resourceBytes(QStringLiteral(":/remote/pages/follow.js")) + "</script>";
     return resourceBytes(QString::fromLatin1(resource)).replace("<!--follow.js-->", shared);
 }
 

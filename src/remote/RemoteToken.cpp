@@ -87,8 +87,8 @@ QString keep(const QString& path, QString* error)
 
 std::optional<QString> store(const QString& path, const QString& token)
 {
-    if (auto failed = AtomicFile::write(
-            {{path, token.toLatin1() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner}}))
+    if (auto failed =
+            AtomicFile::write({{path, token.toLatin1() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner}}))
         return failed->message();
     return std::nullopt;
 }

@@ -5,12 +5,12 @@
 
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -69,8 +69,8 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
-    connect(m_keep, &QCheckBox::toggled, this, &RemoteWindow::keepToken);
     m_keep->setChecked(m_control.isTokenKept());
+    connect(m_keep, &QCheckBox::toggled, this, &RemoteWindow::keepToken);
     if (m_control.keptByCommandLine()) {
         m_keep->setEnabled(false);
         m_keep->setToolTip(QStringLiteral("--remote-token で %1 に保存しています").arg(m_control.keptFile()));

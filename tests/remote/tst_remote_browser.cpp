@@ -11,11 +11,11 @@
 #include "remote/RemoteButtons.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
+#include "settings/CheckBox.h"
 #include "settings/ColorButton.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
 #include "settings/frmOption.h"
-#include "settings/CheckBox.h"
 #include "support/DocImages.h"
 #include "text/UserWait.h"
 
@@ -212,7 +212,8 @@ QList<int> pixelsOf(WebDriver& browser, const QStringList& colors)
     const QJsonValue counts = browser.script(
         "const c = document.getElementById('board');"
         "const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
-        "const want = " + QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(colors)).toJson(QJsonDocument::Compact)) +
+        "const want = " +
+        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(colors)).toJson(QJsonDocument::Compact)) +
         ".map((h) => parseInt(h.slice(1), 16));"
         "const n = want.map(() => 0);"
         "for (let i = 0; i < d.length; i += 4) {"
@@ -369,14 +370,13 @@ void RemoteBrowserTest::pagesFitTheScreen()
         setRoute(*m_routeBoard);
         openBoth(*m_routeBoard);
     }
-    for (const auto& [tab, problems, name] :
-         {std::tuple{m_consoleTab, ConsoleLayoutProblems, "remote-console"},
-          std::tuple{m_boardTab, BoardLayoutProblems, "remote-board"}}) {
+    for (const auto& [tab, problems, name] : {std::tuple{m_consoleTab, ConsoleLayoutProblems, "remote-console"},
+                                              std::tuple{m_boardTab, BoardLayoutProblems, "remote-board"}}) {
         m_browser.switchTo(tab);
         m_browser.setViewport(width, height);
         const QString check = QStringLiteral("(() => { %1 })()").arg(QString::fromUtf8(problems));
-        QVERIFY(m_browser.waitFor("innerWidth === " + QString::number(width) + " && innerHeight === " +
-                                  QString::number(height)));
+        QVERIFY(m_browser.waitFor("innerWidth === " + QString::number(width) +
+                                  " && innerHeight === " + QString::number(height)));
         if (!m_browser.waitFor(check + ".length === 0", 5000)) {
             const QJsonArray found = m_browser.script("return " + check + ";").toArray();
             QStringList lines;
@@ -419,7 +419,13 @@ void RemoteBrowserTest::boardDrawsInTheBoardsColours()
     QCOMPARE(m_browser.script("return state.colors;").toObject(),
              (QJsonObject{{"cell", "#000040"}, {"unlit", "#004000"}, {"lit", "#ff00ff"}, {"label", "#00ffff"}}));
     const QList<int> after = pixelsOf(m_browser, {"#000040", "#004000", "#ff00ff", "#00ffff", "#f8d272", "#ffffff"});
-    const QString counts = QString("%1 %2 %3 %4 %5 %6").arg(after[0]).arg(after[1]).arg(after[2]).arg(after[3]).arg(after[4]).arg(after[5]);
+    const QString counts = QString("%1 %2 %3 %4 %5 %6")
+                               .arg(after[0])
+                               .arg(after[1])
+                               .arg(after[2])
+                               .arg(after[3])
+                               .arg(after[4])
+                               .arg(after[5]);
     QVERIFY2(after[0] > 5000 && after[1] > 500 && after[2] > 500 && after[3] > 200, qPrintable(counts));
     QVERIFY2(after[4] == 0 && after[5] == 0, qPrintable(counts));
 
@@ -457,8 +463,10 @@ void RemoteBrowserTest::afterARestart()
     for (const auto& [tab, live] : {std::pair{m_consoleTab, "接続しました"}, std::pair{m_boardTab, "ライブ"}}) {
         m_browser.switchTo(tab);
         if (kept) {
-            QVERIFY(m_browser.waitFor(QStringLiteral("document.getElementById('status').textContent === '%1'").arg(live)));
-            QVERIFY(!m_browser.script("return document.getElementById('refused').classList.contains('shown');").toBool());
+            QVERIFY(
+                m_browser.waitFor(QStringLiteral("document.getElementById('status').textContent === '%1'").arg(live)));
+            QVERIFY(
+                !m_browser.script("return document.getElementById('refused').classList.contains('shown');").toBool());
         } else {
             QVERIFY(m_browser.waitFor("document.getElementById('refused').classList.contains('shown')"));
             QVERIFY(m_browser.script("return document.getElementById('refused').textContent;")

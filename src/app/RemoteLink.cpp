@@ -8,10 +8,12 @@
 #include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
+#include "gui/OleColor.h"
 #include "remote/RemoteAddress.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"
 #include "remote/RemoteWindow.h"
+#include "text/AppInfo.h"
 #include "text/UserWait.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QLabel>
 #include <QTextStream>
@@ -85,6 +88,14 @@ RemoteState ConsoleRemote::state() const
         s.digits[size_t(i)] = shown.rightJustified(std::max<int>(cell.Keta(), 0), u' ');
         s.labels[size_t(i)] = m_panel.lblSeiriNum[size_t(i + 1)]->text();
     }
+    // The options give every fare cell and every label the same colours.
+    const M_Degit& first = *m_panel.Degit[1];
+    s.cellColor = OleColor::toQColor(first.BackColor()).name();
+    s.unlitColor = OleColor::toQColor(first.BaseForeColor()).name();
+    s.litColor = OleColor::toQColor(first.DegitForeColor()).name();
+    const QLabel& label = *m_panel.lblSeiriNum[1];
+    s.labelColor = label.palette().color(QPalette::WindowText).name();
+    s.labelsShown = !label.isHidden();
     s.lateNight = u.Check2->isChecked();
     for (int m = 0; m < 3; ++m)
         if (c.Option4[size_t(m)]->isChecked())
@@ -150,7 +161,10 @@ private:
 
 } // namespace
 
-RemoteLink::RemoteLink(Form1& panel) : m_panel(panel), m_console(panel) {}
+RemoteLink::RemoteLink(Form1& panel)
+    : m_panel(panel), m_console(panel), m_keptTokenFile(AppInfo::userFolder() + QStringLiteral("/remote-token"))
+{
+}
 
 RemoteLink::~RemoteLink()
 {
@@ -159,13 +173,19 @@ RemoteLink::~RemoteLink()
 
 bool RemoteLink::setUp(const RemoteCommandLine& line, QTextStream& out, QString* error)
 {
+    // The token kept on the command line's file, or in the user's folder once the window's
+    // choice has kept it there; otherwise a new one for this start.
+    const bool fromLine = !line.tokenFile.isEmpty();
+    const QString keptFile = fromLine ? line.tokenFile : m_keptTokenFile;
     QString token;
     QString tokenError;
-    if (!line.tokenFile.isEmpty())
-        token = RemoteToken::keep(line.tokenFile, &tokenError);
+    if (fromLine || (!keptFile.isEmpty() && QFileInfo::exists(keptFile)))
+        token = RemoteToken::keep(keptFile, &tokenError);
+    const bool kept = !token.isEmpty();
     if (token.isEmpty())
         token = RemoteToken::generate();
     m_control = std::make_unique<RemoteControl>(m_console, token);
+    m_control->setKeptFile(keptFile, fromLine, kept);
 
     if (frmCtl* console = m_panel.console()) {
         auto* open = new QAction(QStringLiteral("リモート操作..."), console);

@@ -47,6 +47,9 @@ public:
     // set when the token file cannot be used or the address cannot be listened on; the program
     // then goes on with the remote console off.
     bool setUp(const RemoteCommandLine& line, QTextStream& out, QString* error);
+    // Where the window's choice keeps the token without "--remote-token": the user's folder
+    // unless set (before setUp).
+    void setKeptTokenFile(const QString& path) { m_keptTokenFile = path; }
 
     RemoteControl& control() const { return *m_control; }
     ConsoleRemote& console() { return m_console; }
@@ -59,4 +62,5 @@ private:
     ConsoleRemote m_console;
     std::unique_ptr<RemoteControl> m_control;
     QPointer<RemoteWindow> m_window;
+    QString m_keptTokenFile;
 };

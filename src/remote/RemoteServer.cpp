@@ -26,10 +26,19 @@ constexpr Page Pages[] = {
     {"/board", ":/remote/pages/board.html"},
 };
 
+QByteArray resourceBytes(const QString& resource)
+{
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A page with the script both pages share written in where it names it, so that the page needs
+// no second request (which would have to carry the token too).
 QByteArray pageBytes(const char* resource)
 {
-    QFile file(QString::fromLatin1(resource));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    static const QByteArray shared =
+        "<script>\n" + resourceBytes(QStringLiteral(":/remote/pages/follow.js")) + "</script>";
+    return resourceBytes(QString::fromLatin1(resource)).replace("<!--follow.js-->", shared);
 }
 
 QJsonObject errorObject(const QString& error, const QString& message)

@@ -31,6 +31,13 @@ struct RemoteState
     bool cleared = false;
     bool lateNight = false;
     int backlight = 0; // 0 OFF, 1 ON1, 2 ON2
+    // The board's colours, "#rrggbb": the fare cells' plates, their unlit and lit segments, and
+    // the ticket-number labels' text in the backlight mode on; whether the labels are shown.
+    QString cellColor;
+    QString unlitColor;
+    QString litColor;
+    QString labelColor;
+    bool labelsShown = true;
     // The entry display: route label, "-", section label.
     QString entry;
     // A route set or a sound played to its end is in progress.

@@ -78,12 +78,19 @@ QString keep(const QString& path, QString* error)
         return text.toLower();
     }
     const QString token = generate();
-    if (auto failed = AtomicFile::write(
-            {{path, token.toLatin1() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner}})) {
-        *error = failed->message();
+    if (auto failed = store(path, token)) {
+        *error = *failed;
         return {};
     }
     return token;
+}
+
+std::optional<QString> store(const QString& path, const QString& token)
+{
+    if (auto failed =
+            AtomicFile::write({{path, token.toLatin1() + '\n', QFileDevice::ReadOwner | QFileDevice::WriteOwner}}))
+        return failed->message();
+    return std::nullopt;
 }
 
 } // namespace RemoteToken

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // The remote console's access token: 128 random bits written as 32 lower-case hex digits.
 namespace RemoteToken {
 
@@ -25,5 +27,8 @@ bool matches(const QString& given, const QString& token);
 // readable by the owner only. Returns an empty token with `error` set when the file can be
 // neither read nor written, or holds something that is not a token.
 QString keep(const QString& path, QString* error);
+
+// Writes `token` to `path`, readable by the owner only; the reason when it cannot.
+std::optional<QString> store(const QString& path, const QString& token);
 
 } // namespace RemoteToken

@@ -3,12 +3,14 @@
 #include "remote/QrCode.h"
 #include "remote/RemoteControl.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -52,6 +54,11 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     m_url = new QLineEdit(this);
     m_url->setReadOnly(true);
     layout->addWidget(m_url);
+    // A new token at every start retires every address given out; kept, the phones' addresses
+    // and the QR code stay the same across starts.
+    m_keep = new QCheckBox(QStringLiteral("次に起動したときも同じアドレスを使う (トークンを保存)"), this);
+    m_keep->setObjectName(QStringLiteral("remoteKeepToken"));
+    layout->addWidget(m_keep);
     m_qr = new QLabel(this);
     m_qr->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_qr, 1);
@@ -62,6 +69,14 @@ RemoteWindow::RemoteWindow(RemoteControl& control, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_switch, &QPushButton::clicked, this, &RemoteWindow::toggle);
+    m_keep->setChecked(m_control.isTokenKept());
+    connect(m_keep, &QCheckBox::toggled, this, &RemoteWindow::keepToken);
+    if (m_control.keptByCommandLine()) {
+        m_keep->setEnabled(false);
+        m_keep->setToolTip(QStringLiteral("--remote-token で %1 に保存しています").arg(m_control.keptFile()));
+    } else {
+        m_keep->setToolTip(QStringLiteral("保存先: %1 (本人だけが読めます)").arg(m_control.keptFile()));
+    }
     connect(&m_control, &RemoteControl::runningChanged, this, &RemoteWindow::showState);
     const RemoteAddress& where = m_control.address();
     m_address->setText(QStringLiteral("%1:%2").arg(where.address.toString()).arg(where.port ? where.port : 8120));
@@ -105,4 +120,14 @@ void RemoteWindow::showState()
     m_url->setMinimumWidth(std::max(LeastWidth - m_margins, widthFor(*m_url, url)));
     m_url->setCursorPosition(0);
     m_qr->setPixmap(QPixmap::fromImage(QrCode::image(url, 5)));
+}
+
+void RemoteWindow::keepToken(bool keep)
+{
+    QString error;
+    if (m_control.setTokenKept(keep, &error))
+        return;
+    m_status->setText(error);
+    const QSignalBlocker quiet(m_keep);
+    m_keep->setChecked(m_control.isTokenKept());
 }

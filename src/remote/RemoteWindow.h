@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,10 +22,12 @@ public:
     QLineEdit* urlField() const { return m_url; }
     QLabel* qrLabel() const { return m_qr; }
     QLabel* statusLabel() const { return m_status; }
+    QCheckBox* keepTokenBox() const { return m_keep; }
 
 private:
     void toggle();
     void showState();
+    void keepToken(bool keep);
 
     RemoteControl& m_control;
     QLineEdit* m_address = nullptr;
@@ -33,4 +36,5 @@ private:
     QLineEdit* m_url = nullptr;
     int m_margins = 0; // the layout's left and right margins
     QLabel* m_qr = nullptr;
+    QCheckBox* m_keep = nullptr;
 };

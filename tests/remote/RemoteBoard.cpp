@@ -46,6 +46,8 @@ RemoteBoard::RemoteBoard()
     options.pageData().Text2[0]->setText(m_dir.path());
     options.pageData().Text2[1]->setText(m_dir.path());
     m_link = std::make_unique<RemoteLink>(*m_panel);
+    // The token the window keeps goes to this board's own folder, never the user's.
+    m_link->setKeptTokenFile(m_dir.filePath("kept/remote-token"));
 }
 
 RemoteBoard::~RemoteBoard()
@@ -56,6 +58,11 @@ RemoteBoard::~RemoteBoard()
     mdlM_Tape::reset();
     MsgBox::setHook(nullptr);
     MediaCommand::install(nullptr);
+}
+
+frmOption& RemoteBoard::options() const
+{
+    return m_modules->options(*m_panel);
 }
 
 bool RemoteBoard::setUp(const QStringList& arguments, QString* error)

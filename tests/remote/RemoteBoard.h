@@ -15,6 +15,7 @@
 #include <memory>
 
 class Form1;
+class frmOption;
 class RemoteLink;
 
 // The program's windows on the offscreen platform with the remote console wired in as the
@@ -35,6 +36,7 @@ public:
 
     Form1& panel() const { return *m_panel; }
     RemoteLink& link() const { return *m_link; }
+    frmOption& options() const;
     // "http://127.0.0.1:PORT" and the token, once the server runs.
     QString base() const;
     QString token() const;

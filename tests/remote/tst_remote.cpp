@@ -298,8 +298,9 @@ void RemoteRulesTest::stateAsJson()
     state.labels[0] = "１";
     state.enabled[RemoteButtons::Reset] = true;
     const QJsonObject json = QJsonDocument::fromJson(state.toJsonBytes()).object();
-    for (const char* key : {"route", "section", "stop", "stops", "name", "fares", "cleared", "lateNight", "backlight",
-                            "entry", "busy", "digits", "segments", "labels", "modal", "buttons"})
+    for (const char* key :
+         {"route", "section", "stop", "stops", "name", "fares", "cleared", "lateNight", "backlight", "entry", "busy",
+          "digits", "segments", "labels", "modal", "buttons", "colors", "labelsShown"})
         QVERIFY2(json.contains(key), key);
     QCOMPARE(json.value("route").toString(), "12");
     QCOMPARE(json.value("stop").toInt(), 3);

@@ -22,6 +22,7 @@
 #include "ui_frmCtl.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -65,6 +66,7 @@ private slots:
     void driveRequests_data();
     void driveRequests();
     void driveStartsAndEnds();
+    void remoteWindowKeepsTheTokenAcrossStarts();
 
 private:
     HttpAnswer press(const QString& name);
@@ -544,6 +546,64 @@ void RemoteApiTest::remoteWindowSwitchesTheServer()
     QCOMPARE(window.switchButton()->text(), "開始");
     QVERIFY(window.urlField()->text().isEmpty());
     QCOMPARE(listeningPorts(), before);
+}
+
+void RemoteApiTest::remoteWindowKeepsTheTokenAcrossStarts()
+{
+    // The user's folder of this test: its LB-120 folder is not there yet.
+    QTemporaryDir home;
+    const QString file = home.filePath("LB-120/remote-token");
+    const auto start = [&](const QStringList& arguments) {
+        m_board = std::make_unique<RemoteBoard>();
+        m_board->link().setKeptTokenFile(file);
+        QString error;
+        QVERIFY2(m_board->setUp(arguments, &error), qPrintable(error));
+    };
+    const QStringList arguments{"LB-120", "--remote", "127.0.0.1:0"};
+    start(arguments);
+    const QString first = m_board->token();
+    QCheckBox* keep = m_board->link().window().keepTokenBox();
+    QVERIFY(keep->isEnabled());
+    QVERIFY(!keep->isChecked());
+    QVERIFY(!QFile::exists(file));
+
+    // Kept: the file holds the token, for its owner only, and the next start serves it again.
+    keep->click();
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll().trimmed(), first.toLatin1());
+    QCOMPARE(kept.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    start(arguments);
+    QCOMPARE(m_board->token(), first);
+    keep = m_board->link().window().keepTokenBox();
+    QVERIFY(keep->isChecked());
+
+    // No longer kept: the file goes, the pages open now go on working, and the next start has a
+    // new token.
+    keep->click();
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    start(arguments);
+    QVERIFY(m_board->token() != first);
+    QVERIFY(!m_board->link().window().keepTokenBox()->isChecked());
+
+    // "--remote-token" keeps the token in its own file; the window shows it kept, not to undo.
+    start(arguments + QStringList{"--remote-token", home.filePath("given-token")});
+    QVERIFY(m_board->link().window().keepTokenBox()->isChecked());
+    QVERIFY(!m_board->link().window().keepTokenBox()->isEnabled());
+
+    // A place where the token cannot be written: the choice stays off and the window says why.
+    QFile blocker(home.filePath("not-a-folder"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_board = std::make_unique<RemoteBoard>();
+    m_board->link().setKeptTokenFile(home.filePath("not-a-folder/remote-token"));
+    QVERIFY(m_board->setUp(arguments));
+    RemoteWindow& window = m_board->link().window();
+    window.keepTokenBox()->click();
+    QVERIFY(!window.keepTokenBox()->isChecked());
+    QVERIFY2(window.statusLabel()->text().contains("not-a-folder"), qPrintable(window.statusLabel()->text()));
 }
 
 QTEST_MAIN(RemoteApiTest)

@@ -12,8 +12,8 @@ class QAudioSink;
 
 // One sound slot's player. The file is decoded once, when it is opened, and played through an audio
 // stream that stays open between plays: a replay only rewinds, so it starts at once and is heard
-// whole, also the first one after start-up. Without an audio device the sound runs silently in real
-// time, so waiting plays still last as long as the sound.
+// whole, also the first one after start-up. Without an audio device a play ends at once. A stream
+// idle for a while is closed and a new one made at the next play.
 class SlotPlayer : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,8 @@ public:
     int loads() const { return m_loadGeneration; }
     QString path() const { return m_path; }
 
-    void play(qint64 fromMs);
+    // False when there is no audio device to hear it on: the play then ends at once.
+    bool play(qint64 fromMs);
     void stop();
     bool isPlaying() const { return m_playing; }
     qint64 lengthMs() const;
@@ -42,7 +43,7 @@ public:
 
     // How long after the last sample was handed to the stream the sound is taken as heard.
     static constexpr int DrainMarginMs = 10;
-    // A stream idle this long is closed (it opens again at the next play).
+    // A stream idle this long is closed (a new one is made at the next play).
     static constexpr int IdleCloseMs = 5000;
     // A play that the stream does not finish within its length and this long is ended anyway.
     static constexpr int GuardMs = 3000;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +50,11 @@ private:
     // Stops or starts the tests' sound server (the fixture's script, on the same socket).
     static bool soundServer(const char* command);
     bool startRecorder();
+    // Plays `file` on `slot` `presses` times, `apartMs` apart, and returns what was recorded.
+    QList<Burst> pressApart(const QString& file, const QString& slot, int wait, int presses, int apartMs);
+    // Empty when there are `count` bursts, each heard for at least `percent` % of `lengthMs`;
+    // otherwise what was heard.
+    static QString notEachWhole(const QList<Burst>& bursts, int count, int lengthMs, int percent = 80);
 
     QTemporaryDir m_dir;
     std::unique_ptr<QtMediaCommand> m_layer;
@@ -89,6 +95,25 @@ bool HeardTest::startRecorder()
         return false;
     }
     return true;
+}
+
+QList<Burst> HeardTest::pressApart(const QString& file, const QString& slot, int wait, int presses, int apartMs)
+{
+    for (int press = 0; press < presses; ++press) {
+        if (press > 0)
+            UserWait::waitFor(apartMs);
+        mdlSndAPI::SndPlay(file, slot, int16_t(wait), 0);
+    }
+    return m_recorder->waitForBursts(presses, 10000 + presses * 100);
+}
+
+QString HeardTest::notEachWhole(const QList<Burst>& bursts, int count, int lengthMs, int percent)
+{
+    const bool whole = std::all_of(bursts.begin(), bursts.end(),
+                                   [&](const Burst& burst) { return burst.lengthMs() * 100 >= lengthMs * percent; });
+    if (bursts.size() == count && whole)
+        return {};
+    return QStringLiteral("%1 sounds of %2 ms, heard: ").arg(count).arg(lengthMs) + describe(bursts);
 }
 
 namespace {
@@ -161,15 +186,8 @@ void HeardTest::keyClicksAreHeardWholeFromTheFirst()
     const QString key = sample("key.wav");
     const int own = heardMsOfFile(key);
     QVERIFY2(own > 50, qPrintable(QString::number(own)));
-    for (int press = 0; press < 5; ++press) {
-        if (press > 0)
-            UserWait::waitFor(500);
-        mdlSndAPI::SndPlay(key, "S1", 0, 0);
-    }
-    const QList<Burst> bursts = m_recorder->waitForBursts(5);
-    QVERIFY2(bursts.size() == 5, qPrintable(describe(bursts)));
-    for (const Burst& burst : bursts)
-        QVERIFY2(burst.lengthMs() * 5 >= own * 4, qPrintable(QStringLiteral("of %1 ms: ").arg(own) + describe(bursts)));
+    const QString failed = notEachWhole(pressApart(key, "S1", 0, 5, 500), 5, own);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // The same file on the same slot is decoded once.
     QCOMPARE(m_layer->decodeCount(), 1);
 }
@@ -245,16 +263,8 @@ void HeardTest::pausesLongerThanAnyIdleTimeout()
     QFETCH(int, percent);
     QFETCH(int, presses);
     const int pauseMs = std::max(7000, SlotPlayer::IdleCloseMs + 2000);
-    for (int press = 0; press < presses; ++press) {
-        if (press > 0)
-            UserWait::waitFor(pauseMs);
-        mdlSndAPI::SndPlay(file, slot, int16_t(wait), 0);
-    }
-    const QList<Burst> bursts = m_recorder->waitForBursts(presses);
-    QVERIFY2(bursts.size() == presses, qPrintable(describe(bursts)));
-    for (const Burst& burst : bursts)
-        QVERIFY2(burst.lengthMs() * 100 >= lengthMs * percent,
-                 qPrintable(QStringLiteral("of %1 ms: ").arg(lengthMs) + describe(bursts)));
+    const QString failed = notEachWhole(pressApart(file, slot, wait, presses, pauseMs), presses, lengthMs, percent);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void HeardTest::aLongRunOfQuickPresses()
@@ -262,16 +272,8 @@ void HeardTest::aLongRunOfQuickPresses()
     // An operator keying fast: 40 clicks, each heard whole and apart from the next.
     const QString key = sample("key.wav");
     const int own = heardMsOfFile(key);
-    constexpr int Presses = 40;
-    for (int press = 0; press < Presses; ++press) {
-        if (press > 0)
-            UserWait::waitFor(150);
-        mdlSndAPI::SndPlay(key, "S1", 0, 0);
-    }
-    const QList<Burst> bursts = m_recorder->waitForBursts(Presses, 15000);
-    QVERIFY2(bursts.size() == Presses, qPrintable(describe(bursts)));
-    for (const Burst& burst : bursts)
-        QVERIFY2(burst.lengthMs() * 5 >= own * 4, qPrintable(QStringLiteral("of %1 ms: ").arg(own) + describe(bursts)));
+    const QString failed = notEachWhole(pressApart(key, "S1", 0, 40, 150), 40, own);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 void HeardTest::aSecondPlayOnASlotCutsTheFirst()
@@ -319,15 +321,8 @@ void HeardTest::aRestartedServerIsFoundAgain()
     // The server is back: the next presses are heard whole, with no new start of the program.
     QVERIFY(soundServer("start"));
     QVERIFY(startRecorder());
-    for (int press = 0; press < 3; ++press) {
-        if (press > 0)
-            UserWait::waitFor(300);
-        mdlSndAPI::SndPlay(key, "S1", 0, 0);
-    }
-    const QList<Burst> bursts = m_recorder->waitForBursts(3);
-    QVERIFY2(bursts.size() == 3, qPrintable(describe(bursts)));
-    for (const Burst& burst : bursts)
-        QVERIFY2(burst.lengthMs() * 5 >= own * 4, qPrintable(QStringLiteral("of %1 ms: ").arg(own) + describe(bursts)));
+    const QString failed = notEachWhole(pressApart(key, "S1", 0, 3, 300), 3, own);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 }
 
 QTEST_GUILESS_MAIN(HeardTest)

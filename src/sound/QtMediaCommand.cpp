@@ -76,7 +76,6 @@ QtMediaCommand::QtMediaCommand()
     selectBackend();
     // The server's news arrives on its own thread and is taken up here, between events.
     QObject::connect(&m_server, &SoundServer::ended, &m_server, [this](quint32 play) { playEnded(play); });
-    QObject::connect(&m_server, &SoundServer::lost, &m_server, [this] { serverLost(); });
 }
 
 QtMediaCommand::~QtMediaCommand()
@@ -242,12 +241,11 @@ int QtMediaCommand::playDecoded(Device& device, qint64 from, bool wait)
     if (!wait)
         return MediaError::None;
 
-    // Ends when the server says the sound has been played, when the alias is stopped, closed or
-    // played anew meanwhile, when the server goes, or a while after the sound's length whatever
-    // happens. Events run meanwhile, input excepted.
+    // Ends when the server says the sound has been played (or its stream failed, as when the server
+    // goes), when the alias is stopped, closed or played anew meanwhile, or a while after the
+    // sound's length whatever happens. Events run meanwhile, input excepted.
     QEventLoop loop;
     QObject::connect(&m_server, &SoundServer::ended, &loop, &QEventLoop::quit);
-    QObject::connect(&m_server, &SoundServer::lost, &loop, &QEventLoop::quit);
     QTimer guard;
     guard.setSingleShot(true);
     bool late = false;
@@ -279,13 +277,6 @@ void QtMediaCommand::playEnded(quint32 play)
         if (device->playing == play)
             device->playing = SoundServer::NoPlay;
     }
-}
-
-void QtMediaCommand::serverLost()
-{
-    // Nothing plays on a server that has gone; the next play connects again.
-    for (auto& [key, device] : m_devices)
-        device->playing = SoundServer::NoPlay;
 }
 
 int QtMediaCommand::stop(const QString& alias)

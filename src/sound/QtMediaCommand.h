@@ -75,7 +75,6 @@ private:
     void stopDevice(Device& device);
     int playDecoded(Device& device, qint64 from, bool wait);
     void playEnded(quint32 play);
-    void serverLost();
 
     // Every alias ever opened, by alias in lower case; closed ones are kept for a later open.
     std::map<QString, std::unique_ptr<Device>> m_devices;

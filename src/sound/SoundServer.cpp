@@ -93,13 +93,9 @@ void SoundServer::fail(const QString& what)
     m_error = what + QStringLiteral(": ") + QString::fromLocal8Bit(pa_strerror(code));
 }
 
-void SoundServer::onContextState(pa_context* context, void* data)
+void SoundServer::onContextState(pa_context*, void* loop)
 {
-    auto* self = static_cast<SoundServer*>(data);
-    const pa_context_state_t state = pa_context_get_state(context);
-    if ((state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) && !self->m_closing)
-        emit self->lost();
-    pa_threaded_mainloop_signal(self->m_loop, 0);
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
 void SoundServer::disconnect()
@@ -139,7 +135,7 @@ bool SoundServer::ensureConnected()
         m_error = QStringLiteral("the sound server's client could not start");
         return false;
     }
-    pa_context_set_state_callback(m_context, &SoundServer::onContextState, this);
+    pa_context_set_state_callback(m_context, &SoundServer::onContextState, m_loop);
     // The desktop session starts its sound server; the program never starts one of its own.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         !waitFor([this] { return pa_context_get_state(m_context) == PA_CONTEXT_READY; }, ConnectTimeoutMs)) {
@@ -169,7 +165,9 @@ quint32 SoundServer::play(const PcmSound& sound, const QString& mediaName)
     }
     auto* play = new Play;
     play->owner = this;
-    play->id = ++m_lastId == NoPlay ? ++m_lastId : m_lastId;
+    if (++m_lastId == NoPlay) // the count has come round
+        ++m_lastId;
+    play->id = m_lastId;
     play->stream = stream;
     play->pcm = sound.pcm;
     pa_stream_set_state_callback(stream, &SoundServer::onStreamState, play);
@@ -185,9 +183,7 @@ quint32 SoundServer::play(const PcmSound& sound, const QString& mediaName)
     m_plays[play->id] = play;
     if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
         fail(QStringLiteral("the sound server refused to play the sound"));
-        m_closing = true; // nothing to tell: the caller hears NoPlay
-        finish(play);
-        m_closing = false;
+        finish(play, false); // the caller hears NoPlay
         return NoPlay;
     }
     return play->id;
@@ -239,7 +235,7 @@ void closeWhenMade(pa_stream* stream, void*)
 
 } // namespace
 
-void SoundServer::finish(Play* play)
+void SoundServer::finish(Play* play, bool tell)
 {
     const quint32 id = play->id;
     m_plays.erase(id);
@@ -264,7 +260,7 @@ void SoundServer::finish(Play* play)
         break;
     }
     delete play;
-    if (!m_closing)
+    if (tell && !m_closing)
         emit ended(id);
 }
 

@@ -19,7 +19,7 @@ struct pa_threaded_mainloop;
 //
 // The connection is made at the first play and made again at the next play after the server went
 // away. Calls are made on the user-interface thread and never wait for more than a short while;
-// ended() and lost() are delivered on that thread.
+// ended() is delivered on that thread.
 class SoundServer : public QObject
 {
     Q_OBJECT
@@ -44,14 +44,13 @@ public:
     void cancel(quint32 play);
 
 signals:
-    // A play has ended: heard to its end, or its stream failed.
+    // A play has ended: heard to its end, cancelled, or its stream failed (as every stream does
+    // when the server goes). A play's id is never used again.
     void ended(quint32 play);
-    // The connection to the server failed: the plays on it ended unheard.
-    void lost();
 
 private:
     struct Play;
-    static void onContextState(pa_context* context, void* self);
+    static void onContextState(pa_context* context, void* loop);
     static void onStreamState(pa_stream* stream, void* play);
     static void onWritable(pa_stream* stream, size_t bytes, void* play);
     static void onDrained(pa_stream* stream, int success, void* play);
@@ -60,8 +59,8 @@ private:
     // Runs the mainloop (locked) until done() or the context fails, at most timeoutMs.
     template <typename Done> bool waitFor(Done done, int timeoutMs);
     void fail(const QString& what);
-    // Closes a play's stream and forgets it; tells ended() unless the program is closing.
-    void finish(Play* play);
+    // Closes a play's stream and forgets it; tells ended() if `tell` and the program is not closing.
+    void finish(Play* play, bool tell = true);
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;

@@ -178,6 +178,8 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
     device.sound.reset();
     device.sound = PcmSound::decode(path, MaxDecodedBytes);
     if (device.sound) {
+        if (device.player)
+            device.player->release();
         device.path = info.absoluteFilePath();
         device.size = info.size();
         device.modified = info.lastModified();

@@ -184,6 +184,19 @@ int SlotPlayer::load(const QString& path, int timeoutMs)
     return MediaError::None;
 }
 
+void SlotPlayer::release()
+{
+    ++m_loadGeneration;
+    stop();
+    m_idleTimer.stop();
+    m_pcm = QByteArray();
+    m_path.clear();
+    if (m_sink) {
+        std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+        sink->stop();
+    }
+}
+
 bool SlotPlayer::holds(const QString& path) const
 {
     if (m_path.isEmpty())

@@ -27,6 +27,8 @@ public:
     // Decodes the file; returns a MediaError code. The windows keep painting meanwhile, but no input
     // is taken. A load started again while this one waits (from a nested event) makes this one fail.
     int load(const QString& path, int timeoutMs);
+    // Lets go of the sound and the stream (a load still under way fails).
+    void release();
     // True when the loaded sound is this file as it is now (same name, size and time of change).
     bool holds(const QString& path) const;
     // How many loads have begun.

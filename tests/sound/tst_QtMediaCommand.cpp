@@ -30,6 +30,7 @@ private slots:
     void closingDuringAWaitingPlayEndsIt();
     void secondOpenReplacesTheFirstSound();
     void twoAliasesPlayTogether();
+    void anAliasGoesBetweenMidiAndWav();
     void samplesOpen_data();
     void samplesOpen();
     void failures_data();
@@ -177,6 +178,26 @@ void QtMediaCommandTest::twoAliasesPlayTogether()
     QCOMPARE(send("stop one"), 0);
     QVERIFY(!m_layer->isPlaying("one"));
     QVERIFY(m_layer->isPlaying("two"));
+}
+
+void QtMediaCommandTest::anAliasGoesBetweenMidiAndWav()
+{
+    // MIDI plays through Qt Multimedia, WAV on the sound server: a slot that goes from one to the
+    // other and back plays each and keeps one sound at a time (the WAV's open let the MIDI go, so
+    // going back decodes it again).
+    const QStringList files{"short.mid", "short.wav", "short.mid"};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = path(files[i]);
+        QCOMPARE(send("open \"" + file + "\" type sequencer alias mix wait"), 0);
+        QCOMPARE(m_layer->fileOf("mix"), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(m_layer->decodeCount(), int(i + 1));
+        QCOMPARE(send("play mix from 0 wait"), 0);
+        QVERIFY(!m_layer->isPlaying("mix"));
+        QCOMPARE(send("play mix from 0"), 0);
+        QVERIFY2(m_layer->isPlaying("mix"), qPrintable(files[i]));
+        QCOMPARE(send("close mix"), 0);
+    }
+    QCOMPARE(m_layer->openCount(), 0);
 }
 
 void QtMediaCommandTest::samplesOpen_data()

@@ -18,7 +18,7 @@ std::optional<PcmSound> PcmSound::decode(const QString& path, qint64 maxBytes)
     // samples read decide, within the limit.
     const qint64 frameBytes = qint64(info.channels) * 2;
     const qint64 maxFrames = maxBytes / frameBytes;
-    qint64 wanted = info.frames > 0 && info.frames < maxFrames ? info.frames : maxFrames;
+    const qint64 wanted = info.frames > 0 && info.frames < maxFrames ? info.frames : maxFrames;
     PcmSound sound;
     sound.rate = info.samplerate;
     sound.channels = info.channels;

@@ -32,12 +32,23 @@ bool reportIfMissing()
 {
     if (g_reported || available())
         return false;
+    return reportUnheard(missingText() + QStringLiteral(" (no audio output device): sounds and announcements are not heard"));
+}
+
+bool reportUnheard(const QString& why)
+{
+    if (g_reported)
+        return false;
     g_reported = true;
-    const QString line = AppInfo::exeBaseName() + QStringLiteral(": ") + missingText() +
-                         QStringLiteral(" (no audio output device): sounds and announcements are not heard.\n");
+    const QString line = AppInfo::exeBaseName() + QStringLiteral(": ") + why + u'\n';
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     return true;
+}
+
+void soundsHeard()
+{
+    g_reported = false;
 }
 
 void setProbe(std::function<bool()> instance)

@@ -21,6 +21,12 @@ bool available();
 // writes. Returns whether it wrote.
 bool reportIfMissing();
 
+// Writes one line to standard error saying why sounds are not heard; it is written once, and again
+// only after soundsHeard() has said that sounds were heard in between. Returns whether it wrote.
+bool reportUnheard(const QString& why);
+// A sound has reached the sound server again.
+void soundsHeard();
+
 // Tests decide what available() says; nullptr returns to the real check.
 void setProbe(std::function<bool()> probe);
 

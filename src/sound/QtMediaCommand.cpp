@@ -1,19 +1,36 @@
 #include "sound/QtMediaCommand.h"
 
+#include "sound/AudioOutput.h"
+#include "sound/PcmSound.h"
 #include "sound/SlotPlayer.h"
 #include "text/FileKind.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 struct QtMediaCommand::Device
 {
-    std::unique_ptr<SlotPlayer> player = std::make_unique<SlotPlayer>();
     bool open = false;
+    // A sound played on the sound server: decoded, with the file it came from as it was then.
+    std::optional<PcmSound> sound;
+    QString path;
+    qint64 size = -1;
+    QDateTime modified;
+    quint32 playing = SoundServer::NoPlay;
+    // Other sounds play here; made at the first such sound.
+    std::unique_ptr<SlotPlayer> player;
+
+    bool holdsDecoded(const QFileInfo& info) const
+    {
+        return sound && info.absoluteFilePath() == path && info.size() == size && info.lastModified() == modified;
+    }
 };
 
 namespace {
@@ -57,10 +74,14 @@ bool isKnownType(const QString& type)
 QtMediaCommand::QtMediaCommand()
 {
     selectBackend();
+    // The server's news arrives on its own thread and is taken up here, between events.
+    QObject::connect(&m_server, &SoundServer::ended, &m_server, [this](quint32 play) { playEnded(play); });
 }
 
 QtMediaCommand::~QtMediaCommand()
 {
+    for (auto& [key, device] : m_devices)
+        stopDevice(*device);
     // Destroying a player's audio stream runs pending events; a command they send meanwhile finds
     // no alias instead of a half-destroyed table.
     std::map<QString, std::unique_ptr<Device>> devices;
@@ -145,13 +166,29 @@ int QtMediaCommand::open(const QString& path, const QString& type, const QString
         slot = std::make_unique<Device>();
     Device& device = *slot;
     // Opening an alias again replaces its sound; the same unchanged file needs no decoding.
-    device.player->stop();
-    if (device.player->holds(path)) {
+    stopDevice(device);
+    const QFileInfo info(path);
+    if (device.holdsDecoded(info) || (!device.sound && device.player && device.player->holds(path))) {
         device.open = true;
         return MediaError::None;
     }
     device.open = false;
     ++m_decodes;
+    // The slot's earlier sound goes before the new one is decoded, so a slot holds one at a time.
+    device.sound.reset();
+    device.sound = PcmSound::decode(path, MaxDecodedBytes);
+    if (device.sound) {
+        if (device.player)
+            device.player->release();
+        device.path = info.absoluteFilePath();
+        device.size = info.size();
+        device.modified = info.lastModified();
+        device.open = true;
+        return MediaError::None;
+    }
+
+    if (!device.player)
+        device.player = std::make_unique<SlotPlayer>();
     const int load = device.player->loads() + 1;
     const int result = device.player->load(path, LoadTimeoutMs);
     // An open of the alias made by a nested event while this one decoded has the last word.
@@ -165,19 +202,83 @@ int QtMediaCommand::play(const QString& alias, qint64 from, bool wait)
     Device* device = find(alias);
     if (!device)
         return MediaError::InvalidDeviceName;
-    SlotPlayer* player = device->player.get();
-    const int endingsBefore = player->endings();
-    player->play(std::max<qint64>(from, 0));
+    if (!device->sound) {
+        SlotPlayer* player = device->player.get();
+        const int endingsBefore = player->endings();
+        if (!player->play(std::max<qint64>(from, 0)))
+            AudioOutput::reportUnheard(QStringLiteral("sounds are not heard: there is no audio output device"));
+        if (!wait)
+            return MediaError::None;
+
+        // Ends with this play's sound, or when the alias is stopped, closed or opened anew meanwhile
+        // (all of which end the play). Events run meanwhile, input excepted.
+        QEventLoop loop;
+        QObject::connect(player, &SlotPlayer::ended, &loop, &QEventLoop::quit);
+        while (player->endings() == endingsBefore)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return MediaError::None;
+    }
+
+    return playDecoded(*device, from, wait);
+}
+
+int QtMediaCommand::playDecoded(Device& device, qint64 from, bool wait)
+{
+    // A play cuts the alias's earlier one.
+    stopDevice(device);
+    PcmSound sound = *device.sound;
+    // A play from a later point: the sound from that frame on (a shared copy when from 0).
+    const qint64 skip = std::clamp<qint64>(from * sound.rate / 1000, 0, sound.frames()) * 2 * sound.channels;
+    if (skip > 0)
+        sound.pcm = sound.pcm.mid(skip);
+    const quint32 play = sound.pcm.isEmpty() ? SoundServer::NoPlay : m_server.play(sound, QFileInfo(device.path).fileName());
+    // A sound that cannot be heard holds nothing up: a waiting play returns at once.
+    if (play == SoundServer::NoPlay) {
+        if (!sound.pcm.isEmpty())
+            AudioOutput::reportUnheard(QStringLiteral("sounds are not heard: ") + m_server.error());
+        return MediaError::None;
+    }
+    AudioOutput::soundsHeard();
+    device.playing = play;
     if (!wait)
         return MediaError::None;
 
-    // Ends with this play's sound, or when the alias is stopped, closed or opened anew meanwhile
-    // (all of which end the play). Events run meanwhile, input excepted.
+    // Ends when the server says the sound has been played (or its stream failed, as when the server
+    // goes), when the alias is stopped, closed or played anew meanwhile, or a while after the
+    // sound's length whatever happens. Events run meanwhile, input excepted.
     QEventLoop loop;
-    QObject::connect(player, &SlotPlayer::ended, &loop, &QEventLoop::quit);
-    while (player->endings() == endingsBefore)
+    QObject::connect(&m_server, &SoundServer::ended, &loop, &QEventLoop::quit);
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool late = false;
+    QObject::connect(&guard, &QTimer::timeout, &loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    guard.start(int(std::min<qint64>(sound.lengthMs() + SlotPlayer::GuardMs, INT_MAX)));
+    while (device.playing == play && !late)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (device.playing == play)
+        stopDevice(device);
     return MediaError::None;
+}
+
+void QtMediaCommand::stopDevice(Device& device)
+{
+    if (device.playing != SoundServer::NoPlay) {
+        m_server.cancel(device.playing);
+        device.playing = SoundServer::NoPlay;
+    }
+    if (device.player)
+        device.player->stop();
+}
+
+void QtMediaCommand::playEnded(quint32 play)
+{
+    for (auto& [key, device] : m_devices) {
+        if (device->playing == play)
+            device->playing = SoundServer::NoPlay;
+    }
 }
 
 int QtMediaCommand::stop(const QString& alias)
@@ -185,7 +286,7 @@ int QtMediaCommand::stop(const QString& alias)
     Device* device = find(alias);
     if (!device)
         return MediaError::InvalidDeviceName;
-    device->player->stop();
+    stopDevice(*device);
     return MediaError::None;
 }
 
@@ -194,7 +295,7 @@ int QtMediaCommand::close(const QString& alias)
     Device* device = find(alias);
     if (!device)
         return MediaError::InvalidDeviceName;
-    device->player->stop();
+    stopDevice(*device);
     device->open = false;
     return MediaError::None;
 }
@@ -213,13 +314,17 @@ bool QtMediaCommand::isOpen(const QString& alias) const
 bool QtMediaCommand::isPlaying(const QString& alias) const
 {
     const Device* device = find(alias);
-    return device && device->player->isPlaying();
+    if (!device)
+        return false;
+    return device->sound ? device->playing != SoundServer::NoPlay : device->player->isPlaying();
 }
 
 QString QtMediaCommand::fileOf(const QString& alias) const
 {
     const Device* device = find(alias);
-    return device ? device->player->path() : QString();
+    if (!device)
+        return {};
+    return device->sound ? device->path : device->player->path();
 }
 
 int QtMediaCommand::openCount() const

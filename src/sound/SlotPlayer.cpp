@@ -102,9 +102,13 @@ SlotPlayer::SlotPlayer(QObject* parent) : QObject(parent)
         timer->setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &SlotPlayer::checkHeard);
     connect(&m_guardTimer, &QTimer::timeout, this, &SlotPlayer::finish);
+    // A stream stopped and started again a few times after idle pauses goes on playing zeros: an
+    // idle stream is closed for good, and the next play opens a new one.
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        if (!m_playing && m_sink)
-            m_sink->stop();
+        if (m_playing || !m_sink)
+            return;
+        std::unique_ptr<QAudioSink> idle = std::move(m_sink);
+        idle->stop();
     });
 }
 
@@ -180,6 +184,19 @@ int SlotPlayer::load(const QString& path, int timeoutMs)
     return MediaError::None;
 }
 
+void SlotPlayer::release()
+{
+    ++m_loadGeneration;
+    stop();
+    m_idleTimer.stop();
+    m_pcm = QByteArray();
+    m_path.clear();
+    if (m_sink) {
+        std::unique_ptr<QAudioSink> sink = std::move(m_sink);
+        sink->stop();
+    }
+}
+
 bool SlotPlayer::holds(const QString& path) const
 {
     if (m_path.isEmpty())
@@ -210,7 +227,7 @@ bool SlotPlayer::startStream()
     return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
 }
 
-void SlotPlayer::play(qint64 fromMs)
+bool SlotPlayer::play(qint64 fromMs)
 {
     m_idleTimer.stop();
     m_endTimer.stop();
@@ -223,11 +240,12 @@ void SlotPlayer::play(qint64 fromMs)
     m_guardTimer.start(int(remainingMs + bytesToMs(BufferBytes) + GuardMs));
     if (startStream()) {
         m_feed->playing = true;
-    } else {
-        // No device to hear it on: the sound takes its time all the same.
-        m_feed->playing = false;
-        m_endTimer.start(int(remainingMs));
+        return true;
     }
+    // No device to hear it on: nothing to wait for.
+    m_feed->playing = false;
+    m_endTimer.start(0);
+    return false;
 }
 
 void SlotPlayer::servedEnd()

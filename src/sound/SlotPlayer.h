@@ -12,8 +12,8 @@ class QAudioSink;
 
 // One sound slot's player. The file is decoded once, when it is opened, and played through an audio
 // stream that stays open between plays: a replay only rewinds, so it starts at once and is heard
-// whole, also the first one after start-up. Without an audio device the sound runs silently in real
-// time, so waiting plays still last as long as the sound.
+// whole, also the first one after start-up. Without an audio device a play ends at once. A stream
+// idle for a while is closed and a new one made at the next play.
 class SlotPlayer : public QObject
 {
     Q_OBJECT
@@ -27,13 +27,16 @@ public:
     // Decodes the file; returns a MediaError code. The windows keep painting meanwhile, but no input
     // is taken. A load started again while this one waits (from a nested event) makes this one fail.
     int load(const QString& path, int timeoutMs);
+    // Lets go of the sound and the stream (a load still under way fails).
+    void release();
     // True when the loaded sound is this file as it is now (same name, size and time of change).
     bool holds(const QString& path) const;
     // How many loads have begun.
     int loads() const { return m_loadGeneration; }
     QString path() const { return m_path; }
 
-    void play(qint64 fromMs);
+    // False when there is no audio device to hear it on: the play then ends at once.
+    bool play(qint64 fromMs);
     void stop();
     bool isPlaying() const { return m_playing; }
     qint64 lengthMs() const;
@@ -42,7 +45,7 @@ public:
 
     // How long after the last sample was handed to the stream the sound is taken as heard.
     static constexpr int DrainMarginMs = 10;
-    // A stream idle this long is closed (it opens again at the next play).
+    // A stream idle this long is closed (a new one is made at the next play).
     static constexpr int IdleCloseMs = 5000;
     // A play that the stream does not finish within its length and this long is ended anyway.
     static constexpr int GuardMs = 3000;

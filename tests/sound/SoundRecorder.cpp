@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
 
 QList<Burst> findBursts(const int16_t* samples, qsizetype count, int rate, int threshold, int mergeGapMs)
@@ -74,8 +75,11 @@ SoundRecorder::~SoundRecorder()
 
 bool SoundRecorder::start(QString* error)
 {
-    QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &m_parec,
-                     [this] { m_pcm += m_parec.readAllStandardOutput(); });
+    m_clock.start();
+    QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &m_parec, [this] {
+        m_pcm += m_parec.readAllStandardOutput();
+        m_leadMs = std::min(m_leadMs, double(m_clock.nsecsElapsed()) / 1e6 - double(m_pcm.size() / 2) * 1000 / Rate);
+    });
     m_parec.start(QStringLiteral("parec"),
                   {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), QStringLiteral("cap.monitor"),
                    QStringLiteral("--rate=%1").arg(Rate), QStringLiteral("--channels=1"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -39,8 +40,15 @@ public:
     QList<Burst> waitForBursts(int count, int timeoutMs = 10000, int quietMs = 150);
     QList<Burst> bursts() const;
     int recordedMs() const { return int(m_pcm.size() / 2 * 1000 / Rate); }
+    // Where in the recording a moment of clock() falls (milliseconds). Samples arrive late by the
+    // recorder's own latency, which varies from read to read; the smallest lateness seen so far
+    // stands for all, so two moments compare alike whatever was read between them.
+    double recordingMsAt(qint64 clockNs) const { return double(clockNs) / 1e6 - m_leadMs; }
+    const QElapsedTimer& clock() const { return m_clock; }
 
 private:
     QProcess m_parec;
     QByteArray m_pcm;
+    QElapsedTimer m_clock;
+    double m_leadMs = 1e18;
 };

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "SoundFiles.h"
+#include "sound/PcmSound.h"
 #include "sound/QtMediaCommand.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
@@ -29,10 +30,13 @@ private slots:
     void closingDuringAWaitingPlayEndsIt();
     void secondOpenReplacesTheFirstSound();
     void twoAliasesPlayTogether();
+    void anAliasGoesBetweenMidiAndWav();
     void samplesOpen_data();
     void samplesOpen();
     void failures_data();
     void failures();
+    void decodedSounds_data();
+    void decodedSounds();
 
 private:
     int send(const QString& command) { return m_layer->sendString(command); }
@@ -176,6 +180,26 @@ void QtMediaCommandTest::twoAliasesPlayTogether()
     QVERIFY(m_layer->isPlaying("two"));
 }
 
+void QtMediaCommandTest::anAliasGoesBetweenMidiAndWav()
+{
+    // MIDI plays through Qt Multimedia, WAV on the sound server: a slot that goes from one to the
+    // other and back plays each and keeps one sound at a time (the WAV's open let the MIDI go, so
+    // going back decodes it again).
+    const QStringList files{"short.mid", "short.wav", "short.mid"};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString file = path(files[i]);
+        QCOMPARE(send("open \"" + file + "\" type sequencer alias mix wait"), 0);
+        QCOMPARE(m_layer->fileOf("mix"), QFileInfo(file).absoluteFilePath());
+        QCOMPARE(m_layer->decodeCount(), int(i + 1));
+        QCOMPARE(send("play mix from 0 wait"), 0);
+        QVERIFY(!m_layer->isPlaying("mix"));
+        QCOMPARE(send("play mix from 0"), 0);
+        QVERIFY2(m_layer->isPlaying("mix"), qPrintable(files[i]));
+        QCOMPARE(send("close mix"), 0);
+    }
+    QCOMPARE(m_layer->openCount(), 0);
+}
+
 void QtMediaCommandTest::samplesOpen_data()
 {
     QTest::addColumn<QString>("file");
@@ -225,6 +249,46 @@ void QtMediaCommandTest::failures()
     // A failed open leaves nothing open, so a waiting play on it cannot hang.
     QCOMPARE(m_layer->openCount(), 0);
     QCOMPARE(send("play x from 0 wait"), MediaError::InvalidDeviceName);
+}
+
+void QtMediaCommandTest::decodedSounds_data()
+{
+    // What is decoded for the sound server, and what is left to Qt Multimedia (nothing decoded).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<int>("lengthMs"); // -1: not decoded
+    QVERIFY(SoundFiles::writeToneWav(path("cut header.wav"), 300));
+    QFile cut(path("cut header.wav"));
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    char promised[4];
+    qToLittleEndian(quint32(22050 * 2 * 10), promised);
+    QVERIFY(cut.seek(40));
+    QCOMPARE(cut.write(promised, 4), 4);
+    cut.close();
+    const qint64 any = QtMediaCommand::MaxDecodedBytes;
+    QTest::newRow("a WAV tone, at its own rate") << "short.wav" << any << 400;
+    QTest::newRow("a WAV whose header promises 10 s but holds 0.3 s") << "cut header.wav" << any << 300;
+    QTest::newRow("a WAV just within the limit") << "short.wav" << qint64(22050 * 2 * 4 / 10) << 400;
+    QTest::newRow("a WAV over the limit") << "short.wav" << qint64(22050 * 2 * 4 / 10 - 2) << -1;
+    QTest::newRow("an MP3") << "short.mp3" << any << 400;
+    QTest::newRow("MIDI (synthesised by Qt Multimedia)") << "short.mid" << any << -1;
+    QTest::newRow("text named .wav") << "not a sound.wav" << any << -1;
+    QTest::newRow("a missing file") << "none.wav" << any << -1;
+}
+
+void QtMediaCommandTest::decodedSounds()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, maxBytes);
+    QFETCH(int, lengthMs);
+    const std::optional<PcmSound> sound = PcmSound::decode(path(file), maxBytes);
+    QCOMPARE(sound.has_value(), lengthMs >= 0);
+    if (!sound)
+        return;
+    // MP3 frames round the length a little.
+    QVERIFY2(qAbs(sound->lengthMs() - lengthMs) <= 30, qPrintable(QString::number(sound->lengthMs())));
+    QCOMPARE(sound->pcm.size(), sound->frames() * 2 * sound->channels);
+    QVERIFY(sound->pcm.size() <= maxBytes);
 }
 
 QTEST_MAIN(QtMediaCommandTest)

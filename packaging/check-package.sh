@@ -108,10 +108,11 @@ done <"$work/opened"
 sed -E 's/: \/.*//' "$work/owned" | tr ',' '\n' | sed -E 's/^ +//; s/:.*//' | sort -u >"$work/owners"
 
 # Opened only because they are there, and not needed where they are not:
-#   libqt6opengl6   Qt reads every platform plugin in its folder (eglfs among them) to choose one
+#   libqt6opengl6   Qt reads every platform plugin in its folder (eglfs among them) to choose one,
+#   qt6-wayland     the Wayland ones too, where they are installed
 #   locales         glibc reads locale.alias where it is installed
 # and the desktop session's own programs (Xvfb, openbox, strace), which are not the program's.
-optional="libqt6opengl6 locales xvfb openbox strace xauth x11-utils xserver-common"
+optional="libqt6opengl6 qt6-wayland locales xvfb openbox strace xauth x11-utils xserver-common"
 missing=()
 while read -r pkg; do
     case " $optional " in *" $pkg "*) continue ;; esac

@@ -25,20 +25,11 @@
 #include <QTest>
 
 #include "PaintCounter.h"
+#include "QuietModules.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void TapeInit(frmCtl&) override {}
-    void TapeLoad(const QString&, const QString&) override {}
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-    void endProgram() override {}
-};
 
 // Route 99 in `folder`: 130 stops, stop r issues ticket r (up to 120) and ticket i pays
 // 180 + 10 (r - i) at stop r, so each step changes the fare of every ticket issued.
@@ -57,6 +48,14 @@ void writeLongRoute(const QString& folder)
 }
 
 enum class Click { Step, Nothing };
+
+// One click on `button` and the painting it causes; kept out of line so a profiler can take
+// the rounds alone (valgrind --tool=callgrind --toggle-collect='*clickAndPaint*').
+[[gnu::noinline]] void clickAndPaint(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+}
 
 // The route `route` set from stop 1 with the windows shown, stepped to stop `from`; then each
 // round clicks (a step to the other stop of the pair, or nothing) and lets the windows paint.
@@ -114,19 +113,15 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     long moved = 0;
     for (auto _ : state) {
         const int stopBefore = console.routeState().CurIndex;
-        QWidget* button = console.Command2[size_t(next)];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        clickAndPaint(console.Command2[size_t(next)]);
         if (click == Click::Step)
             next = 1 - next;
-        QApplication::processEvents();
         moved += console.routeState().CurIndex != stopBefore ? 1 : 0;
         ++rounds;
     }
     // After an odd number of steps the cells show the other stop of the pair.
     if (click == Click::Step && rounds % 2 == 0) {
-        QWidget* button = console.Command2[size_t(next)];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        QApplication::processEvents();
+        clickAndPaint(console.Command2[size_t(next)]);
     }
     int changed = 0;
     if (click == Click::Step)

@@ -109,7 +109,7 @@ void WrappingButton::paintEvent(QPaintEvent*)
     }
     QStyleOptionButton option;
     initStyleOption(&option);
-    const int state = int(option.state) ^ (int(option.features) << 24);
+    const quint64 state = (quint64(uint(option.state)) << 32) | quint64(uint(option.features));
     const qreal ratio = devicePixelRatioF();
     if (m_lookText != text() || m_lookRatio != ratio || m_lookFormat != format) {
         forgetLooks();

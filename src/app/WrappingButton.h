@@ -27,7 +27,7 @@ protected:
 private:
     struct Look
     {
-        int state = 0;
+        quint64 state = 0; // the style option's state and features
         QImage picture; // null: this look lets what lies below show, and is drawn each time
     };
     void drawByStyle(QPainter& painter);

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -99,7 +100,7 @@ void BM_RemoteIdle_TenSockets(benchmark::State& state)
         ten.push_back(b.cpuPercent);
         state.SetIterationTime(QuietMs / 1000.0);
     }
-    auto median = [](std::vector<double> v) {
+    const auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
@@ -109,12 +110,3 @@ void BM_RemoteIdle_TenSockets(benchmark::State& state)
 BENCHMARK(BM_RemoteIdle_TenSockets)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

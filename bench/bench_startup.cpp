@@ -142,12 +142,3 @@ void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
 BENCHMARK(BM_PeakMemory_RouteSetWithSounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,9 @@
 // The program's own start-up: main's steps with the real modules (settings, sound, speech), without
 // the remote console, which is off unless asked for, to both windows shown; then a route set of
-// the sample route 40 on the console, as a user makes it.
+// the sample route 40 on the console, as a user makes it. With "--sounds", every sound option of
+// the options dialog is given its sample sound before the route set (which plays the key and
+// route-set sounds), and the program reports "sounds N" (the options given a file that exists)
+// and "output 1" when there is a sound server or card to play them on ("output 0" when not).
 #include "StartupProbe.h"
 #include "app/AppModules.h"
 #include "app/AppStart.h"
@@ -8,9 +11,18 @@
 #include "app/frmCtl.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
+#include "settings/OptionPageSound.h"
+#include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -25,6 +37,24 @@ int main(int argc, char** argv)
     AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
     StartupProbe::reportWhenShown({&panel, panel.console()}, "shown");
 
+    const bool sounds = argc > 1 && std::strcmp(argv[1], "--sounds") == 0;
+    if (sounds) {
+        // The sample sounds as docs/sound.md lists them for the options (2 has no file).
+        static const char* const SoundOf[] = {"reset", "key",    nullptr, "chime1", "chime1", "chime2",
+                                              "chime3", "step", "step",  "step",   "step"};
+        OptionPageSound& page = modules.options(panel).pageSound();
+        int chosen = 0;
+        for (size_t k = 0; k < std::size(SoundOf); ++k) {
+            if (!SoundOf[k] || !page.txtSelectSound[k])
+                continue;
+            const QString file = QDir(QStringLiteral(LUMI_SAMPLES_DIR "/sounds"))
+                                     .filePath(QString::fromLatin1(SoundOf[k]) + QStringLiteral(".wav"));
+            page.txtSelectSound[k]->setText(file);
+            chosen += QFileInfo(page.txtSelectSound[k]->text()).isFile() ? 1 : 0;
+        }
+        std::printf("sounds %d\noutput %d\n", chosen, AudioOutput::available() ? 1 : 0);
+        std::fflush(stdout);
+    }
     // With the fare folder left empty the route is read from the current folder.
     QDir::setCurrent(QStringLiteral(LUMI_SAMPLES_DIR));
     frmCtl& console = *panel.console();
@@ -33,6 +63,13 @@ int main(int argc, char** argv)
     console.Command1_Click(1);
     QCoreApplication::processEvents();
     StartupProbe::report(console.routeState().DataCount == 40 ? "route" : "route-failed");
+    if (sounds) {
+        // The sounds the route set started play to their end, and the peak is read again.
+        QEventLoop settle;
+        QTimer::singleShot(1500, &settle, &QEventLoop::quit);
+        settle.exec();
+        StartupProbe::report("settled");
+    }
     // Straight out: the quit sequence would write the settings file.
     _exit(0);
 }

@@ -2,15 +2,19 @@
 // beside the same work done by 120 QLCDNumber widgets in their Flat style (the plainest segments Qt
 // draws) of the same size, at the same places, painted the same way. Each benchmark first waits until
 // the window is exposed (under a window system a window paints nothing before that) and at the end
-// checks that every cell was painted in every round.
+// checks that every cell was painted in every round. Beside them, the whole panel of the program
+// repainted, against the same baseline.
+#include "app/Form1.h"
 #include "widgets/DegitLayer.h"
 #include "widgets/M_Degit.h"
 
 #include <QApplication>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QTest>
 
 #include "PaintCounter.h"
+#include "QuietModules.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +106,45 @@ void BM_Board_Redisplay(benchmark::State& state)
     degitRedisplay(state, routeFare, true);
 }
 BENCHMARK(BM_Board_Redisplay)->Unit(benchmark::kMicrosecond);
+
+// The board's way with every value new to the cells (after a route set, or a late-night switch):
+// each cell draws its picture anew and the layer paints it.
+void BM_Board_RedisplayNewValues(benchmark::State& state)
+{
+    degitRedisplay(state, newValue, true);
+}
+BENCHMARK(BM_Board_RedisplayNewValues)->Unit(benchmark::kMicrosecond);
+
+// The program's panel, its 120 cells showing fares, repainted whole (as when a window over it
+// goes away and the window system asks for its pixels again).
+void BM_Panel_Repaint(benchmark::State& state)
+{
+    QuietModules modules;
+    Form1 panel(modules);
+    panel.startUp();
+    for (int i = 1; i <= 120; ++i)
+        panel.Degit[size_t(i)]->setValue(int16_t(routeFare(i, 0)));
+    panel.show();
+    if (!QTest::qWaitForWindowExposed(&panel)) {
+        state.SkipWithError("the panel's window was never exposed");
+        return;
+    }
+    QApplication::processEvents();
+    // The panel paints its picture where no opaque child covers it, and the 120 ticket-number
+    // labels over it; the cells' layer keeps its pixels (it is opaque, and nothing in it changed).
+    PaintCounter panelPainted;
+    PaintCounter labelsPainted;
+    panel.installEventFilter(&panelPainted);
+    for (int i = 1; i <= 120; ++i)
+        panel.lblSeiriNum[size_t(i)]->installEventFilter(&labelsPainted);
+    for (auto _ : state)
+        panel.repaint();
+    if (panelPainted.count < long(state.iterations()) || labelsPainted.count < 120 * long(state.iterations()))
+        state.SkipWithError("the panel and its labels were not painted in every round");
+    state.counters["label_paints_per_round"] =
+        double(labelsPainted.count) / double(std::max<long>(1, state.iterations()));
+}
+BENCHMARK(BM_Panel_Repaint)->Unit(benchmark::kMicrosecond);
 
 void BM_M_Degit_Redisplay(benchmark::State& state)
 {

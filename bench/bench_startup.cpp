@@ -18,9 +18,16 @@ struct Run
 {
     double shownSeconds = -1;
     QMap<QByteArray, double> peakMiB; // per reported moment
+    QMap<QByteArray, int> facts;      // "sounds" chosen, sound "output" there (1) or not (0)
 };
 
-Run runOnce(const QString& program)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+Run runOnce(const QString& program, const QStringList& arguments = {})
 {
     Run run;
     QProcess child;
@@ -28,13 +35,16 @@ Run runOnce(const QString& program)
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    child.start(program, {});
+    child.start(program, arguments);
     while (child.waitForReadyRead(10000) || child.canReadLine()) {
         while (child.canReadLine()) {
             const QList<QByteArray> words = child.readLine().trimmed().split(' ');
             if (words.value(0) == "shown" && run.shownSeconds < 0)
                 run.shownSeconds = double(clock.nsecsElapsed()) / 1e9;
-            run.peakMiB[words.value(0)] = words.value(1).toDouble() / 1024.0;
+            if (words.value(0) == "sounds" || words.value(0) == "output")
+                run.facts[words.value(0)] = words.value(1).toInt();
+            else
+                run.peakMiB[words.value(0)] = words.value(1).toDouble() / 1024.0;
         }
         if (child.state() == QProcess::NotRunning)
             break;
@@ -89,23 +99,46 @@ void BM_StartUp_ProgramAfterBare(benchmark::State& state)
         program.push_back(p.shownSeconds);
         state.SetIterationTime(p.shownSeconds);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
-    };
     state.counters["bare_ms"] = median(bare) * 1000;
     state.counters["program_ms"] = median(program) * 1000;
     state.counters["ratio"] = median(program) / std::max(median(bare), 1e-9);
 }
 BENCHMARK(BM_StartUp_ProgramAfterBare)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
-} // namespace
-
-int main(int argc, char** argv)
+// Peak resident memory as a desktop user has it: the program on a real X display with a sound
+// server, every sound option given its sample sound, read after the route set (which plays the
+// key and route-set sounds) and again once those sounds have played; beside the bare label program
+// on the same display, the two started in turn. bench/memory-with-sounds.sh gives it its own X
+// display (Xvfb with openbox) and its own PulseAudio.
+void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb" || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb): run bench/memory-with-sounds.sh");
+        return;
+    }
+    std::vector<double> bare, route, settled;
+    for (auto _ : state) {
+        const Run b = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_bare"));
+        const Run p = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_app"), {QStringLiteral("--sounds")});
+        if (b.shownSeconds < 0 || p.shownSeconds < 0 || !p.peakMiB.contains("settled")) {
+            state.SkipWithError("a program never reported its windows shown or its route set");
+            return;
+        }
+        if (p.facts.value("sounds") != 10 || p.facts.value("output") != 1) {
+            state.SkipWithError("the sounds were not all chosen, or there is no sound server to play them");
+            return;
+        }
+        bare.push_back(b.peakMiB.value("shown"));
+        route.push_back(p.peakMiB.value("route"));
+        settled.push_back(p.peakMiB.value("settled"));
+        state.SetIterationTime(p.shownSeconds);
+    }
+    state.counters["bare_MiB"] = median(bare);
+    state.counters["route_MiB"] = median(route);
+    state.counters["settled_MiB"] = median(settled);
+    state.counters["ratio_route"] = median(route) / std::max(median(bare), 1e-9);
+    state.counters["ratio_settled"] = median(settled) / std::max(median(bare), 1e-9);
 }
+BENCHMARK(BM_PeakMemory_RouteSetWithSounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+} // namespace

@@ -3,9 +3,11 @@
 // first stop, where there is nowhere to go back to (the button still shows its press). Two routes: the sample route 40
 // stepping between stops 1 and 2, and a route of 130 stops, each with its own ticket number, stepping between stops 125
 // and 126, where every one of the 120 fare cells changes. Each benchmark waits until both windows are exposed and
-// checks that the changed cells were painted (and, mid-route, that all 120 changed).
+// checks that every click reached its button, that each step moved the stop and the click that does nothing
+// did not, and that the changed cells were painted (and, mid-route, that all 120 changed).
 #include "app/AppModules.h"
 #include "app/Form1.h"
+#include "app/WrappingButton.h"
 #include "app/frmCtl.h"
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
@@ -18,24 +20,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "PaintCounter.h"
+#include "QuietModules.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietModules : public AppModules
-{
-public:
-    void TapeInit(frmCtl&) override {}
-    void TapeLoad(const QString&, const QString&) override {}
-    void LoadIni(Form1&) override {}
-    void SaveIni(Form1&) override {}
-    void endProgram() override {}
-};
 
 // Route 99 in `folder`: 130 stops, stop r issues ticket r (up to 120) and ticket i pays
 // 180 + 10 (r - i) at stop r, so each step changes the fare of every ticket issued.
@@ -54,6 +48,14 @@ void writeLongRoute(const QString& folder)
 }
 
 enum class Click { Step, Nothing };
+
+// One click on `button` and the painting it causes; kept out of line so a profiler can take
+// the rounds alone (valgrind --tool=callgrind --toggle-collect='*clickAndPaint*').
+[[gnu::noinline]] void clickAndPaint(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    QApplication::processEvents();
+}
 
 // The route `route` set from stop 1 with the windows shown, stepped to stop `from`; then each
 // round clicks (a step to the other stop of the pair, or nothing) and lets the windows paint.
@@ -95,22 +97,31 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     for (int i = 1; i <= 120; ++i)
         before[size_t(i)] = panel.Degit[size_t(i)]->Value();
 
+    // Every click must reach its button (a disabled or hidden one takes none), and each round
+    // must move the stop (a step) or leave it (the click that does nothing).
+    long clicks = 0;
+    for (QPushButton* button : console.Command2)
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    // Exposes of the freshly shown windows (a window manager sends them late) are over before
+    // the rounds, so the board's paints counted are those of the clicks.
+    QTest::qWait(200);
+    painted.count = 0;
+
     // The button of the next click: 1 forward, 0 back.
     int next = click == Click::Step ? 1 : 0;
     long rounds = 0;
+    long moved = 0;
     for (auto _ : state) {
-        QWidget* button = console.Command2[size_t(next)];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        const int stopBefore = console.routeState().CurIndex;
+        clickAndPaint(console.Command2[size_t(next)]);
         if (click == Click::Step)
             next = 1 - next;
-        QApplication::processEvents();
+        moved += console.routeState().CurIndex != stopBefore ? 1 : 0;
         ++rounds;
     }
     // After an odd number of steps the cells show the other stop of the pair.
     if (click == Click::Step && rounds % 2 == 0) {
-        QWidget* button = console.Command2[size_t(next)];
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        QApplication::processEvents();
+        clickAndPaint(console.Command2[size_t(next)]);
     }
     int changed = 0;
     if (click == Click::Step)
@@ -123,9 +134,13 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
                                  !painted.last.contains(panel.Degit[size_t(i)]->geometry())
                              ? 1
                              : 0;
-    if (click == Click::Step && (painted.count == 0 || unpainted > 0))
+    if (clicks < rounds)
+        state.SkipWithError("a click did not reach its button");
+    else if (click == Click::Step && moved != rounds)
+        state.SkipWithError("a click on a stepping button did not step");
+    else if (click == Click::Step && (painted.count == 0 || unpainted > 0))
         state.SkipWithError("the changed cells were not painted");
-    if (click == Click::Nothing && (console.routeState().CurIndex + 1 != from || painted.count != 0))
+    else if (click == Click::Nothing && (moved != 0 || console.routeState().CurIndex + 1 != from))
         state.SkipWithError("the click that should do nothing stepped");
     if (click == Click::Step)
         state.counters["cells_changed"] = changed;

@@ -2,6 +2,7 @@
 
 #include "ui_frmCtl.h"
 
+#include "app/AppModules.h"
 #include "app/Form1.h"
 #include "console/RouteSetRules.h"
 #include "app/TicketPreview.h"
@@ -13,7 +14,9 @@
 #include "remote/RemoteControl.h"
 #include "remote/RemoteToken.h"
 #include "remote/RemoteWindow.h"
+#include "settings/frmOption.h"
 #include "text/AppInfo.h"
+#include "text/ScopedCount.h"
 #include "text/UserWait.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
@@ -24,6 +27,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTextStream>
 
 QAbstractButton* ConsoleRemote::button(RemoteButtons::Button button) const
@@ -130,6 +135,81 @@ void ConsoleRemote::startDrive(int speed)
 void ConsoleRemote::stopDrive()
 {
     m_panel.console()->drive().stop();
+}
+
+namespace {
+
+// Hears the events that change the remote state without a signal of their own.
+class StateEars : public QObject
+{
+public:
+    explicit StateEars(std::function<void()> heard) : m_heard(std::move(heard)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::WindowBlocked:
+        case QEvent::WindowUnblocked:
+            m_heard();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_heard;
+};
+
+} // namespace
+
+ConsoleRemote::ConsoleRemote(Form1& panel) : m_panel(panel) {}
+
+ConsoleRemote::~ConsoleRemote()
+{
+    if (m_ears)
+        ScopedCount::setObserver(nullptr);
+}
+
+void ConsoleRemote::watch(std::function<void()> changed)
+{
+    m_changed = std::move(changed);
+    if (!m_changed) {
+        if (m_ears)
+            ScopedCount::setObserver(nullptr);
+        m_ears.reset();
+        return;
+    }
+    if (m_ears)
+        return;
+    auto heard = [this] { notify(); };
+    auto* ears = new StateEars(heard);
+    m_ears.reset(ears);
+    frmCtl& c = *m_panel.console();
+    // Connected after the console's own handlers, so a click is heard again once its handler
+    // has returned (after a lamp test or a sound waited for).
+    for (QAbstractButton* b : c.findChildren<QAbstractButton*>()) {
+        QObject::connect(b, &QAbstractButton::clicked, ears, heard);
+        QObject::connect(b, &QAbstractButton::toggled, ears, heard);
+    }
+    for (QListWidget* list : c.findChildren<QListWidget*>())
+        QObject::connect(list, &QListWidget::itemSelectionChanged, ears, heard);
+    for (QAbstractSlider* slider : c.findChildren<QAbstractSlider*>())
+        QObject::connect(slider, &QAbstractSlider::valueChanged, ears, heard);
+    for (int b = 0; b < RemoteButtons::Count; ++b)
+        button(RemoteButtons::Button(b))->installEventFilter(ears);
+    c.installEventFilter(ears);
+    m_panel.installEventFilter(ears);
+    for (int i = 1; i <= RemoteState::CellCount; ++i)
+        QObject::connect(m_panel.Degit[size_t(i)], &M_Degit::valueChanged, ears, heard);
+    // The options pushed onto the board (colours, labels), at start-up or by the dialog's OK.
+    QObject::connect(&m_panel.modules().options(m_panel), &frmOption::applied, ears, heard);
+    // A timetable drive begun, ended or waiting for another departure.
+    QObject::connect(&c.drive(), &TimetableDrive::changed, ears, heard);
+    // The console busy (a wait) or a message box open, and each end of it.
+    ScopedCount::setObserver(heard);
 }
 
 namespace {

@@ -20,17 +20,31 @@ class RemoteWindow;
 class ConsoleRemote : public RemoteConsole
 {
 public:
-    explicit ConsoleRemote(Form1& panel) : m_panel(panel) {}
+    explicit ConsoleRemote(Form1& panel);
+    ~ConsoleRemote() override;
 
     RemoteState state() const override;
     void press(RemoteButtons::Button button) override;
     QString driveProblem(int speed) const override;
     void startDrive(int speed) override;
     void stopDrive() override;
+    // Hears the console's own signals: every click, toggle, list choice and scroll of the
+    // console, a button enabled or disabled, a fare cell given a new value, a wait or a message
+    // box begun or ended, a modal window opened or closed over the console or the panel.
+    void watch(std::function<void()> changed) override;
     QAbstractButton* button(RemoteButtons::Button button) const;
 
 private:
+    void notify() const
+    {
+        if (m_changed)
+            m_changed();
+    }
+
     Form1& m_panel;
+    std::function<void()> m_changed;
+    // Holds the connections and the event filter while anything watches.
+    std::unique_ptr<QObject> m_ears;
 };
 
 // The remote console wired into the running program: the command line's "--remote" and

@@ -9,6 +9,7 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -129,14 +130,13 @@ RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject
 {
     m_clock.start();
     m_now = [this] { return m_clock.elapsed(); };
-    m_pushTimer.setInterval(PushIntervalMs);
-    connect(&m_pushTimer, &QTimer::timeout, this, &RemoteServer::pushIfChanged);
+    m_console.watch([this] { stateMayHaveChanged(); });
     connect(&m_webSockets, &QWebSocketServer::newConnection, this, &RemoteServer::acceptWebSockets);
 }
 
 RemoteServer::~RemoteServer()
 {
-    m_pushTimer.stop();
+    m_console.watch({});
     for (auto& socket : m_sockets)
         socket->disconnect(this);
     m_sockets.clear();
@@ -396,14 +396,27 @@ void RemoteServer::acceptWebSockets()
                     break;
                 }
             }
-            if (m_sockets.empty())
-                m_pushTimer.stop();
         });
+        // Those open already get what changed before the newcomer's first state is taken.
+        pushIfChanged();
         m_sockets.push_back(std::move(socket));
         m_lastPushed = currentState().toJsonBytes();
         raw->sendTextMessage(QString::fromUtf8(m_lastPushed));
-        m_pushTimer.start();
     }
+}
+
+void RemoteServer::stateMayHaveChanged()
+{
+    if (m_sockets.empty() || m_pushWaiting)
+        return;
+    m_pushWaiting = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_pushWaiting = false;
+            pushIfChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void RemoteServer::pushIfChanged()

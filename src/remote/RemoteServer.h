@@ -8,7 +8,6 @@
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWebSocketServer>
 
 #include <functional>
@@ -38,6 +37,9 @@ public:
     }
     virtual void startDrive(int speed) { Q_UNUSED(speed); }
     virtual void stopDrive() {}
+    // From now on calls `changed` whenever the state may have changed (nothing: stops calling);
+    // it may be called often and from inside the console's handlers, and must stay cheap.
+    virtual void watch(std::function<void()> changed) = 0;
 };
 
 // The remote console's server: the operator page "/", the live board "/board", the API
@@ -55,8 +57,6 @@ public:
     static constexpr int MaxWebSockets = 16;
     // A connection that sends more than this is closed: no request of this API comes near it.
     static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
-    // How often the state is compared with what the WebSockets last got, while any is open.
-    static constexpr int PushIntervalMs = 50;
 
     RemoteServer(RemoteConsole& console, const QString& token, QObject* parent = nullptr);
     ~RemoteServer() override;
@@ -71,7 +71,9 @@ public:
     // The steady clock of the rate limit, in milliseconds; tests install their own.
     void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
 
-    // Compares the state with what was last pushed and pushes it when it changed.
+    // Compares the state with what was last pushed and pushes it when it changed. It runs once
+    // the event loop is back after the console said its state may have changed (many such
+    // words at once give one comparison), and never on a timer.
     void pushIfChanged();
 
     // A connection whose first request head is a WebSocket upgrade: taken over (to "/ws" with
@@ -89,6 +91,7 @@ private:
     void acceptWebSockets();
     void runWaitingPress();
     void runWaitingDrive();
+    void stateMayHaveChanged();
     void reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
                const QByteArray& body);
     void replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QJsonObject& object);
@@ -105,6 +108,6 @@ private:
     bool m_pressing = false;
     QWebSocketServer m_webSockets{QStringLiteral("LB-120"), QWebSocketServer::NonSecureMode};
     std::vector<std::unique_ptr<QWebSocket>> m_sockets;
-    QTimer m_pushTimer;
+    bool m_pushWaiting = false;
     QByteArray m_lastPushed;
 };

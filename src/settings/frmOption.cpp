@@ -325,6 +325,7 @@ void frmOption::SetProp()
 
     const int mode = board.backlightSelected(0) ? 0 : board.backlightSelected(1) ? 1 : 2;
     board.Option4_Click(mode);
+    emit applied();
 }
 
 QString frmOption::fareFolder() const

@@ -53,7 +53,7 @@ public:
     OptionsBoard* board() const { return m_board; }
 
     // Pushes the options that shape the board onto it: labels, cell and strip colours, strip
-    // font, and the backlight of the console's mode.
+    // font, and the backlight of the console's mode; then says so with applied().
     void SetProp();
     // The folder chooser; empty when cancelled.
     QString GetPathString();
@@ -143,6 +143,10 @@ protected:
     // Neither the Escape key nor the window manager closes the dialog; only "OK" does.
     void reject() override {}
     void closeEvent(QCloseEvent* event) override;
+
+signals:
+    // The options were pushed onto the board (SetProp).
+    void applied();
 
 private:
     QString chooseFile(const QString& filter, const QString& title);

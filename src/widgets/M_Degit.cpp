@@ -137,8 +137,11 @@ void M_Degit::setDegitStyle(int16_t value)
 
 void M_Degit::setValue(const DegitValue& value)
 {
+    const bool changed = m_Value != value;
     m_Value = value;
     DrawDegit(m_Value);
+    if (changed)
+        emit valueChanged();
 }
 
 void M_Degit::setBackColor(uint32_t color)

@@ -145,6 +145,8 @@ public:
 
 signals:
     void DblClick();
+    // setValue gave the cell a value other than the one it had.
+    void valueChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

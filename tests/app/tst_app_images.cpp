@@ -22,6 +22,8 @@ class AppImagesTest : public QObject
 private slots:
     void initTestCase() { Fonts::installSubstitutions(); }
     void renderPanelAndConsole();
+    void steppingButtonsKeepTheirLooks_data();
+    void steppingButtonsKeepTheirLooks();
 };
 
 namespace {
@@ -90,6 +92,52 @@ void AppImagesTest::renderPanelAndConsole()
     for (QWidget* button : buttons)
         QVERIFY2(drawnInPlace(console, *button), qPrintable(button->objectName()));
     QVERIFY(DocImages::keep(consoleImage, QStringLiteral("console.png")));
+}
+
+void AppImagesTest::steppingButtonsKeepTheirLooks_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("widen");
+    QTest::newRow("up") << true << false << QString() << 0;
+    QTest::newRow("pressed") << true << true << QString() << 0;
+    QTest::newRow("disabled") << false << false << QString() << 0;
+    QTest::newRow("caption changed") << true << false << QStringLiteral("送り") << 0;
+    QTest::newRow("wider") << true << false << QString() << 12;
+}
+
+// The stepping buttons copy each look once drawn: after every look has been drawn, the console
+// shows each state exactly as the style draws it, also after a change the kept looks predate.
+void AppImagesTest::steppingButtonsKeepTheirLooks()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, down);
+    QFETCH(QString, caption);
+    QFETCH(int, widen);
+    QuietModules modules(QuietModules::NoSpeech);
+    Form1 panel(modules);
+    panel.startUp();
+    frmCtl& console = *panel.console();
+    for (WrappingButton* button : console.Command2) {
+        for (bool e : {true, false}) {
+            button->setEnabled(e);
+            for (bool d : {false, true}) {
+                button->setDown(d);
+                console.grab();
+            }
+        }
+        button->setEnabled(enabled);
+        button->setDown(down);
+        if (!caption.isEmpty())
+            button->setText(caption);
+        button->resize(button->size() + QSize(widen, 0));
+        const QImage kept = console.grab().toImage();
+        button->setKeepsLooks(false);
+        const QImage drawn = console.grab().toImage();
+        button->setKeepsLooks(true);
+        QVERIFY2(kept == drawn, qPrintable(button->objectName()));
+    }
 }
 
 LUMI_TEST_MAIN_WITH_PICTURES(AppImagesTest)

@@ -12,6 +12,7 @@
 #include "gui/MsgBox.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
+#include "remote/RemoteToken.h"
 #include "remote/RemoteWindow.h"
 #include "support/FixedClock.h"
 #include "support/FixtureFiles.h"
@@ -58,6 +59,8 @@ private slots:
     void pressWhileAMessageIsOpen();
     void disabledExactlyWhenTheConsolesAre();
     void webSocketPushesEveryChange();
+    void webSocketHearsTheConsole();
+    void idleWebSocketsReadNothing();
     void webSocketNeedsTheToken_data();
     void webSocketNeedsTheToken();
     void requestsPerSecondAreBounded();
@@ -403,6 +406,132 @@ void RemoteApiTest::webSocketPushesEveryChange()
     QCOMPARE(messages.size(), 3);
     socket.close();
     QTRY_COMPARE(m_board->link().control().server()->webSocketCount(), 0);
+}
+
+namespace {
+
+// A WebSocket on the server that keeps every state it is pushed.
+struct PushedStates
+{
+    QWebSocket socket;
+    QList<QJsonObject> messages;
+
+    PushedStates(const RemoteServer& server, const QString& token)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
+                         [this](const QString& text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws?token=%2").arg(server.port()).arg(token)));
+    }
+    QJsonObject last() const { return messages.isEmpty() ? QJsonObject() : messages.last(); }
+};
+
+// A console that counts how often its state is read and says when it changed.
+class CountingConsole : public RemoteConsole
+{
+public:
+    RemoteState shown;
+    mutable int reads = 0;
+    std::function<void()> changed;
+
+    RemoteState state() const override
+    {
+        ++reads;
+        return shown;
+    }
+    void press(RemoteButtons::Button) override {}
+    void watch(std::function<void()> heard) override { changed = std::move(heard); }
+};
+
+} // namespace
+
+void RemoteApiTest::webSocketHearsTheConsole()
+{
+    m_board->startOnLoopback();
+    PushedStates pushed(*m_board->link().control().server(), m_board->token());
+    QTRY_COMPARE(pushed.messages.size(), 1);
+    Form1& panel = m_board->panel();
+    frmCtl& console = *panel.console();
+
+    // A route set: its lamp test (a wait) is pushed while it runs, and the route once it is over.
+    for (int key : {10, 1, 2, 11, 3})
+        console.CommandButton1[size_t(key)]->click();
+    bool busySeen = false;
+    UserWait::setWaitHook([&](int) {
+        QTRY_VERIFY(pushed.last().value("busy").toBool());
+        busySeen = pushed.last().value("digits").toArray().at(0).toString() == "8888";
+    });
+    console.Command1[1]->click();
+    QVERIFY(busySeen);
+    UserWait::setWaitHook([](int) {});
+    QTRY_COMPARE(pushed.last().value("busy").toBool(), false);
+    QCOMPARE(pushed.last().value("route").toString(), "12");
+    QCOMPARE(pushed.last().value("stop").toInt(), 3);
+
+    // A message box is pushed while it is open, and its closing.
+    bool modalSeen = false;
+    m_board->boxAnswer = [&](const QString&) {
+        modalSeen = QTest::qWaitFor([&] { return pushed.last().value("modal").toBool(); });
+        return int(MsgBox::Ok);
+    };
+    for (int key : {10, 9, 9})
+        console.CommandButton1[size_t(key)]->click();
+    console.Command1[1]->click();
+    QVERIFY(modalSeen);
+    QTRY_COMPARE(pushed.last().value("modal").toBool(), false);
+
+    // A cell given a value by anything, not by a click.
+    panel.Degit[7]->setValue(int16_t(999));
+    QTRY_COMPARE(pushed.last().value("fares").toArray().at(6).toInt(), 999);
+    // The whole console disabled, with no click.
+    console.setEnabled(false);
+    QTRY_COMPARE(pushed.last().value("buttons").toObject().value("forward").toBool(), false);
+    QCOMPARE(pushed.last().value("buttons").toObject().value("digit1").toBool(), false);
+    console.setEnabled(true);
+    QTRY_COMPARE(pushed.last().value("buttons").toObject().value("digit1").toBool(), true);
+    // Switched off and on again, the new server hears the console as the first did.
+    m_board->link().control().stop();
+    m_board->startOnLoopback();
+    PushedStates again(*m_board->link().control().server(), m_board->token());
+    QTRY_COMPARE(again.messages.size(), 1);
+    console.ui().Check2->click();
+    QTRY_COMPARE(again.last().value("lateNight").toBool(), true);
+}
+
+void RemoteApiTest::idleWebSocketsReadNothing()
+{
+    CountingConsole console;
+    const QString token = RemoteToken::generate();
+    RemoteServer server(console, token);
+    QString error;
+    QVERIFY2(server.start(*RemoteAddress::parse("127.0.0.1:0"), &error), qPrintable(error));
+    QVERIFY(console.changed);
+    std::vector<std::unique_ptr<PushedStates>> sockets;
+    for (int i = 0; i < 10; ++i)
+        sockets.push_back(std::make_unique<PushedStates>(server, token));
+    for (auto& s : sockets)
+        QTRY_COMPARE(s->messages.size(), 1);
+    QCOMPARE(server.webSocketCount(), 10);
+
+    // Nothing happening: the state is never read, and no timer runs for it.
+    const int readsOpen = console.reads;
+    QTest::qWait(400);
+    QCOMPARE(console.reads, readsOpen);
+    for (const QTimer* timer : server.findChildren<QTimer*>())
+        QVERIFY(!timer->isActive());
+
+    // Many words of a change give one reading and one message to each socket.
+    console.shown.entry = "7-";
+    for (int i = 0; i < 50; ++i)
+        console.changed();
+    for (auto& s : sockets)
+        QTRY_COMPARE(s->messages.size(), 2);
+    QCOMPARE(console.reads, readsOpen + 1);
+    QCOMPARE(sockets.back()->last().value("entry").toString(), "7-");
+    // A word with nothing changed reads the state and pushes nothing.
+    console.changed();
+    QTRY_COMPARE(console.reads, readsOpen + 2);
+    QTest::qWait(50);
+    QCOMPARE(sockets.front()->messages.size(), 2);
 }
 
 void RemoteApiTest::webSocketNeedsTheToken_data()

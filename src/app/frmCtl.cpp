@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "app/FramePlacement.h"
 #include "app/Placement.h"
+#include "app/X11Frame.h"
 #include "app/SpeechGroup.h"
 #include "app/TicketPreview.h"
 #include "app/VersionText.h"
@@ -209,6 +210,14 @@ void frmCtl::runQuitSequence(bool endTheProgram)
     m_modules.SaveIni(m_panel);
     if (endTheProgram)
         m_modules.endProgram();
+}
+
+void frmCtl::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped: a tool window is off the taskbar only where the window
+    // manager makes it so by its type (xfwm4, mutter), not under openbox, kwin or XWayland.
+    X11Frame::skipTaskbar(*this);
+    QWidget::showEvent(event);
 }
 
 void frmCtl::closeEvent(QCloseEvent* event)

@@ -117,6 +117,8 @@ private slots:
     void placement();
     void widenedLeft_data();
     void widenedLeft();
+    void clientWidthKeepsTheLayout_data();
+    void clientWidthKeepsTheLayout();
     void minimisedWindowsWithoutATaskbarEntryComeBack();
     void standardButtonsSpeakJapanese();
     void disabledKeysLookDimmed();
@@ -195,6 +197,31 @@ void AppTest::widenedLeft()
     QFETCH(QRect, area);
     QFETCH(int, left);
     QTEST(Placement::widenedLeft(left, frmCtl::WideWidth, area), "expected");
+}
+
+void AppTest::clientWidthKeepsTheLayout_data()
+{
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("frameKnown");
+    QTest::addColumn<int>("expected");
+    const int narrow = frmCtl::NarrowWidth;
+    QTest::newRow("no frame yet: the layout's border") << narrow << QMargins() << false << frmCtl::ClientWidth;
+    QTest::newRow("openbox, 1 px borders: wider client") << narrow << QMargins(1, 20, 1, 1) << true << 357;
+    QTest::newRow("mutter, no visible borders") << narrow << QMargins(0, 35, 0, 0) << true << narrow;
+    QTest::newRow("the layout's 3 px borders") << narrow << QMargins(3, 22, 3, 3) << true << frmCtl::ClientWidth;
+    QTest::newRow("xfwm4, 5 px borders: the layout kept, the frame wider")
+        << narrow << QMargins(5, 29, 5, 5) << true << frmCtl::ClientWidth;
+    QTest::newRow("wide console under xfwm4") << frmCtl::WideWidth << QMargins(5, 29, 5, 5) << true
+                                              << frmCtl::WideWidth - frmCtl::BorderWidth;
+}
+
+void AppTest::clientWidthKeepsTheLayout()
+{
+    QFETCH(int, outer);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, frameKnown);
+    QTEST(Placement::clientWidth(outer, frame, frameKnown, frmCtl::BorderWidth), "expected");
 }
 
 void AppTest::minimisedWindowsWithoutATaskbarEntryComeBack()

@@ -392,7 +392,11 @@ void frmCtl::Check4_Click()
         // when it narrows, unless the user has moved it in between.
         const QScreen* on = screen();
         const QRect area = on ? on->availableGeometry() : QRect();
-        const int left = area.isValid() ? Placement::widenedLeft(at.x(), WideWidth, area) : at.x();
+        // The frame's real width: wider than the layout's where the borders are.
+        const QMargins frame = m_placement->frameKnown() ? m_placement->margins() : QMargins();
+        const int wideOuter = Placement::clientWidth(WideWidth, frame, m_placement->frameKnown(), BorderWidth) +
+                              (m_placement->frameKnown() ? frame.left() + frame.right() : BorderWidth);
+        const int left = area.isValid() ? Placement::widenedLeft(at.x(), wideOuter, area) : at.x();
         applyWidth();
         if (left != at.x()) {
             m_placement->place(QPoint(left, at.y()));

@@ -8,6 +8,7 @@
 #include "app/PanelPicture.h"
 #include "app/QtTranslations.h"
 #include "app/Placement.h"
+#include "app/PlatformChoice.h"
 #include "app/ReversedScrollBar.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
@@ -119,6 +120,8 @@ private slots:
     void widenedLeft();
     void clientWidthKeepsTheLayout_data();
     void clientWidthKeepsTheLayout();
+    void platformChoice_data();
+    void platformChoice();
     void minimisedWindowsWithoutATaskbarEntryComeBack();
     void standardButtonsSpeakJapanese();
     void disabledKeysLookDimmed();
@@ -222,6 +225,42 @@ void AppTest::clientWidthKeepsTheLayout()
     QFETCH(QMargins, frame);
     QFETCH(bool, frameKnown);
     QTEST(Placement::clientWidth(outer, frame, frameKnown, frmCtl::BorderWidth), "expected");
+}
+
+void AppTest::platformChoice_data()
+{
+    QTest::addColumn<QString>("qpa");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("reasonHas");
+    const QStringList none = {QStringLiteral("LB-120")};
+    QTest::newRow("X alone: xcb") << "" << ":0" << "" << none << "xcb" << ":0";
+    QTest::newRow("Wayland desktop with XWayland: xcb") << "" << ":1" << "wayland-0" << none << "xcb" << "Wayland";
+    QTest::newRow("Wayland alone: wayland") << "" << "" << "wayland-0" << none << "wayland" << "not stored";
+    QTest::newRow("QT_QPA_PLATFORM kept") << "wayland" << ":1" << "wayland-0" << none << "" << "QT_QPA_PLATFORM";
+    QTest::newRow("-platform kept") << "" << ":1" << "wayland-0"
+                                    << QStringList{"LB-120", "-platform", "wayland"} << "" << "-platform";
+    QTest::newRow("-platform=NAME kept") << "" << ":1" << "" << QStringList{"LB-120", "--platform=offscreen"} << ""
+                                         << "-platform";
+    QTest::newRow("-platform without a name: not a choice")
+        << "" << ":1" << "" << QStringList{"LB-120", "-platform"} << "xcb" << ":1";
+    QTest::newRow("no display at all: Qt's own") << "" << "" << "" << none << "" << "neither";
+}
+
+void AppTest::platformChoice()
+{
+    QFETCH(QString, qpa);
+    QFETCH(QString, x);
+    QFETCH(QString, wayland);
+    QFETCH(QStringList, arguments);
+    const QHash<QByteArray, QString> env = {{"QT_QPA_PLATFORM", qpa}, {"DISPLAY", x}, {"WAYLAND_DISPLAY", wayland}};
+    const PlatformChoice::Choice choice =
+        PlatformChoice::choose([&env](const char* name) { return env.value(name); }, arguments);
+    QTEST(choice.platform, "platform");
+    QFETCH(QString, reasonHas);
+    QVERIFY2(choice.reason.contains(reasonHas), qPrintable(choice.reason));
 }
 
 void AppTest::minimisedWindowsWithoutATaskbarEntryComeBack()

@@ -53,6 +53,7 @@ void FramePlacement::startSettling()
         return;
     m_holdAt = framePos();
     m_corrections = 0;
+    m_sinceCorrection.invalidate();
     m_settling.start();
     m_lookFor.start();
     settle();
@@ -66,8 +67,12 @@ void FramePlacement::settle()
         m_holdAt.reset();
         return;
     }
+    // The window manager answers a request within a few polls: not asked again meanwhile.
+    if (m_sinceCorrection.isValid() && !m_sinceCorrection.hasExpired(CorrectionAnswerMs))
+        return;
     if (m_window.pos() != *m_holdAt && m_window.isWindow() && !(m_window.windowState() & ~Qt::WindowActive)) {
         ++m_corrections;
+        m_sinceCorrection.start();
         moveFrame(*m_holdAt);
     }
 }

@@ -61,6 +61,7 @@ private:
     // manager's own placement is undone, and how many times at most.
     static constexpr int SettleMs = 1500;
     static constexpr int MostCorrections = 8;
+    static constexpr int CorrectionAnswerMs = 150;
 
     bool waiting() const;
     void checkFrame();
@@ -80,5 +81,6 @@ private:
     // The frame's place held against the window manager while settling.
     std::optional<QPoint> m_holdAt;
     QElapsedTimer m_settling;
+    QElapsedTimer m_sinceCorrection;
     int m_corrections = 0;
 };

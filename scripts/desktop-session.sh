@@ -41,14 +41,15 @@ start_wm() {
     local dir=$1 wm=$2 display=$3
     # Each keeps its own settings and cache in the session's folder.
     mkdir -p "$dir/home"
+    # No accessibility bus: GTK's window managers would start one that outlives the session.
     local -a env=(HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache"
-        XDG_DATA_HOME="$dir/home/.local/share" DISPLAY="$display")
+        XDG_DATA_HOME="$dir/home/.local/share" DISPLAY="$display" NO_AT_BRIDGE=1 GTK_A11Y=none)
     case "$wm" in
-    openbox) env "${env[@]}" openbox --sm-disable >"$dir/wm.log" 2>&1 & ;;
+    openbox) setsid env "${env[@]}" openbox --sm-disable >"$dir/wm.log" 2>&1 & ;;
     # Without a compositor: Xvfb has no GL, and the frames are the same.
-    xfwm4) env "${env[@]}" dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 & ;;
+    xfwm4) setsid env "${env[@]}" dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$dir/wm.log" 2>&1 & ;;
     # mutter talks to the session bus: one of its own, which ends with it.
-    mutter) env "${env[@]}" XDG_RUNTIME_DIR="$dir/run" dbus-run-session -- mutter --x11 --sm-disable \
+    mutter) setsid env "${env[@]}" XDG_RUNTIME_DIR="$dir/run" dbus-run-session -- mutter --x11 --sm-disable \
         >"$dir/wm.log" 2>&1 & ;;
     *)
         echo "unknown window manager: $wm (openbox, xfwm4, mutter or weston)" >&2
@@ -92,7 +93,7 @@ start_weston() {
     local dir=$1
     local socket="lumi-$$-$RANDOM"
     mkdir -p "$dir/home"
-    env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/run" \
+    setsid env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/run" NO_AT_BRIDGE=1 \
         weston --backend=headless-backend.so --xwayland --socket="$socket" --width=1920 --height=1080 \
         --idle-time=0 --no-config >"$dir/wm.log" 2>&1 &
     echo $! >"$dir/wm.pid"
@@ -125,9 +126,26 @@ start() {
     echo "$wm desktop on $(cat "$dir/display")"
 }
 
+# Stops the process group that `setsid` gave the window manager: it and whatever it started
+# (a session bus and its services, weston's helpers and XWayland).
+stop_group() {
+    local file=$1
+    if [ -s "$file" ]; then
+        local pid
+        pid=$(cat "$file")
+        kill -TERM -- "-$pid" 2>/dev/null || true
+        local deadline=$((SECONDS + 10))
+        while kill -0 -- "-$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+            sleep 0.05
+        done
+        kill -KILL -- "-$pid" 2>/dev/null || true
+    fi
+    rm -f "$file"
+}
+
 stop() {
     local dir=$1
-    stop_pid "$dir/wm.pid"
+    stop_group "$dir/wm.pid"
     stop_pid "$dir/xvfb.pid"
     rm -f "$dir/display" "$dir/displayfd" "$dir/wayland_display" "$dir/wm"
 }

@@ -103,19 +103,17 @@ void Form1::startUp()
     mdlK51_000::SetDefaultInfo(*this);
     // 3: the options dialog loads hidden at its first use, at the latest once both windows are
     // on the screen.
-    // 4: the console loads and appears before the panel.
+    // 4: the console loads; it appears before the panel, once its place is known.
     if (!m_console)
         m_console = std::make_unique<frmCtl>(*this, m_modules);
     m_console->load();
-    m_console->show();
-    // 5: the console on top of the window order, where it is.
-    m_console->raise();
-    // 6 and 7: the panel at the screen's top-left corner, the console's frame in the bottom-right
-    // corner of the screen's area that windows may use, so that no taskbar covers it.
+    // 6 and 7: the panel's frame at the top-left corner and the console's frame in the
+    // bottom-right corner of the screen's area that windows may use, so that no dock or taskbar
+    // covers either.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect area = screen ? screen->availableGeometry() : screenRect;
-    placeFrame(screenRect.topLeft());
+    placeFrame(area.topLeft());
     m_console->placeAtCorner(area);
     // 8 and 9: the rounded outline of the panel, then a repaint.
     setMask(WindowShape::roundRect(rect(), 2, 2));
@@ -123,6 +121,11 @@ void Form1::startUp()
     repaintBoard();
     // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
+    // Both windows are placed before they are first shown: a window manager takes a new window's
+    // place from the program only then, and places it by its own rules otherwise.
+    m_console->show();
+    // 5: the console on top of the window order, where it is.
+    m_console->raise();
     show();
     m_modules.buildOptionsWhenShown(*this);
     // The view choices last: the described start-up runs as it is, then the board takes the

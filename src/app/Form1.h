@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class AppModules;
@@ -128,6 +129,9 @@ private:
     std::unique_ptr<frmCtl> m_console;
     QImage m_picture;
     FramePlacement* m_placement = nullptr;
+    // The place the settings file gave, as stored (1/1440 inch), kept for a window system that
+    // does not say where the window is.
+    std::optional<QPoint> m_readPlace;
     // A move by hand where the window system cannot move the window itself.
     bool m_draggingByHand = false;
     QPoint m_dragOffset;

@@ -21,7 +21,9 @@ int widenedLeft(int frameLeft, int wideWidth, const QRect& area)
 
 int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder)
 {
-    return outer - (frameKnown ? frame.left() + frame.right() : assumedBorder);
+    // Borders wider than the layout's would cut its right edge: the frame grows instead.
+    const int border = frameKnown ? std::min(frame.left() + frame.right(), assumedBorder) : assumedBorder;
+    return outer - border;
 }
 
 int toScreenPixels(int windowCoordinate, qreal zoom)

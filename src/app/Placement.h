@@ -25,7 +25,8 @@ StartPositions startPositions(const QRect& area, const QSize& consoleOuter);
 int widenedLeft(int frameLeft, int wideWidth, const QRect& area);
 
 // The client width that gives the outer width `outer` in a frame with these margins; without a
-// known frame, the border the layout was drawn for (`assumedBorder`, both sides together).
+// known frame, the border the layout was drawn for (`assumedBorder`, both sides together). A frame
+// with wider borders than that keeps the layout's client width and is wider than `outer`.
 int clientWidth(int outer, const QMargins& frame, bool frameKnown, int assumedBorder);
 
 // Window positions in the settings file are the screen's own pixels, whatever the zoom, so a

@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "app/FramePlacement.h"
 #include "app/Placement.h"
+#include "app/X11Frame.h"
 #include "app/SpeechGroup.h"
 #include "app/TimetableDrive.h"
 #include "app/TicketPreview.h"
@@ -237,6 +238,14 @@ void frmCtl::runQuitSequence(bool endTheProgram)
         m_modules.endProgram();
 }
 
+void frmCtl::showEvent(QShowEvent* event)
+{
+    // Before the window is mapped: a tool window is off the taskbar only where the window
+    // manager makes it so by its type (xfwm4, mutter), not under openbox, kwin or XWayland.
+    X11Frame::skipTaskbar(*this);
+    QWidget::showEvent(event);
+}
+
 void frmCtl::closeEvent(QCloseEvent* event)
 {
     if (requestQuit())
@@ -447,7 +456,11 @@ void frmCtl::Check4_Click()
         // when it narrows, unless the user has moved it in between.
         const QScreen* on = screen();
         const QRect area = on ? on->availableGeometry() : QRect();
-        const int left = area.isValid() ? Placement::widenedLeft(at.x(), WideWidth, area) : at.x();
+        // The frame's real width: wider than the layout's where the borders are.
+        const QMargins frame = m_placement->frameKnown() ? m_placement->margins() : QMargins();
+        const int wideOuter = Placement::clientWidth(WideWidth, frame, m_placement->frameKnown(), BorderWidth) +
+                              (m_placement->frameKnown() ? frame.left() + frame.right() : BorderWidth);
+        const int left = area.isValid() ? Placement::widenedLeft(at.x(), wideOuter, area) : at.x();
         applyWidth();
         if (left != at.x()) {
             m_placement->place(QPoint(left, at.y()));

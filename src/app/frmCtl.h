@@ -189,6 +189,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -211,6 +212,9 @@ private:
     QListWidget* m_listChangedByPress = nullptr;
     std::unique_ptr<SpeechGroup> m_speechGroup;
     FramePlacement* m_placement = nullptr;
+    // The place the settings file gave, as stored (1/1440 inch), kept for a window system that
+    // does not say where the window is.
+    std::optional<QPoint> m_readPlace;
     // Where the console was before the wide preview moved it left, and where it moved it to.
     std::optional<QPoint> m_beforeWiden;
     QPoint m_widenedTo;

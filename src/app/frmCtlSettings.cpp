@@ -4,6 +4,7 @@
 #include "ui_frmCtl.h"
 
 #include "app/Form1.h"
+#include "app/PlatformChoice.h"
 #include "app/Placement.h"
 #include "app/ReversedScrollBar.h"
 #include "settings/mdlIniIo.h"
@@ -33,6 +34,11 @@ void frmCtl::GetCtrlDataInfo(CtrlDataInfo& info) const
     const QPoint at = storedPos();
     info.left = mdlIniIo::toTwips(Placement::toScreenPixels(at.x(), zoom));
     info.top = mdlIniIo::toTwips(Placement::toScreenPixels(at.y(), zoom));
+    // Where the window system does not tell where the window is, the file keeps what it held.
+    if (m_readPlace && !PlatformChoice::placesSeen()) {
+        info.left = m_readPlace->x();
+        info.top = m_readPlace->y();
+    }
     info.HScroll1[0] = HScroll1[0]->value();
     info.HScroll1[1] = HScroll1[1]->value();
     info.frameIndex = int16_t(EntryMode());
@@ -44,6 +50,7 @@ std::optional<AppError> frmCtl::SetCtrlDataInfo(const CtrlDataInfo& info)
 {
     // The stored place is the frame's and wins over the start-up's corner, also off the screen.
     const qreal zoom = m_panel.runningChoices().zoom;
+    m_readPlace = QPoint(info.left, info.top);
     placeFrame(QPoint(Placement::fromScreenPixels(mdlIniIo::fromTwips(info.left), zoom),
                       Placement::fromScreenPixels(mdlIniIo::fromTwips(info.top), zoom)));
     for (size_t i = 0; i < HScroll1.size(); ++i) {

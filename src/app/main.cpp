@@ -1,6 +1,7 @@
 #include "app/AppModules.h"
 #include "app/AppStart.h"
 #include "app/Form1.h"
+#include "app/PlatformChoice.h"
 #include "app/RemoteLink.h"
 #include "app/SmokeRun.h"
 #include "app/TimetableDrive.h"
@@ -37,8 +38,10 @@ int main(int argc, char* argv[])
 
     // Before any multimedia object exists, so the backend holds for the whole process.
     QtMediaCommand::selectBackend();
+    const PlatformChoice::Environment platform(raw);
     QApplication app(argc, argv);
     scale.restore();
+    platform.reportAndRestore();
     AppStart::prepare(app);
 
     const ViewChoices::CommandLine views = ViewChoices::parse(QApplication::arguments());

@@ -8,6 +8,7 @@
 #include "app/PanelPicture.h"
 #include "app/QtTranslations.h"
 #include "app/Placement.h"
+#include "app/PlatformChoice.h"
 #include "app/ReversedScrollBar.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
@@ -117,6 +118,10 @@ private slots:
     void placement();
     void widenedLeft_data();
     void widenedLeft();
+    void clientWidthKeepsTheLayout_data();
+    void clientWidthKeepsTheLayout();
+    void platformChoice_data();
+    void platformChoice();
     void minimisedWindowsWithoutATaskbarEntryComeBack();
     void standardButtonsSpeakJapanese();
     void disabledKeysLookDimmed();
@@ -195,6 +200,67 @@ void AppTest::widenedLeft()
     QFETCH(QRect, area);
     QFETCH(int, left);
     QTEST(Placement::widenedLeft(left, frmCtl::WideWidth, area), "expected");
+}
+
+void AppTest::clientWidthKeepsTheLayout_data()
+{
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("frameKnown");
+    QTest::addColumn<int>("expected");
+    const int narrow = frmCtl::NarrowWidth;
+    QTest::newRow("no frame yet: the layout's border") << narrow << QMargins() << false << frmCtl::ClientWidth;
+    QTest::newRow("openbox, 1 px borders: wider client") << narrow << QMargins(1, 20, 1, 1) << true << 357;
+    QTest::newRow("mutter, no visible borders") << narrow << QMargins(0, 35, 0, 0) << true << narrow;
+    QTest::newRow("the layout's 3 px borders") << narrow << QMargins(3, 22, 3, 3) << true << frmCtl::ClientWidth;
+    QTest::newRow("xfwm4, 5 px borders: the layout kept, the frame wider")
+        << narrow << QMargins(5, 29, 5, 5) << true << frmCtl::ClientWidth;
+    QTest::newRow("wide console under xfwm4") << frmCtl::WideWidth << QMargins(5, 29, 5, 5) << true
+                                              << frmCtl::WideWidth - frmCtl::BorderWidth;
+}
+
+void AppTest::clientWidthKeepsTheLayout()
+{
+    QFETCH(int, outer);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, frameKnown);
+    QTEST(Placement::clientWidth(outer, frame, frameKnown, frmCtl::BorderWidth), "expected");
+}
+
+void AppTest::platformChoice_data()
+{
+    QTest::addColumn<QString>("qpa");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("reasonHas");
+    const QStringList none = {QStringLiteral("LB-120")};
+    QTest::newRow("X alone: xcb") << "" << ":0" << "" << none << "xcb" << ":0";
+    QTest::newRow("Wayland desktop with XWayland: xcb") << "" << ":1" << "wayland-0" << none << "xcb" << "Wayland";
+    QTest::newRow("Wayland alone: wayland") << "" << "" << "wayland-0" << none << "wayland" << "not stored";
+    QTest::newRow("QT_QPA_PLATFORM kept") << "wayland" << ":1" << "wayland-0" << none << "" << "QT_QPA_PLATFORM";
+    QTest::newRow("-platform kept") << "" << ":1" << "wayland-0"
+                                    << QStringList{"LB-120", "-platform", "wayland"} << "" << "-platform";
+    QTest::newRow("-platform=NAME kept") << "" << ":1" << "" << QStringList{"LB-120", "--platform=offscreen"} << ""
+                                         << "-platform";
+    QTest::newRow("-platform without a name: not a choice")
+        << "" << ":1" << "" << QStringList{"LB-120", "-platform"} << "xcb" << ":1";
+    QTest::newRow("no display at all: Qt's own") << "" << "" << "" << none << "" << "neither";
+}
+
+void AppTest::platformChoice()
+{
+    QFETCH(QString, qpa);
+    QFETCH(QString, x);
+    QFETCH(QString, wayland);
+    QFETCH(QStringList, arguments);
+    const QHash<QByteArray, QString> env = {{"QT_QPA_PLATFORM", qpa}, {"DISPLAY", x}, {"WAYLAND_DISPLAY", wayland}};
+    const PlatformChoice::Choice choice =
+        PlatformChoice::choose([&env](const char* name) { return env.value(name); }, arguments);
+    QTEST(choice.platform, "platform");
+    QFETCH(QString, reasonHas);
+    QVERIFY2(choice.reason.contains(reasonHas), qPrintable(choice.reason));
 }
 
 void AppTest::minimisedWindowsWithoutATaskbarEntryComeBack()

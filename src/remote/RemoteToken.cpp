@@ -4,6 +4,7 @@
 #include "text/FileKind.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <array>
@@ -76,6 +77,20 @@ QString keep(const QString& path, QString* error)
             return {};
         }
         return text.toLower();
+    }
+    // A folder that is not there is named, not made: a mistyped folder would otherwise keep the
+    // token where nobody looks for it.
+    const QString folder = QFileInfo(path).absolutePath();
+    switch (FileKind::of(folder)) {
+    case FileKind::Kind::Absent:
+        *error = QStringLiteral("%1: フォルダー %2 がありません。先に作ってください (mkdir -m 700 %2)").arg(path, folder);
+        return {};
+    case FileKind::Kind::Regular:
+    case FileKind::Kind::Special:
+        *error = QStringLiteral("%1: %2 はフォルダーではありません").arg(path, folder);
+        return {};
+    case FileKind::Kind::Folder:
+        break;
     }
     const QString token = generate();
     if (auto failed = store(path, token)) {

@@ -25,7 +25,8 @@ bool matches(const QString& given, const QString& token);
 
 // The token kept in `path`: read when the file holds one, otherwise a new one written there,
 // readable by the owner only. Returns an empty token with `error` set when the file can be
-// neither read nor written, or holds something that is not a token.
+// neither read nor written, or holds something that is not a token; a missing folder (or one
+// that is a file) is named in `error`, and never made.
 QString keep(const QString& path, QString* error);
 
 // Writes `token` to `path`, readable by the owner only; the reason when it cannot.

@@ -18,12 +18,19 @@ Loaded loadUserPicture(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    // Anything but a regular file (a FIFO would never answer) counts as no picture, as a
-    // missing file does.
-    if (FileKind::of(path) != FileKind::Kind::Regular)
-        return {};
-
+    // A missing file or a folder counts as no picture; a FIFO or a device (or a link to one) is
+    // a choice that cannot work and is refused, without opening it: a FIFO would never answer.
     Loaded failed{Loaded::Failed, {}, ErrorTable::PathFileAccessError};
+    switch (FileKind::of(path)) {
+    case FileKind::Kind::Absent:
+    case FileKind::Kind::Folder:
+        return {};
+    case FileKind::Kind::Special:
+        return failed;
+    case FileKind::Kind::Regular:
+        break;
+    }
+
     QFile file(path);
     if (FileKind::openForReading(file))
         return failed;
@@ -63,9 +70,12 @@ QString errorText(int code)
     }
 }
 
-QString errorMessage(int code)
+QString errorMessage(int code, const QString& file)
 {
-    return QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + errorText(code);
+    QString message = QStringLiteral("エラーです。\r\n\r\nエラーコード：") + QString::number(code) + errorText(code);
+    if (!file.isEmpty())
+        message += QStringLiteral("\r\n\r\nファイル：") + file;
+    return message;
 }
 
 void apply(int mode, const frmOption& options, OptionsBoard& board)
@@ -79,7 +89,7 @@ void apply(int mode, const frmOption& options, OptionsBoard& board)
         if (loaded.kind == Loaded::Picture)
             board.setPanelPicture(loaded.picture);
         else if (loaded.kind == Loaded::Failed)
-            MsgBox::show(errorMessage(loaded.error), MsgBox::Critical, QStringLiteral("エラー"));
+            MsgBox::show(errorMessage(loaded.error, options.panelFile(mode)), MsgBox::Critical, QStringLiteral("エラー"));
     }
     for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumForeColor(i, color);

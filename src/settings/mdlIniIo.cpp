@@ -35,7 +35,8 @@ QString& failedLoad()
 void reportLoad(const AppError& error, const QString& path)
 {
     failedLoad() = path;
-    MsgBox::show(loadFailedMessage(error, path), MsgBox::OkOnly);
+    // The save keeps a copy of a regular file only (keepFile).
+    MsgBox::show(loadFailedMessage(error, path, FileKind::of(path) == FileKind::Kind::Regular), MsgBox::OkOnly);
 }
 
 // A path that can name no file: nothing to read, and nothing to say about it.
@@ -143,9 +144,12 @@ void removeLeftovers(const QString& path)
     }
 }
 
-QString loadFailedMessage(const AppError& error, const QString& path)
+QString loadFailedMessage(const AppError& error, const QString& path, bool keeps)
 {
-    return loadMessage(error) + CrLf + fileLine(path) + CrLf + keptNote(path);
+    QString message = loadMessage(error) + CrLf + fileLine(path);
+    if (keeps)
+        message += CrLf + keptNote(path);
+    return message;
 }
 
 QString saveMessage(const AppError& error)

@@ -18,7 +18,8 @@ namespace mdlIniIo {
 // files an interrupted save left beside it are removed. A FIFO, a device or anything else that
 // is not a regular file is never waited on: error 75. Any other failure,
 // in reading or in pushing a value into a control, stops the load at that step with the load's
-// message, a line naming the file and one naming the copy that will be kept (keptNote); what was set before stays,
+// message, a line naming the file and, for a regular file, one naming the copy that will be kept
+// (keptNote); what was set before stays,
 // and the options are not applied.
 void LoadIni(SettingsWindows& windows, const QString& path);
 
@@ -42,9 +43,10 @@ QString loadMessage(const AppError& error);
 QString keptPath(const QString& path);
 // The line a failed load adds to its message: the name under which the file will be kept.
 QString keptNote(const QString& path);
-// What a failed load of `path` shows: the load's message, the file's line (fileLine) and the
-// kept file's line.
-QString loadFailedMessage(const AppError& error, const QString& path);
+// What a failed load of `path` shows: the load's message, the file's line (fileLine) and, where
+// the save will really keep a copy (`keeps`: a regular file), the kept file's line. A folder,
+// a FIFO or a device is never copied, so its message promises no copy.
+QString loadFailedMessage(const AppError& error, const QString& path, bool keeps);
 QString saveMessage(const AppError& error);
 // "ファイル:" and the settings file's path, the line the messages shown end with.
 QString fileLine(const QString& path);

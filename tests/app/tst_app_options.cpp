@@ -127,7 +127,8 @@ private slots:
         QCOMPARE(boxes.shown().size(), 1);
         QCOMPARE(
             boxes.shown().at(0).text,
-            u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
+            u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs +
+                u"\r\n\r\nファイル："_qs + broken);
         QCOMPARE(boxes.shown().at(0).title, u"エラー"_qs);
         QCOMPARE(board.labelColor(7), QColor(255, 192, 128));
 

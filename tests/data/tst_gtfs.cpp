@@ -33,7 +33,8 @@ QString feedDir()
 
 // A copy of the hand-made feed that a test may change. An edit replaces the first `from` in a
 // file by `to`; an empty `from` appends `to`; the `from` "<delete>" removes the file, "<fifo>"
-// and "<link to /dev/zero>" put one in its place.
+// and "<link to /dev/zero>" put one in its place; "<zeros>" makes the file a sparse file of `to`
+// (a number) zero bytes, taking no room on the disk.
 struct Edit
 {
     QString file;
@@ -57,6 +58,12 @@ bool copyFeed(const QString& target, const QList<Edit>& edits)
         }
         if (edit.from == "<fifo>" || edit.from == "<link to /dev/zero>") {
             if (!QFile::remove(path) || !HostileFiles::make(edit.from == "<fifo>" ? "fifo" : "link to /dev/zero", path))
+                return false;
+            continue;
+        }
+        if (edit.from == "<zeros>") {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(edit.to.toLongLong()))
                 return false;
             continue;
         }
@@ -126,6 +133,8 @@ private slots:
     void tableReader_data();
     void tableReader();
     void tableReaderAcrossReadChunks();
+    void tableRecordCap_data();
+    void tableRecordCap();
 };
 
 void GtfsTest::fares_data()
@@ -446,6 +455,20 @@ void GtfsTest::refusals_data()
     QTest::newRow("trip back in time")
         << QList<Edit>{{"stop_times.txt", "T1,07:09:00,07:09:00", "T1,06:09:00,06:09:00"}} << route1 << 1
         << "stop_times.txt, line 5: trip T1 arrives at 中央病院 (3) at 06:09:00";
+    // Every table has a size cap and a record cap: a huge file is refused before it is read, a
+    // record past the cap as soon as its bytes pass it, naming the file and the line.
+    constexpr qint64 GiB = 1024 * 1024 * 1024;
+    QTest::newRow("stops.txt of 1 GiB") << QList<Edit>{{"stops.txt", "<zeros>", QByteArray::number(GiB)}} << route1
+                                        << 1 << "/stops.txt is larger than 64 MiB (1073741824 bytes)";
+    QTest::newRow("stop_times.txt of 8 GiB of zeros")
+        << QList<Edit>{{"stop_times.txt", "<zeros>", QByteArray::number(8 * GiB)}} << route1 << 1
+        << "/stop_times.txt is larger than 1 GiB (8589934592 bytes)";
+    QTest::newRow("routes.txt of one 60 MiB record")
+        << QList<Edit>{{"routes.txt", "<zeros>", QByteArray::number(60 * 1024 * 1024)}} << route1 << 1
+        << "routes.txt, line 1: the record is longer than 64 KiB";
+    QByteArray longRecord = "S9,,\"" + QByteArray(GtfsTable::MaxRecordBytes, 'x') + "\",35.0,139.0\n";
+    QTest::newRow("stop record over 64 KiB") << QList<Edit>{{"stops.txt", {}, longRecord}} << route1 << 1
+                                             << "stops.txt, line 11: the record is longer than 64 KiB";
     QTest::newRow("too few arguments") << QList<Edit>{} << QStringList{"FEED", "R1", "7"} << 2 << "gtfs takes";
 }
 
@@ -735,6 +758,44 @@ void GtfsTest::tableReader()
     while (table.next())
         seen.append(table.field(x) + u'|' + table.field(y));
     QCOMPARE(seen, records);
+}
+
+void GtfsTest::tableRecordCap_data()
+{
+    QTest::addColumn<QByteArray>("record"); // the second record, after the header "x,y"
+    QTest::addColumn<bool>("refused");
+
+    constexpr qint64 Cap = GtfsTable::MaxRecordBytes;
+    // The bytes of the record count, its line break aside; a quoted field over many lines is one
+    // record, counted from its first line.
+    QTest::newRow("at the cap") << QByteArray(Cap - 2, 'a') + ",b\n" << false;
+    QTest::newRow("one byte over") << QByteArray(Cap - 1, 'a') + ",b\n" << true;
+    QTest::newRow("at the cap with CR LF") << QByteArray(Cap - 2, 'a') + ",b\r\n" << false;
+    QTest::newRow("quoted field over many lines") << "\"" + QByteArray(Cap, '\n') + "\",b\n" << true;
+    QTest::newRow("many short records") << QByteArray("a,b\n").repeated(Cap) << false;
+    QTest::newRow("many blank lines") << QByteArray(Cap * 2, '\n') + "a,b\n" << false;
+}
+
+void GtfsTest::tableRecordCap()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(bool, refused);
+
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("t.txt"), "x,y\n" + record + "c,d\n"));
+    GtfsTable table(dir.path(), QStringLiteral("t.txt"));
+    const int y = table.requireColumn(QStringLiteral("y"));
+    QString last;
+    try {
+        while (table.next())
+            last = table.field(y);
+        QVERIFY2(!refused, "the long record was read");
+        QCOMPARE(last, QStringLiteral("d"));
+    } catch (const Gtfs::Error& e) {
+        QVERIFY2(refused, qPrintable(e.message));
+        QVERIFY2(e.message.startsWith(QStringLiteral("t.txt, line 2: the record is longer than 64 KiB")),
+                 qPrintable(e.message));
+    }
 }
 
 void GtfsTest::tableReaderAcrossReadChunks()

@@ -10,6 +10,7 @@
 #include "remote/RemoteToken.h"
 #include "support/HostileFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +29,8 @@ private slots:
     void tokenFromRequest_data();
     void tokenFromRequest();
     void tokenKeptInAFile();
+    void tokenFolderMissing_data();
+    void tokenFolderMissing();
     void tokenFileThatIsNoToken();
     void rateLimitPerClientAndWindow();
     void address_data();
@@ -123,10 +126,34 @@ void RemoteRulesTest::tokenKeptInAFile()
     // The next start finds the same token.
     QCOMPARE(RemoteToken::keep(path, &error), first);
 
-    // A folder that does not exist: no token, and a reason.
-    error.clear();
-    QVERIFY(RemoteToken::keep(dir.filePath("missing/token"), &error).isEmpty());
-    QVERIFY(!error.isEmpty());
+}
+
+void RemoteRulesTest::tokenFolderMissing_data()
+{
+    QTest::addColumn<QString>("file"); // in the test's folder
+    QTest::addColumn<QString>("folder"); // the folder the message must name
+    QTest::addColumn<QString>("says");
+    QTest::newRow("folder missing") << "missing/token" << "missing" << "がありません";
+    QTest::newRow("two levels missing") << "a/b/token" << "a/b" << "がありません";
+    QTest::newRow("folder is a file") << "plain/token" << "plain" << "はフォルダーではありません";
+}
+
+void RemoteRulesTest::tokenFolderMissing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QString error;
+    QVERIFY(RemoteToken::keep(dir.filePath(file), &error).isEmpty());
+    QVERIFY2(error.startsWith(dir.filePath(file) + QStringLiteral(": ")) && error.contains(dir.filePath(folder)) &&
+                 error.contains(says),
+             qPrintable(error));
+    // Nothing is made on a guess.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"plain"});
 }
 
 void RemoteRulesTest::tokenFileThatIsNoToken()

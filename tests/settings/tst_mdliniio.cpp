@@ -306,8 +306,11 @@ void MdlIniIoTest::messages()
     QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
     QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
              QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
-    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4")),
+    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4"), true),
              body + LoadTail + QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
+    // Where no copy will be made (a FIFO in the file's place), none is promised.
+    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4"), false),
+             body + LoadTail + QStringLiteral("\r\nファイル:/x.in4"));
 }
 
 void MdlIniIoTest::noFileLoadsNothingSilently_data()
@@ -367,7 +370,7 @@ void MdlIniIoTest::loadReportsAFileItCannotRead()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path, false));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
 }
@@ -393,7 +396,7 @@ void MdlIniIoTest::loadNeverWaitsOnASpecialFile()
     mdlIniIo::LoadIni(windows, path);
     QVERIFY(windows.calls.isEmpty());
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::PathFileAccessError, {}}, path, false));
 
     // The quit neither reads it to keep a copy nor writes over it.
     mdlIniIo::SaveIni(windows, path);

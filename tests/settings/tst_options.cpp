@@ -18,6 +18,7 @@
 #include "settings/frmOption.h"
 #include "support/DocImages.h"
 #include "support/FixedClock.h"
+#include "support/HostileFiles.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
@@ -841,6 +842,9 @@ private slots:
         QTest::newRow("png is no such picture") << "p.png" << int(Backlight::Loaded::Failed) << 481;
         QTest::newRow("broken contents") << "broken.bmp" << int(Backlight::Loaded::Failed) << 481;
         QTest::newRow("empty file") << "empty.gif" << int(Backlight::Loaded::Failed) << 481;
+        // A FIFO, a device or a link to one can never be a picture: refused (75), never opened.
+        for (const QString& kind : {u"fifo"_qs, u"link to a fifo"_qs, u"link to /dev/zero"_qs, u"device node"_qs})
+            QTest::newRow(qPrintable(kind)) << u"<"_qs + kind + u">"_qs << int(Backlight::Loaded::Failed) << 75;
     }
     void userPictures()
     {
@@ -866,6 +870,12 @@ private slots:
         QVERIFY(empty.open(QIODevice::WriteOnly));
         empty.close();
         QVERIFY(QDir(tmp.path()).mkdir(u"dir"_qs));
+        if (file.startsWith(u'<')) {
+            const QString kind = file.mid(1, file.size() - 2);
+            file = u"hostile"_qs;
+            if (!HostileFiles::make(kind, tmp.filePath(file)))
+                QSKIP("a device node can be made by root only");
+        }
         const Backlight::Loaded loaded = Backlight::loadUserPicture(file.isEmpty() ? QString() : tmp.filePath(file));
         QCOMPARE(int(loaded.kind), kind);
         QCOMPARE(loaded.error, error);
@@ -920,20 +930,28 @@ private slots:
     void backlightMissingOrBrokenPicture_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("message");
-        QTest::newRow("empty path, silent") << "" << false;
-        QTest::newRow("missing file, silent") << "missing.gif" << false;
-        QTest::newRow("broken picture, code 481") << "broken.gif" << true;
+        QTest::addColumn<QString>("message"); // empty: none; FILE stands for the file's path
+        QTest::newRow("empty path, silent") << "" << QString();
+        QTest::newRow("missing file, silent") << "missing.gif" << QString();
+        QTest::newRow("broken picture, code 481")
+            << "broken.gif"
+            << u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"
+               u"\r\n\r\nファイル：FILE"_qs;
+        QTest::newRow("FIFO, code 75")
+            << "fifo.gif"
+            << u"エラーです。\r\n\r\nエラーコード：75\u3000画像ファイルが見つからないか、指定している場所が不正です。"
+               u"\r\n\r\nファイル：FILE"_qs;
     }
     void backlightMissingOrBrokenPicture()
     {
         QFETCH(QString, file);
-        QFETCH(bool, message);
+        QFETCH(QString, message);
         QTemporaryDir tmp;
         QFile broken(tmp.filePath(u"broken.gif"_qs));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write("GIF89a broken");
         broken.close();
+        QVERIFY(HostileFiles::makeFifo(tmp.filePath(u"fifo.gif"_qs)));
         OptionPagePanel& panel = dlg().pagePanel();
         panel.Command5[1]->setColor(0x00C0FFC0);
         panel.Option3[1]->click();
@@ -943,12 +961,10 @@ private slots:
         Backlight::apply(1, dlg(), m_board);
         QCOMPARE(m_board.shown, m_board.builtIn[0]); // the picture shown before stays
         QCOMPARE(m_board.labelColor[60], 0x00C0FFC0u);
-        QCOMPARE(m_boxes->shown().size(), message ? 1 : 0);
-        if (message) {
+        QCOMPARE(m_boxes->shown().size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
             const auto& [text, style, title] = m_boxes->shown().at(0);
-            QCOMPARE(
-                text,
-                u"エラーです。\r\n\r\nエラーコード：481\u3000指定した画像の内容が不正です。この部分では扱えません。"_qs);
+            QCOMPARE(text, message.replace(u"FILE"_qs, tmp.filePath(file)));
             QCOMPARE(style, int(MsgBox::Critical));
             QCOMPARE(title, u"エラー"_qs);
         }

@@ -352,7 +352,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path, true));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));
     // Set before the refused value: kept. The console, the panel and applying: not reached.
@@ -425,7 +425,7 @@ void SettingsWindowsTest::truncatedFileStopsAtTheSliders()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path));
+    QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({ErrorTable::InvalidPropertyValue, {}}, path, true));
     QCOMPARE(run.panel.pos(), QPoint(0, 0));
     QCOMPARE(run.console().HScroll1[0]->value(), 1);
 }
@@ -516,7 +516,7 @@ void SettingsWindowsTest::failedLoadIsKeptAtTheQuit()
         Run run(path);
         if (error) {
             QCOMPARE(boxes.shown().size(), 1);
-            QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({error, {}}, path));
+            QCOMPARE(boxes.shown()[0].text, mdlIniIo::loadFailedMessage({error, {}}, path, true));
         } else {
             QVERIFY(boxes.shown().isEmpty());
         }

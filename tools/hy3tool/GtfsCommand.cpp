@@ -31,6 +31,8 @@ const char* const HelpText =
     "         NUMBER is the route number keyed on the board: 1 to 5 digits. Nothing is written\n"
     "         unless the whole route can go on the board; a route where no ride has a fare\n"
     "         rule is refused.\n"
+    "         A table is at most 64 MiB (trips.txt 256 MiB, stop_times.txt 1 GiB) and a record\n"
+    "         at most 64 KiB; a larger one is refused with its file and line, reading no further.\n"
     "         --list shows each route's ROUTE_ID, names, number of trips, first trip and its stops;\n"
     "         --list ROUTE_ID shows the route's trips with their stops and first departure.\n";
 

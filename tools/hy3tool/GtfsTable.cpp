@@ -10,11 +10,27 @@
 namespace {
 
 constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr qint64 MiB = 1024 * 1024;
+
+QString sizeText(qint64 bytes)
+{
+    return bytes >= 1024 * MiB ? QStringLiteral("%1 GiB").arg(bytes / (1024 * MiB))
+                               : QStringLiteral("%1 MiB").arg(bytes / MiB);
+}
 
 } // namespace
 
+qint64 GtfsTable::maxBytes(const QString& fileName)
+{
+    if (fileName == QLatin1String("stop_times.txt"))
+        return 1024 * MiB;
+    if (fileName == QLatin1String("trips.txt"))
+        return 256 * MiB;
+    return 64 * MiB;
+}
+
 GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
-    : m_fileName(fileName), m_path(QDir(feedDir).filePath(fileName)), m_file(m_path)
+    : m_fileName(fileName), m_path(QDir(feedDir).filePath(fileName)), m_file(m_path), m_maxBytes(maxBytes(fileName))
 {
     switch (FileKind::of(m_file.fileName())) {
     case FileKind::Kind::Absent:
@@ -28,6 +44,12 @@ GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
     }
     if (const auto error = FileKind::openForReading(m_file))
         throw Gtfs::Error{QStringLiteral("cannot open %1: %2").arg(m_file.fileName(), error->description())};
+    if (m_file.size() > m_maxBytes)
+        throw Gtfs::Error{QStringLiteral("%1 is larger than %2 (%3 bytes), more than any feed's %4 takes; "
+                                         "nothing read")
+                              .arg(m_path, sizeText(m_maxBytes))
+                              .arg(m_file.size())
+                              .arg(m_fileName)};
     if (fill() && m_buffer.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
 
@@ -85,6 +107,10 @@ bool GtfsTable::fill()
         m_atEnd = true;
         return false;
     }
+    // A file that grows while it is read is held to the same cap.
+    m_bytesRead += m_buffer.size();
+    if (m_bytesRead > m_maxBytes)
+        refuse(m_line, QStringLiteral("the file is larger than %1 (%2); nothing made").arg(sizeText(m_maxBytes), m_path));
     return true;
 }
 
@@ -102,6 +128,14 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
             ++m_pos;
         return c;
     };
+    // Counts one byte of the record (of a field, or a comma between two): quotes and the line
+    // end aside. Past the cap the record is refused at once, before any more of it is read.
+    const auto count = [this]() {
+        if (++m_recordBytes > MaxRecordBytes)
+            refuse(m_recordLine, QStringLiteral("the record is longer than %1 KiB (%2); no GTFS record takes that much")
+                                     .arg(MaxRecordBytes / 1024)
+                                     .arg(m_path));
+    };
 
     fields.clear();
     while (true) {
@@ -112,9 +146,10 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
             ++m_line;
         else if (c != '\r')
             break;
-        get();
+        ++m_pos; // blank lines are not part of any record
     }
     m_recordLine = m_line;
+    m_recordBytes = 0;
 
     QByteArray field;
     bool fieldStart = true;
@@ -129,6 +164,7 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
                 if (c == '"') {
                     if (peek() == '"') {
                         get();
+                        count();
                         field += '"';
                         continue;
                     }
@@ -136,6 +172,7 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
                 }
                 if (c == '\n')
                     ++m_line;
+                count();
                 field += char(c);
             }
             const int after = peek();
@@ -152,6 +189,7 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
         }
         if (c == '\r')
             continue;
+        count();
         if (c == ',') {
             fields.append(field);
             field.clear();

@@ -12,9 +12,21 @@
 // for a quote), records ended by CR LF or LF. The first record names the columns; columns are
 // found by these names, in whatever order the feed has them. A record shorter than the header
 // leaves its last columns empty. Every failure throws a Gtfs::Error that names the file.
+//
+// Every table is bounded, so that a huge or endless file (a sparse file of zeros in place of
+// stops.txt) is refused at once instead of filling the memory: a table larger than its size cap
+// (maxBytes) is refused before its first record, and a record longer than MaxRecordBytes is
+// refused with its line as soon as its bytes pass the cap, reading no further.
 class GtfsTable
 {
 public:
+    // The longest record (line, or lines of one quoted field) of any table. Real records take a
+    // few hundred bytes; a stop name may hold 200 characters.
+    static constexpr qint64 MaxRecordBytes = 64 * 1024;
+    // The size cap of a table: stop_times.txt 1 GiB (the largest national feeds take a few
+    // hundred MB), trips.txt 256 MiB, every other table 64 MiB.
+    static qint64 maxBytes(const QString& fileName);
+
     // Opens `fileName` (as "stops.txt") in the feed folder and reads its header.
     GtfsTable(const QString& feedDir, const QString& fileName);
 
@@ -43,6 +55,9 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
+    qint64 m_maxBytes = 0;
+    qint64 m_bytesRead = 0;
+    qint64 m_recordBytes = 0;
     int m_line = 1;
     int m_recordLine = 0;
     QHash<QString, int> m_columns;

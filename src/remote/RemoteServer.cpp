@@ -362,7 +362,12 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
 
 void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket, bool withToken)
 {
-    if (!m_rate.allow(request.remoteAddress().toString(), m_now())) {
+    // Requests without the token are counted apart, so that they cannot slow the operator down.
+    RateLimiter& rate = withToken ? m_rate : m_rateWithoutToken;
+    const bool pressing =
+        request.url().path() == QLatin1String("/api/press") && request.method() == QHttpServerRequest::Method::Post;
+    if (!rate.allow(request.remoteAddress().toString(), m_now()) ||
+        (withToken && pressing && !m_presses.allow(QString(), m_now()))) {
         replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
                                                     QStringLiteral("要求が多すぎます。少し待ってください")));
         return;
@@ -499,9 +504,10 @@ bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
         RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
     int status = 0;
     QByteArray error;
-    if (!m_rate.allow(socket->peerAddress().toString(), m_now()))
+    const bool withToken = RemoteToken::matches(given, m_token);
+    if (!(withToken ? m_rate : m_rateWithoutToken).allow(socket->peerAddress().toString(), m_now()))
         status = 429, error = "too-many-requests";
-    else if (!RemoteToken::matches(given, m_token))
+    else if (!withToken)
         status = 401, error = "unauthorized";
     else if (target.path() != QLatin1String("/ws"))
         status = 404, error = "not-found";

@@ -52,7 +52,10 @@ class RemoteServer : public QAbstractHttpServer
 
 public:
     static constexpr int MaxBodyBytes = 1024;
+    // Per client address, counted apart for requests with the token and without it.
     static constexpr int MaxRequestsPerSecond = 30;
+    // Presses from every address together.
+    static constexpr int MaxPressesPerSecond = 30;
     // Open connections that have shown the token; those that have not have a budget of their
     // own, and the oldest of them is let go for a newcomer.
     static constexpr int MaxConnections = 32;
@@ -115,6 +118,8 @@ private:
     RemoteListener* m_listener = nullptr;
     RemoteAddress m_where;
     RateLimiter m_rate{MaxRequestsPerSecond};
+    RateLimiter m_rateWithoutToken{MaxRequestsPerSecond};
+    RateLimiter m_presses{MaxPressesPerSecond};
     Timeouts m_timeouts;
     QElapsedTimer m_clock;
     std::function<int64_t()> m_now;

@@ -582,18 +582,25 @@ void RemoteApiTest::requestsPerSecondAreBounded()
     RemoteServer& server = *m_board->link().control().server();
     int64_t now = 0;
     server.setClock([&] { return now; });
-    // Within one second: refused or not, every request counts, and the rest are refused.
+    // Requests without the token from the operator's own address, refused or not, count against
+    // their own bound: the operator is still heard.
     for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
         QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 401);
+    QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 429);
+    QCOMPARE(press("digit1").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
+    // Within one second the operator's own requests are bounded too, presses among them.
+    for (int i = 1; i < RemoteServer::MaxRequestsPerSecond; ++i)
+        QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     const HttpAnswer refused = m_http->get(m_board->base() + "/api/state", bearer());
     QCOMPARE(refused.status, 429);
     QCOMPARE(refused.json().value("error").toString(), "too-many-requests");
-    QCOMPARE(press("digit1").status, 429);
-    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "");
+    QCOMPARE(press("digit2").status, 429);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
     // A second later the client is heard again.
     now += 1000;
-    QCOMPARE(press("digit1").status, 200);
-    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
+    QCOMPARE(press("digit2").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "12");
 }
 
 void RemoteApiTest::openConnectionsAreBounded()

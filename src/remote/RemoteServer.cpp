@@ -545,6 +545,10 @@ void RemoteServer::acceptWebSockets()
                 }
             }
         });
+        connect(raw, &QWebSocket::bytesWritten, this, [this, raw] {
+            if (raw->property("lumiBehind").toBool() && raw->bytesToWrite() == 0)
+                sendLatest(raw);
+        });
         // Those open already get what changed before the newcomer's first state is taken.
         pushIfChanged();
         m_sockets.push_back(std::move(socket));
@@ -575,7 +579,34 @@ void RemoteServer::pushIfChanged()
     if (now == m_lastPushed)
         return;
     m_lastPushed = now;
-    const QString text = QString::fromUtf8(now);
     for (auto& socket : m_sockets)
-        socket->sendTextMessage(text);
+        sendLatest(socket.get());
+}
+
+void RemoteServer::sendLatest(QWebSocket* socket)
+{
+    // A socket with a state still unsent gets the newest one once that has gone: older states are
+    // dropped, never queued. One that stays behind is closed.
+    if (socket->bytesToWrite() > 0) {
+        if (!socket->property("lumiBehind").toBool()) {
+            socket->setProperty("lumiBehind", true);
+            const int generation = socket->property("lumiBehindCount").toInt() + 1;
+            socket->setProperty("lumiBehindCount", generation);
+            QTimer::singleShot(MaxWebSocketBehindMs, socket, [socket, generation] {
+                if (socket->property("lumiBehind").toBool() && socket->property("lumiBehindCount").toInt() == generation)
+                    socket->abort();
+            });
+        }
+        return;
+    }
+    socket->setProperty("lumiBehind", false);
+    socket->sendTextMessage(QString::fromUtf8(m_lastPushed));
+}
+
+qint64 RemoteServer::webSocketBacklog() const
+{
+    qint64 most = 0;
+    for (const auto& socket : m_sockets)
+        most = std::max(most, socket->bytesToWrite());
+    return most;
 }

@@ -61,6 +61,9 @@ public:
     static constexpr int MaxConnections = 32;
     static constexpr int MaxUnprovenConnections = 16;
     static constexpr int MaxWebSockets = 16;
+    // A WebSocket with a state still unsent only ever gets the newest state after it; one that
+    // stays behind this long is closed.
+    static constexpr int MaxWebSocketBehindMs = 10000;
     // A connection that sends more than this is closed: no request of this API comes near it.
     static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
 
@@ -82,6 +85,8 @@ public:
     // every interface, the first address of this machine on the network.
     QString operatorUrl() const;
     int webSocketCount() const { return int(m_sockets.size()); }
+    // The most bytes waiting to go out on any one WebSocket.
+    qint64 webSocketBacklog() const;
     // The steady clock of the rate limit, in milliseconds; tests install their own.
     void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
@@ -109,6 +114,7 @@ private:
     void runWaitingPress();
     void runWaitingDrive();
     void stateMayHaveChanged();
+    void sendLatest(QWebSocket* socket);
     void reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
                const QByteArray& body);
     void replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QJsonObject& object);

@@ -62,6 +62,7 @@ private slots:
     void webSocketPushesEveryChange();
     void webSocketHearsTheConsole();
     void idleWebSocketsReadNothing();
+    void nonReadingWebSocketGetsOnlyTheLatest();
     void webSocketNeedsTheToken_data();
     void webSocketNeedsTheToken();
     void requestsPerSecondAreBounded();
@@ -535,6 +536,47 @@ void RemoteApiTest::idleWebSocketsReadNothing()
     QTRY_COMPARE(console.reads, readsOpen + 2);
     QTest::qWait(50);
     QCOMPARE(sockets.front()->messages.size(), 2);
+}
+
+void RemoteApiTest::nonReadingWebSocketGetsOnlyTheLatest()
+{
+    CountingConsole console;
+    const QString token = RemoteToken::generate();
+    RemoteServer server(console, token);
+    QString error;
+    QVERIFY2(server.start(*RemoteAddress::parse("127.0.0.1:0"), &error), qPrintable(error));
+    PushedStates reader(server, token);
+    QTRY_COMPARE(reader.messages.size(), 1);
+    // A client that shakes hands and then reads nothing more than a little.
+    QTcpSocket stuck;
+    stuck.setReadBufferSize(1024);
+    stuck.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(stuck.waitForConnected(5000));
+    stuck.write("GET /ws?token=" + token.toLatin1() +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_COMPARE(server.webSocketCount(), 2);
+
+    // The state keeps changing, far more than the socket's buffers hold: what waits for it
+    // stays one state, never the whole history.
+    const QString pad(4000, QLatin1Char('x'));
+    qint64 backlog = 0;
+    for (int i = 0; i < 6000; ++i) {
+        console.shown.entry = pad + QString::number(i);
+        console.changed();
+        QTest::qWait(0);
+        backlog = std::max(backlog, server.webSocketBacklog());
+    }
+    QVERIFY2(backlog <= 256 * 1024, qPrintable(QString::number(backlog)));
+    HttpClient http;
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(http.get(QStringLiteral("http://127.0.0.1:%1/api/state").arg(server.port()), "Bearer " + token.toLatin1())
+                 .status,
+             200);
+    QVERIFY(answered.elapsed() < 1000);
+    // The client that reads gets the newest state.
+    QTRY_COMPARE(reader.last().value("entry").toString(), pad + "5999");
 }
 
 void RemoteApiTest::webSocketNeedsTheToken_data()

@@ -49,17 +49,88 @@ QJsonObject errorObject(const QString& error, const QString& message)
 
 } // namespace
 
-// Accepts the connections of the server, at most RemoteServer::MaxConnections open at once, and
-// closes a connection that sends more than a request of this API can need. It reads the head of
-// the first request itself: a WebSocket upgrade goes to the server's WebSocket side (or is refused
-// there with 401), everything else to the HTTP side, which reads the request from the start.
+// What the listener knows of one connection: whether it has shown the token, the bytes of the
+// request it is receiving, and the one timer that lets it go when it holds its place for nothing.
+class ConnectionWatch : public QObject
+{
+public:
+    explicit ConnectionWatch(QTcpSocket* socket, quint64 serial) : QObject(socket), serial(serial)
+    {
+        timer.setSingleShot(true);
+    }
+
+    const quint64 serial;
+    QTimer timer{this};
+    QByteArray request;
+    qint64 bytesIn = 0;
+    bool handedOver = false;
+    bool upgraded = false;
+    bool proven = false;
+    bool headChecked = false;
+    int skipReads = 0;
+};
+
+namespace {
+
+// Where the head of `bytes` ends (past its blank line), whether its lines end in LF alone, or
+// -1 while it has not ended.
+qsizetype headEnd(const QByteArray& bytes, bool* lfOnly)
+{
+    const qsizetype crlf = bytes.indexOf("\r\n\r\n");
+    const qsizetype lf = bytes.indexOf("\n\n");
+    if (lf >= 0 && (crlf < 0 || lf < crlf)) {
+        *lfOnly = true;
+        return lf + 2;
+    }
+    *lfOnly = false;
+    return crlf < 0 ? -1 : crlf + 4;
+}
+
+void refuse(QTcpSocket* socket, const QByteArray& status)
+{
+    // What is waiting is dropped unread, so the HTTP side never sees the refused request.
+    socket->readAll();
+    socket->write("HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+// Accepts the connections of the server and keeps them from holding their places: a request head
+// must arrive within the request time of its first byte and its body within the request time too
+// (else 408), a connection idle between requests is closed, and one that sends more than a
+// request of this API can need is closed. Connections that have not shown the token have a budget
+// of their own (the oldest is let go for a newcomer), so they never take the places of those that
+// have: at most RemoteServer::MaxConnections of these are open at once. The listener reads every
+// request head itself: a head that is not HTTP/1.0 or 1.1, or whose lines end in LF alone, is
+// refused at once; the first one, if a WebSocket upgrade, goes to the server's WebSocket side (or
+// is refused there), everything else to the HTTP side, which reads the request from the start.
 class RemoteListener : public QTcpServer
 {
 public:
     static constexpr int MaxHeadBytes = 8192;
-    static constexpr int HeadTimeoutMs = 10000;
 
     RemoteListener(RemoteServer& server) : QTcpServer(&server), m_server(server) {}
+
+    // The server answered a whole request on `socket`; `authorized` whether it had the token.
+    void requestDone(QTcpSocket* socket, bool authorized)
+    {
+        ConnectionWatch* watch = watchOf(socket);
+        if (!watch)
+            return;
+        watch->proven = watch->proven || authorized;
+        watch->request.clear();
+        watch->headChecked = false;
+        watch->timer.start(m_server.timeouts().idleMs);
+    }
+
+    void upgraded(QTcpSocket* socket)
+    {
+        if (ConnectionWatch* watch = watchOf(socket)) {
+            watch->upgraded = watch->proven = true;
+            watch->timer.stop();
+        }
+    }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -70,59 +141,119 @@ protected:
             return;
         }
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-        if (openConnections() > RemoteServer::MaxConnections) {
+        auto* watch = new ConnectionWatch(socket, ++m_serial);
+        m_watches.insert(socket, watch);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_watches.remove(socket); });
+        if (!makeRoomFor(socket)) {
             socket->write("HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
             socket->disconnectFromHost();
             return;
         }
         connect(socket, &QIODevice::readyRead, socket, [this, socket] { readFrom(socket); });
-        // A connection that holds its place without ever finishing a request head is let go.
-        QTimer::singleShot(HeadTimeoutMs, socket, [socket] {
-            if (!socket->property("lumiHandedOver").toBool())
-                socket->abort();
-        });
+        connect(&watch->timer, &QTimer::timeout, socket, [socket, watch] { timedOut(socket, watch); });
+        // Until its first byte, a connection is idle.
+        watch->timer.start(m_server.timeouts().idleMs);
     }
 
 private:
+    static void timedOut(QTcpSocket* socket, ConnectionWatch* watch)
+    {
+        if (watch->upgraded)
+            return;
+        bool lfOnly = false;
+        // A head that came whole with its body late is told so; anything else is just let go.
+        if (!watch->request.isEmpty() && headEnd(watch->request, &lfOnly) >= 0)
+            refuse(socket, "408 Request Timeout");
+        else
+            socket->abort();
+    }
+
     void readFrom(QTcpSocket* socket)
     {
+        ConnectionWatch* watch = watchOf(socket);
+        if (!watch || watch->upgraded)
+            return;
+        if (watch->skipReads > 0) {
+            --watch->skipReads;
+            return;
+        }
         // Runs before the HTTP side reads, so what is available now has not been counted.
-        const qint64 seen = socket->property("lumiBytesIn").toLongLong() + socket->bytesAvailable();
-        socket->setProperty("lumiBytesIn", seen);
-        if (seen > RemoteServer::MaxBytesPerConnection) {
+        const QByteArray arrived = socket->peek(socket->bytesAvailable());
+        watch->bytesIn += arrived.size();
+        if (watch->bytesIn > RemoteServer::MaxBytesPerConnection) {
             QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
             return;
         }
-        if (socket->property("lumiHandedOver").toBool())
+        if (arrived.isEmpty())
             return;
-        const QByteArray head = socket->peek(MaxHeadBytes);
-        const qsizetype end = head.indexOf("\r\n\r\n");
+        if (watch->request.isEmpty())
+            watch->timer.start(m_server.timeouts().requestMs);
+        if (watch->request.size() < MaxHeadBytes + RemoteServer::MaxBodyBytes)
+            watch->request += arrived;
+        if (watch->headChecked)
+            return;
+        bool lfOnly = false;
+        const qsizetype end = headEnd(watch->request, &lfOnly);
         if (end < 0) {
-            if (head.size() >= MaxHeadBytes) {
-                socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\nConnection: close\r\n"
-                              "Content-Length: 0\r\n\r\n");
-                socket->disconnectFromHost();
-            }
+            if (watch->request.size() >= MaxHeadBytes)
+                refuse(socket, "431 Request Header Fields Too Large");
             return;
         }
-        socket->setProperty("lumiHandedOver", true);
-        if (m_server.takeUpgrade(socket, head.left(end)))
+        watch->headChecked = true;
+        const QByteArray requestLine = watch->request.left(watch->request.indexOf('\n')).trimmed();
+        if (lfOnly) {
+            refuse(socket, "400 Bad Request");
+            return;
+        }
+        if (!requestLine.endsWith(" HTTP/1.1") && !requestLine.endsWith(" HTTP/1.0")) {
+            refuse(socket, "505 HTTP Version Not Supported");
+            return;
+        }
+        if (watch->handedOver)
+            return;
+        watch->handedOver = true;
+        if (m_server.takeUpgrade(socket, watch->request.left(end)))
             return;
         addPendingConnection(socket);
         emit newConnection();
-        // The HTTP side reads what is waiting already once it has taken the connection.
+        // The HTTP side reads what is waiting already once it has taken the connection; this
+        // listener has counted it.
+        watch->skipReads = 1;
         QMetaObject::invokeMethod(socket, &QIODevice::readyRead, Qt::QueuedConnection);
     }
 
-    int openConnections() const
+    // Lets the oldest connection without the token go when those are over their budget; false
+    // when the newcomer finds every place of the connections with the token taken.
+    bool makeRoomFor(QTcpSocket* newcomer)
     {
-        int open = 0;
-        for (const QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
-            open += socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
-        return open;
+        int proven = 0;
+        int unproven = 0;
+        QTcpSocket* oldest = nullptr;
+        quint64 oldestSerial = 0;
+        for (QTcpSocket* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+            const ConnectionWatch* watch = watchOf(socket);
+            if (socket == newcomer || !watch || socket->state() != QAbstractSocket::ConnectedState || watch->upgraded)
+                continue;
+            if (watch->proven) {
+                ++proven;
+            } else {
+                ++unproven;
+                if (!oldest || watch->serial < oldestSerial)
+                    oldest = socket, oldestSerial = watch->serial;
+            }
+        }
+        if (proven >= RemoteServer::MaxConnections)
+            return false;
+        if (unproven >= RemoteServer::MaxUnprovenConnections && oldest)
+            oldest->abort();
+        return true;
     }
 
+    ConnectionWatch* watchOf(const QTcpSocket* socket) const { return m_watches.value(socket); }
+
     RemoteServer& m_server;
+    quint64 m_serial = 0;
+    QHash<const QTcpSocket*, ConnectionWatch*> m_watches;
 };
 
 RemoteServer::RemoteServer(RemoteConsole& console, const QString& token, QObject* parent)
@@ -220,20 +351,36 @@ void RemoteServer::replyJson(const QHttpServerRequest& request, QTcpSocket* sock
 
 bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    if (!m_rate.allow(request.remoteAddress().toString(), m_now())) {
+    const bool withToken = authorized(request);
+    m_listener->requestDone(socket, withToken);
+    answer(request, socket, withToken);
+    // A connection without the token is closed after its answer, so it holds no place.
+    if (!withToken)
+        socket->disconnectFromHost();
+    return true;
+}
+
+void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket, bool withToken)
+{
+    // Requests without the token are counted apart, so that they cannot slow the operator down.
+    RateLimiter& rate = withToken ? m_rate : m_rateWithoutToken;
+    const bool pressing =
+        request.url().path() == QLatin1String("/api/press") && request.method() == QHttpServerRequest::Method::Post;
+    if (!rate.allow(request.remoteAddress().toString(), m_now()) ||
+        (withToken && pressing && !m_presses.allow(QString(), m_now()))) {
         replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
                                                     QStringLiteral("要求が多すぎます。少し待ってください")));
-        return true;
+        return;
     }
-    if (!authorized(request)) {
+    if (!withToken) {
         replyJson(request, socket, 401, errorObject(QStringLiteral("unauthorized"),
                                                     QStringLiteral("正しいトークンが必要です")));
-        return true;
+        return;
     }
     if (request.body().size() > MaxBodyBytes) {
         replyJson(request, socket, 413, errorObject(QStringLiteral("too-large"),
                                                     QStringLiteral("本文が大きすぎます")));
-        return true;
+        return;
     }
     const QString path = request.url().path();
     const bool get = request.method() == QHttpServerRequest::Method::Get;
@@ -243,12 +390,12 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
             if (!get)
                 break;
             reply(request, socket, 200, "text/html; charset=utf-8", pageBytes(page.resource));
-            return true;
+            return;
         }
     }
     if (path == QLatin1String("/api/state") && get) {
         replyJson(request, socket, 200, currentState().toJson());
-        return true;
+        return;
     }
     if (path == QLatin1String("/api/press") && post) {
         const PressVerdict verdict = judgePress(request.body(), currentState(), m_waitingPress.has_value());
@@ -259,7 +406,7 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
             QMetaObject::invokeMethod(this, &RemoteServer::runWaitingPress, Qt::QueuedConnection);
         }
         replyJson(request, socket, verdict.status, verdict.toJson());
-        return true;
+        return;
     }
     if (path == QLatin1String("/api/drive") && post) {
         DriveRequest drive = judgeDrive(request.body(), currentState());
@@ -273,7 +420,7 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         }
         if (drive.status != 200) {
             replyJson(request, socket, drive.status, errorObject(drive.error, drive.message));
-            return true;
+            return;
         }
         if (drive.on) {
             // Started from the event loop, as a press is: joining the trip redisplays the board.
@@ -286,7 +433,7 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         }
         replyJson(request, socket, 200,
                   QJsonObject{{QStringLiteral("drive"), drive.on}, {QStringLiteral("speed"), drive.on ? drive.speed : 0}});
-        return true;
+        return;
     }
     const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
                        path == QLatin1String("/api/drive") ||
@@ -297,7 +444,6 @@ bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
                                                     QStringLiteral("この方法では使えません")));
     else
         replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
-    return true;
 }
 
 void RemoteServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -358,9 +504,10 @@ bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
         RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
     int status = 0;
     QByteArray error;
-    if (!m_rate.allow(socket->peerAddress().toString(), m_now()))
+    const bool withToken = RemoteToken::matches(given, m_token);
+    if (!(withToken ? m_rate : m_rateWithoutToken).allow(socket->peerAddress().toString(), m_now()))
         status = 429, error = "too-many-requests";
-    else if (!RemoteToken::matches(given, m_token))
+    else if (!withToken)
         status = 401, error = "unauthorized";
     else if (target.path() != QLatin1String("/ws"))
         status = 404, error = "not-found";
@@ -378,6 +525,7 @@ bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
     // The WebSocket side takes the connection over and reads the handshake from the start.
     QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
     QObject::disconnect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    m_listener->upgraded(socket);
     m_webSockets.handleConnection(socket);
     return true;
 }
@@ -396,6 +544,10 @@ void RemoteServer::acceptWebSockets()
                     break;
                 }
             }
+        });
+        connect(raw, &QWebSocket::bytesWritten, this, [this, raw] {
+            if (raw->property("lumiBehind").toBool() && raw->bytesToWrite() == 0)
+                sendLatest(raw);
         });
         // Those open already get what changed before the newcomer's first state is taken.
         pushIfChanged();
@@ -427,7 +579,34 @@ void RemoteServer::pushIfChanged()
     if (now == m_lastPushed)
         return;
     m_lastPushed = now;
-    const QString text = QString::fromUtf8(now);
     for (auto& socket : m_sockets)
-        socket->sendTextMessage(text);
+        sendLatest(socket.get());
+}
+
+void RemoteServer::sendLatest(QWebSocket* socket)
+{
+    // A socket with a state still unsent gets the newest one once that has gone: older states are
+    // dropped, never queued. One that stays behind is closed.
+    if (socket->bytesToWrite() > 0) {
+        if (!socket->property("lumiBehind").toBool()) {
+            socket->setProperty("lumiBehind", true);
+            const int generation = socket->property("lumiBehindCount").toInt() + 1;
+            socket->setProperty("lumiBehindCount", generation);
+            QTimer::singleShot(MaxWebSocketBehindMs, socket, [socket, generation] {
+                if (socket->property("lumiBehind").toBool() && socket->property("lumiBehindCount").toInt() == generation)
+                    socket->abort();
+            });
+        }
+        return;
+    }
+    socket->setProperty("lumiBehind", false);
+    socket->sendTextMessage(QString::fromUtf8(m_lastPushed));
+}
+
+qint64 RemoteServer::webSocketBacklog() const
+{
+    qint64 most = 0;
+    for (const auto& socket : m_sockets)
+        most = std::max(most, socket->bytesToWrite());
+    return most;
 }

@@ -52,11 +52,28 @@ class RemoteServer : public QAbstractHttpServer
 
 public:
     static constexpr int MaxBodyBytes = 1024;
+    // Per client address, counted apart for requests with the token and without it.
     static constexpr int MaxRequestsPerSecond = 30;
+    // Presses from every address together.
+    static constexpr int MaxPressesPerSecond = 30;
+    // Open connections that have shown the token; those that have not have a budget of their
+    // own, and the oldest of them is let go for a newcomer.
     static constexpr int MaxConnections = 32;
+    static constexpr int MaxUnprovenConnections = 16;
     static constexpr int MaxWebSockets = 16;
+    // A WebSocket with a state still unsent only ever gets the newest state after it; one that
+    // stays behind this long is closed.
+    static constexpr int MaxWebSocketBehindMs = 10000;
     // A connection that sends more than this is closed: no request of this API comes near it.
     static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
+
+    // How long a request head, and then its body, may take to arrive, and how long a connection
+    // may sit idle before its first request or between requests. Tests shorten them.
+    struct Timeouts
+    {
+        int requestMs = 10000;
+        int idleMs = 30000;
+    };
 
     RemoteServer(RemoteConsole& console, const QString& token, QObject* parent = nullptr);
     ~RemoteServer() override;
@@ -68,8 +85,12 @@ public:
     // every interface, the first address of this machine on the network.
     QString operatorUrl() const;
     int webSocketCount() const { return int(m_sockets.size()); }
+    // The most bytes waiting to go out on any one WebSocket.
+    qint64 webSocketBacklog() const;
     // The steady clock of the rate limit, in milliseconds; tests install their own.
     void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
+    void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
+    const Timeouts& timeouts() const { return m_timeouts; }
 
     // Compares the state with what was last pushed and pushes it when it changed. It runs once
     // the event loop is back after the console said its state may have changed (many such
@@ -88,10 +109,12 @@ private:
     // The console's state, busy also while a press of this server runs.
     RemoteState currentState() const;
     bool authorized(const QHttpServerRequest& request) const;
+    void answer(const QHttpServerRequest& request, QTcpSocket* socket, bool withToken);
     void acceptWebSockets();
     void runWaitingPress();
     void runWaitingDrive();
     void stateMayHaveChanged();
+    void sendLatest(QWebSocket* socket);
     void reply(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& type,
                const QByteArray& body);
     void replyJson(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QJsonObject& object);
@@ -101,6 +124,9 @@ private:
     RemoteListener* m_listener = nullptr;
     RemoteAddress m_where;
     RateLimiter m_rate{MaxRequestsPerSecond};
+    RateLimiter m_rateWithoutToken{MaxRequestsPerSecond};
+    RateLimiter m_presses{MaxPressesPerSecond};
+    Timeouts m_timeouts;
     QElapsedTimer m_clock;
     std::function<int64_t()> m_now;
     std::optional<RemoteButtons::Button> m_waitingPress;

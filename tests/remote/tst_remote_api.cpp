@@ -28,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -61,10 +62,13 @@ private slots:
     void webSocketPushesEveryChange();
     void webSocketHearsTheConsole();
     void idleWebSocketsReadNothing();
+    void nonReadingWebSocketGetsOnlyTheLatest();
     void webSocketNeedsTheToken_data();
     void webSocketNeedsTheToken();
     void requestsPerSecondAreBounded();
     void openConnectionsAreBounded();
+    void hostileClients_data();
+    void hostileClients();
     void remoteWindowSwitchesTheServer();
     void driveRequests_data();
     void driveRequests();
@@ -534,6 +538,47 @@ void RemoteApiTest::idleWebSocketsReadNothing()
     QCOMPARE(sockets.front()->messages.size(), 2);
 }
 
+void RemoteApiTest::nonReadingWebSocketGetsOnlyTheLatest()
+{
+    CountingConsole console;
+    const QString token = RemoteToken::generate();
+    RemoteServer server(console, token);
+    QString error;
+    QVERIFY2(server.start(*RemoteAddress::parse("127.0.0.1:0"), &error), qPrintable(error));
+    PushedStates reader(server, token);
+    QTRY_COMPARE(reader.messages.size(), 1);
+    // A client that shakes hands and then reads nothing more than a little.
+    QTcpSocket stuck;
+    stuck.setReadBufferSize(1024);
+    stuck.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(stuck.waitForConnected(5000));
+    stuck.write("GET /ws?token=" + token.toLatin1() +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QTRY_COMPARE(server.webSocketCount(), 2);
+
+    // The state keeps changing, far more than the socket's buffers hold: what waits for it
+    // stays one state, never the whole history.
+    const QString pad(4000, QLatin1Char('x'));
+    qint64 backlog = 0;
+    for (int i = 0; i < 6000; ++i) {
+        console.shown.entry = pad + QString::number(i);
+        console.changed();
+        QTest::qWait(0);
+        backlog = std::max(backlog, server.webSocketBacklog());
+    }
+    QVERIFY2(backlog <= 256 * 1024, qPrintable(QString::number(backlog)));
+    HttpClient http;
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(http.get(QStringLiteral("http://127.0.0.1:%1/api/state").arg(server.port()), "Bearer " + token.toLatin1())
+                 .status,
+             200);
+    QVERIFY(answered.elapsed() < 1000);
+    // The client that reads gets the newest state.
+    QTRY_COMPARE(reader.last().value("entry").toString(), pad + "5999");
+}
+
 void RemoteApiTest::webSocketNeedsTheToken_data()
 {
     QTest::addColumn<QString>("target");
@@ -579,40 +624,130 @@ void RemoteApiTest::requestsPerSecondAreBounded()
     RemoteServer& server = *m_board->link().control().server();
     int64_t now = 0;
     server.setClock([&] { return now; });
-    // Within one second: refused or not, every request counts, and the rest are refused.
+    // Requests without the token from the operator's own address, refused or not, count against
+    // their own bound: the operator is still heard.
     for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
         QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 401);
+    QCOMPARE(m_http->get(m_board->base() + "/api/state").status, 429);
+    QCOMPARE(press("digit1").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
+    // Within one second the operator's own requests are bounded too, presses among them.
+    for (int i = 1; i < RemoteServer::MaxRequestsPerSecond; ++i)
+        QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     const HttpAnswer refused = m_http->get(m_board->base() + "/api/state", bearer());
     QCOMPARE(refused.status, 429);
     QCOMPARE(refused.json().value("error").toString(), "too-many-requests");
-    QCOMPARE(press("digit1").status, 429);
-    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "");
+    QCOMPARE(press("digit2").status, 429);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
     // A second later the client is heard again.
     now += 1000;
-    QCOMPARE(press("digit1").status, 200);
-    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "1");
+    QCOMPARE(press("digit2").status, 200);
+    QCOMPARE(m_board->panel().console()->Label2[2]->text(), "12");
 }
 
 void RemoteApiTest::openConnectionsAreBounded()
 {
     m_board->startOnLoopback();
     const quint16 port = m_board->link().control().server()->port();
+    // Connections that never show the token: the oldest are let go for the newcomers, and the
+    // operator is answered at once all the same.
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    for (int i = 0; i < RemoteServer::MaxConnections; ++i) {
+    for (int i = 0; i < 3 * RemoteServer::MaxUnprovenConnections; ++i) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(sockets.back()->waitForConnected(5000));
+        // The server takes each one before the next comes.
+        QTest::qWait(1);
     }
-    // The server takes them in the order they came, before the next one.
-    QTcpSocket extra;
-    extra.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(extra.waitForConnected(5000));
-    QTRY_VERIFY(extra.bytesAvailable() > 0 || extra.state() == QAbstractSocket::UnconnectedState);
-    QVERIFY(extra.readAll().startsWith("HTTP/1.1 503"));
-    // Closing one lets the next one in.
-    sockets.front()->abort();
-    sockets.erase(sockets.begin());
-    QTRY_COMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    QVERIFY(answered.elapsed() < 1000);
+    const auto open = [&] {
+        return std::count_if(sockets.begin(), sockets.end(), [](const auto& socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        });
+    };
+    QTRY_VERIFY(open() <= RemoteServer::MaxUnprovenConnections);
+    QVERIFY(sockets.back()->state() == QAbstractSocket::ConnectedState);
+}
+
+void RemoteApiTest::hostileClients_data()
+{
+    // What the client sends at once, then drips a byte at a time; whether the server's timeouts
+    // are shortened (else the real ones run, and the answer must not wait for them); how its
+    // answer starts ("" when it is closed without one).
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("dripped");
+    QTest::addColumn<bool>("shortTimeouts");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray post = "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\n";
+    QTest::newRow("partial body") << post + "Content-Length: 40\r\n\r\n{\"button\"" << QByteArray() << true
+                                  << QByteArray("HTTP/1.1 408");
+    QTest::newRow("chunked body never ended")
+        << post + "Transfer-Encoding: chunked\r\n\r\n5\r\n{\"but\r\n" << QByteArray() << true
+        << QByteArray("HTTP/1.1 408");
+    QTest::newRow("idle keep-alive")
+        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\n\r\n") << QByteArray()
+        << true << QByteArray("HTTP/1.1 200");
+    QTest::newRow("silent") << QByteArray() << QByteArray() << true << QByteArray();
+    QTest::newRow("slow drip") << QByteArray("GET /api/st") << QByteArray("ate HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+                               << true << QByteArray();
+    QTest::newRow("without the token")
+        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << QByteArray() << false
+        << QByteArray("HTTP/1.1 401");
+    QTest::newRow("HTTP/2.0") << QByteArray("GET /api/state HTTP/2.0\r\nAuthorization: %T\r\n\r\n") << QByteArray()
+                              << false << QByteArray("HTTP/1.1 505");
+    QTest::newRow("HTTP/0.9") << QByteArray("GET /api/state\r\n\r\n") << QByteArray() << false
+                              << QByteArray("HTTP/1.1 505");
+    QTest::newRow("LF-only lines") << QByteArray("GET /api/state HTTP/1.1\nAuthorization: %T\n\n") << QByteArray()
+                                   << false << QByteArray("HTTP/1.1 400");
+}
+
+void RemoteApiTest::hostileClients()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, dripped);
+    QFETCH(bool, shortTimeouts);
+    QFETCH(QByteArray, answer);
+    m_board->startOnLoopback();
+    RemoteServer& server = *m_board->link().control().server();
+    if (shortTimeouts)
+        server.setTimeouts({400, 600});
+    sent.replace("%T", bearer());
+    const QString entryBefore = state().value("entry").toString();
+    QTcpSocket hostile;
+    hostile.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(hostile.waitForConnected(5000));
+    hostile.write(sent);
+    QTimer drip;
+    qsizetype dripAt = 0;
+    connect(&drip, &QTimer::timeout, &hostile, [&] {
+        if (dripAt < dripped.size())
+            hostile.write(dripped.mid(dripAt++, 1));
+    });
+    drip.start(50);
+
+    // The operator is answered at once while the client holds its connection.
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    QVERIFY(answered.elapsed() < 1000);
+
+    // The client is let go: within the shortened times, or at once.
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += hostile.readAll();
+            return hostile.state() == QAbstractSocket::UnconnectedState;
+        },
+        5000));
+    got += hostile.readAll();
+    QVERIFY2(got.startsWith(answer), got.constData());
+    if (answer.isEmpty())
+        QVERIFY2(got.isEmpty(), got.constData());
+    // Nothing the client sent was pressed.
+    QCOMPARE(state().value("entry").toString(), entryBefore);
 }
 
 void RemoteApiTest::remoteWindowSwitchesTheServer()

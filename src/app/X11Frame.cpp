@@ -39,8 +39,8 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
     return root;
 }
 
-// A message to the window manager about `window`, sent to the root window as the window
-// manager specification asks.
+// A message to the window manager about `window`, sent to the root window as the Extended
+// Window Manager Hints (EWMH) ask.
 void sendToManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data)
 {
     const xcb_window_t root = rootOf(c, window);

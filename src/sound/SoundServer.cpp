@@ -152,12 +152,12 @@ quint32 SoundServer::play(const PcmSound& sound, const QString& mediaName)
     if (!ensureConnected())
         return NoPlay;
     const Locked lock(m_loop);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(sound.rate), uint8_t(sound.channels)};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, uint32_t(sound.rate), uint8_t(sound.channels)};
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_DEFAULT);
     pa_proplist* props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_MEDIA_NAME, mediaName.toUtf8().constData());
-    pa_stream* stream = pa_stream_new_with_proplist(m_context, mediaName.toUtf8().constData(), &spec, &map, props);
+    pa_stream* stream = pa_stream_new_with_proplist(m_context, mediaName.toUtf8().constData(), &format, &map, props);
     pa_proplist_free(props);
     if (!stream) {
         fail(QStringLiteral("the sound server refused the sound"));
@@ -176,7 +176,7 @@ quint32 SoundServer::play(const PcmSound& sound, const QString& mediaName)
     // at once for a shorter sound, which the drain starts) and the sink runs at that latency.
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(LatencyMs) * 1000, &spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(LatencyMs) * 1000, &format));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);

@@ -1,6 +1,7 @@
 #include "app/AppModules.h"
 
 #include "app/AppStart.h"
+#include "app/ConsoleOptionsFromDialog.h"
 #include "app/Form1.h"
 #include "app/PanelOptionsBoard.h"
 #include "app/PanelSettingsWindows.h"
@@ -135,7 +136,7 @@ void AppModules::TapeInit(frmCtl& console)
 
 ConsoleOptions AppModules::consoleOptions(Form1& panel)
 {
-    return ConsoleOptions::from(options(panel));
+    return consoleOptionsFrom(options(panel));
 }
 
 void AppModules::TapeLoad(const QString& folder, const QString& route)

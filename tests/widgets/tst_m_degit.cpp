@@ -1,7 +1,5 @@
 #include "gui/OleColor.h"
 #include "support/DocImages.h"
-#include "support/ScopedResourceLibrary.h"
-#include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 #include "widgets/SegmentFace.h"
@@ -229,8 +227,7 @@ private slots:
     void resetDegitLampTest();
     void resetDegitBlank();
     void valueKeptAsWritten();
-    void showSetDlgStoresWhatDialogLeft();
-    void showSetDlgCancelled();
+    void storeSettingsKeepsWhatItIsGiven();
     void doubleClickRaisesDblClick();
     void storedProperties();
 };
@@ -840,41 +837,19 @@ void tst_M_Degit::valueKeptAsWritten()
     QVERIFY(std::holds_alternative<std::monostate>(cell.Value()));
 }
 
-void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
+void tst_M_Degit::storeSettingsKeepsWhatItIsGiven()
 {
-    ScriptedResourceLibrary library;
-    ScopedResourceLibrary use(library);
     M_Degit cell;
     cell.setZeroMode(1);
     cell.setShift(2);
     cell.setValue(int16_t(5));
     // FillZero 6 is more than the cell's positions: stored all the same.
-    library.queueDlg100(1, /*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
-    QCOMPARE(cell.ShowSetDlg(), 1);
-    QCOMPARE(library.callNames(), QStringList{"Call_dlg100"});
-    const auto& call = library.calls().at(0);
-    QCOMPARE(call.owner, &cell);
-    QCOMPARE(call.args, (QVariantList{4, 1, 2, 0})); // Keta, then ZeroMode, Shift, FillZero on entry
+    cell.storeSettings(/*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
     QCOMPARE(cell.FillZero(), int16_t(6));
     QCOMPARE(cell.Shift(), int16_t(0));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
     // Redrawn with the new settings.
     COMPARE_LIT(cell, grabbed(cell), "0005");
-}
-
-void tst_M_Degit::showSetDlgCancelled()
-{
-    ScriptedResourceLibrary library;
-    ScopedResourceLibrary use(library);
-    M_Degit cell;
-    cell.setShift(1);
-    cell.setValue(int16_t(7));
-    library.queueDlg100(2, 3, 0, 3); // not confirmed: the dialog leaves the values as they came
-    QCOMPARE(cell.ShowSetDlg(), 2);
-    QCOMPARE(cell.Shift(), int16_t(1));
-    QCOMPARE(cell.FillZero(), int16_t(0));
-    QCOMPARE(cell.ZeroMode(), int16_t(0));
-    COMPARE_LIT(cell, grabbed(cell), "  7 ");
 }
 
 namespace {

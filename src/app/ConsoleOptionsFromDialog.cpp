@@ -1,6 +1,6 @@
 #include "app/ConsoleOptionsFromDialog.h"
 
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 

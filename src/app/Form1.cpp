@@ -10,7 +10,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "gui/Fonts.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/DegitLayer.h"
 

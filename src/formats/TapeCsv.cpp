@@ -1,7 +1,7 @@
 #include "formats/TapeCsv.h"
 
 #include "text/Cp932.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
-#include "text/FileKind.h"
-#include "text/AtomicFile.h"
+#include "files/FileKind.h"
+#include "files/AtomicFile.h"
 #include "text/BoardSize.h"
 
 #include <QDir>

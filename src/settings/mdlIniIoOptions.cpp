@@ -1,8 +1,8 @@
 #include "settings/mdlIniIoOptions.h"
 
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"

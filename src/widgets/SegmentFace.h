@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 
 #include <QPainterPath>
 #include <QPoint>

@@ -13,7 +13,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/BoardSize.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QDir>

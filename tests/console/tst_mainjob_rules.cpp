@@ -8,7 +8,7 @@
 #include "console/StepRules.h"
 #include "support/FareRoutes.h"
 #include "support/FixedClock.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "text/ErrorTable.h"
 
 #include <QMap>

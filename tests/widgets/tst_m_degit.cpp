@@ -3,7 +3,7 @@
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 #include "widgets/SegmentFace.h"
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 #include "widgets/SegmentPainter.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "hy3tool/GtfsTable.h"
 
 #include "hy3tool/Gtfs.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -314,9 +314,9 @@ void frmOption::SetProp()
 
     const CellColors cells = cellColors();
     for (int i = 1; i <= BoardSize::CellCount; ++i)
-        board.setDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
+        board.setDigitColors(i, cells.back, cells.baseFore, cells.digitFore);
     for (int i = 0; i < 2; ++i)
-        board.setTimeDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
+        board.setTimeDigitColors(i, cells.back, cells.baseFore, cells.digitFore);
 
     board.setChimeiBackColor(stripBackColor());
     board.setChimeiForeColor(stripForeColor());

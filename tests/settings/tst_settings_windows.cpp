@@ -345,7 +345,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     else if (field == QStringLiteral("Combo1"))
         d.sound.Combo1 = int16_t(value);
     else if (field == QStringLiteral("Combo4(3)"))
-        d.degit.Combo4[3] = int16_t(value);
+        d.digits.Combo4[3] = int16_t(value);
     else
         d.panel.Check2 = int16_t(value);
     QVERIFY(writeFile(path, IniCodec::encode(d)));

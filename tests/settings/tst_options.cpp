@@ -147,7 +147,7 @@ QString caption(const QWidget* w)
 
 } // namespace
 
-class tst_options : public QObject
+class OptionsTest : public QObject
 {
     Q_OBJECT
 
@@ -1067,5 +1067,5 @@ private slots:
     }
 };
 
-LUMI_TEST_MAIN_WITH_PICTURES(tst_options)
+LUMI_TEST_MAIN_WITH_PICTURES(OptionsTest)
 #include "tst_options.moc"

@@ -2,6 +2,7 @@
 
 #include "text/ByteText.h"
 #include "text/Cp932.h"
+#include "text/CsvField.h"
 #include "text/ErrorTable.h"
 
 class TextTest : public QObject
@@ -25,6 +26,8 @@ private slots:
     void midB_data();
     void midB();
     void errorDescriptions();
+    void csvFields_data();
+    void csvFields();
 };
 
 void TextTest::roundTrip_data()
@@ -245,6 +248,74 @@ void TextTest::errorDescriptions()
     AppError own{53, QStringLiteral("独自")};
     QCOMPARE(own.description(), QStringLiteral("独自"));
     QCOMPARE((AppError{6, {}}).description(), ErrorTable::description(6));
+}
+
+namespace {
+
+struct TextInput
+{
+    QByteArray bytes;
+    qsizetype pos = 0;
+    int peek() const { return pos < bytes.size() ? uchar(bytes[pos]) : -1; }
+    int get() { return pos < bytes.size() ? uchar(bytes[pos++]) : -1; }
+};
+
+bool spaceOrTab(int c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CsvField::End)
+
+void TextTest::csvFields_data()
+{
+    using E = CsvField::End;
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("blanksAfterQuote");
+    QTest::addColumn<bool>("lineEnds");
+    // Each field read in turn as "value|end", until the record or the input ends.
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<qsizetype>("left");
+    const auto f = [](const char* value, E end) { return QString::fromLatin1(value) + u'|' + QString::number(int(end)); };
+    QTest::newRow("plain") << QByteArray("a,bc,") << false << true << QStringList{f("a", E::Comma), f("bc", E::Comma), f("", E::Input)} << qsizetype(5);
+    QTest::newRow("quoted comma and quote") << QByteArray("\"a,\"\"b\"\"\",c") << false << true
+                                            << QStringList{f("a,\"b\"", E::Comma), f("c", E::Input)} << qsizetype(11);
+    QTest::newRow("line break inside quotes") << QByteArray("\"a\nb\"\nx") << false << true << QStringList{f("a\nb", E::Line)} << qsizetype(6);
+    QTest::newRow("CR LF ends the line") << QByteArray("a\r\nb") << false << true << QStringList{f("a", E::Line)} << qsizetype(3);
+    QTest::newRow("lone CR ends the line") << QByteArray("a\rb") << false << true << QStringList{f("a", E::Line)} << qsizetype(2);
+    QTest::newRow("quote inside a plain field") << QByteArray("a\"b") << false << true << QStringList{f("a\"b", E::Input)} << qsizetype(3);
+    QTest::newRow("never closed") << QByteArray("\"ab,c") << false << true << QStringList{f("ab,c", E::Unclosed)} << qsizetype(5);
+    QTest::newRow("text after the quote") << QByteArray("\"a\"b,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
+    QTest::newRow("blanks after the quote refused") << QByteArray("\"a\" ,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
+    QTest::newRow("blanks after the quote allowed") << QByteArray("\"a\" \t,c") << true << true
+                                                    << QStringList{f("a", E::Comma), f("c", E::Input)} << qsizetype(7);
+    QTest::newRow("CR kept in a cut line") << QByteArray("a\rb,c") << false << false
+                                           << QStringList{f("a\rb", E::Comma), f("c", E::Input)} << qsizetype(5);
+}
+
+void TextTest::csvFields()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, blanksAfterQuote);
+    QFETCH(bool, lineEnds);
+    QFETCH(QStringList, fields);
+    QFETCH(qsizetype, left);
+    CsvField::Rules rules;
+    rules.blank = blanksAfterQuote ? spaceOrTab : nullptr;
+    rules.lineEnds = lineEnds;
+    TextInput in{input};
+    QStringList read;
+    while (true) {
+        QString value;
+        const CsvField::End end = CsvField::read(in, [&](int c) { value += QChar(c); }, rules);
+        read << value + u'|' + QString::number(int(end));
+        if (end != CsvField::End::Comma)
+            break;
+    }
+    QCOMPARE(read, fields);
+    QCOMPARE(in.pos, left);
 }
 
 QTEST_GUILESS_MAIN(TextTest)

@@ -4,7 +4,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "gui/MsgBox.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 #include <QFile>
 #include <QSaveFile>

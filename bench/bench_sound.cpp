@@ -24,7 +24,7 @@
 #include "sound/QtMediaCommand.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/frmCtl.h"
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"

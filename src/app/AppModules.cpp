@@ -1,15 +1,16 @@
 #include "app/AppModules.h"
 
 #include "app/AppStart.h"
+#include "app/ConsoleOptionsFromDialog.h"
 #include "app/Form1.h"
 #include "app/PanelOptionsBoard.h"
 #include "app/PanelSettingsWindows.h"
 #include "app/SpeechGroup.h"
 #include "app/TicketPreviewConsole.h"
 #include "app/frmCtl.h"
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPagePanel.h"
 #include "settings/OptionPageSound.h"
 #include "settings/SettingsPath.h"
@@ -135,7 +136,7 @@ void AppModules::TapeInit(frmCtl& console)
 
 ConsoleOptions AppModules::consoleOptions(Form1& panel)
 {
-    return ConsoleOptions::from(options(panel));
+    return consoleOptionsFrom(options(panel));
 }
 
 void AppModules::TapeLoad(const QString& folder, const QString& route)

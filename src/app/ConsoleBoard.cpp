@@ -10,7 +10,7 @@
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
 #include "sound/mdlSndAPI.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/AppModules.h"
+#include "app/CellSettings.h"
 #include "app/FramePlacement.h"
 #include "app/PanelLayout.h"
 #include "app/PanelPicture.h"
@@ -9,7 +10,7 @@
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
 #include "gui/Fonts.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/DegitLayer.h"
 
@@ -180,7 +181,7 @@ void Form1::Degit_DblClick(int index)
     // The console takes no input while the dialog is open.
     if (m_console)
         m_console->setEnabled(false);
-    if (clicked->ShowSetDlg() == 1) {
+    if (ShowSetDlg(*clicked) == 1) {
         const int16_t zeroMode = clicked->ZeroMode();
         const int16_t shift = clicked->Shift();
         const int16_t fillZero = clicked->FillZero();

@@ -5,7 +5,7 @@
 #include "app/WindowShape.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 
 #include <QActionGroup>

@@ -12,13 +12,13 @@
 
 namespace {
 
-void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
     if (!cell)
         return;
     cell->setBackColor(back);
     cell->setBaseForeColor(baseFore);
-    cell->setDegitForeColor(degitFore);
+    cell->setDegitForeColor(digitFore);
 }
 
 } // namespace
@@ -56,14 +56,14 @@ void PanelOptionsBoard::SeirikenNumSet(int16_t style, int16_t zeroPad)
     mdlK51_000::SeirikenNumSet(m_panel, style, zeroPad);
 }
 
-void PanelOptionsBoard::setDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void PanelOptionsBoard::setDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
-    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, digitFore);
 }
 
-void PanelOptionsBoard::setTimeDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void PanelOptionsBoard::setTimeDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
-    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, digitFore);
 }
 
 void PanelOptionsBoard::setChimeiBackColor(uint32_t color)

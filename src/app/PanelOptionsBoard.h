@@ -14,8 +14,8 @@ public:
     void setSeiriNumVisible(int i, bool visible) override;
     void setSeiriNumForeColor(int i, uint32_t color) override;
     void SeirikenNumSet(int16_t style, int16_t zeroPad) override;
-    void setDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override;
-    void setTimeDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override;
+    void setDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override;
+    void setTimeDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override;
     void setChimeiBackColor(uint32_t color) override;
     void setChimeiForeColor(uint32_t color) override;
     void setChimeiFontMode(int16_t mode) override;

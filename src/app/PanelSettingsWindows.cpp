@@ -13,11 +13,11 @@
 
 namespace {
 
-void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void setColors(M_Degit* cell, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
     cell->setBackColor(back);
     cell->setBaseForeColor(baseFore);
-    cell->setDegitForeColor(degitFore);
+    cell->setDegitForeColor(digitFore);
 }
 
 } // namespace
@@ -36,9 +36,9 @@ void PanelSettingsWindows::setCellDigits(int i, const DegitSetInfo& digits)
     cell->setFillZero(digits.FillZero);
 }
 
-void PanelSettingsWindows::setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void PanelSettingsWindows::setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
-    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.Degit.at(size_t(i)), back, baseFore, digitFore);
 }
 
 void PanelSettingsWindows::blankCell(int i)
@@ -46,9 +46,9 @@ void PanelSettingsWindows::blankCell(int i)
     m_panel.Degit.at(size_t(i))->setValue(QStringLiteral(" "));
 }
 
-void PanelSettingsWindows::setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore)
+void PanelSettingsWindows::setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore)
 {
-    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, degitFore);
+    setColors(m_panel.TimeDegit.at(size_t(i)), back, baseFore, digitFore);
 }
 
 void PanelSettingsWindows::setStripColors(uint32_t back, uint32_t fore)

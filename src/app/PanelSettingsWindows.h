@@ -13,9 +13,9 @@ public:
 
     DegitSetInfo cellDigits(int i) const override;
     void setCellDigits(int i, const DegitSetInfo& digits) override;
-    void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override;
+    void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override;
     void blankCell(int i) override;
-    void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override;
+    void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override;
     void setStripColors(uint32_t back, uint32_t fore) override;
     void GetOptionInfo(IniData& data) override;
     std::optional<AppError> SetOptionInfo(const IniData& data) override;

@@ -7,8 +7,8 @@
 #include "console/RouteSetRules.h"
 #include "formats/DiaCsv.h"
 #include "sound/mdlM_Tape.h"
-#include "text/Clock.h"
-#include "text/FileKind.h"
+#include "clock/Clock.h"
+#include "files/FileKind.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/VersionText.h"
 
 #include "text/AppInfo.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/ViewChoices.h"
 
-#include "text/AppInfo.h"
+#include "userdir/UserFolder.h"
 
 #include <QDir>
 #include <QSettings>
@@ -9,7 +9,7 @@ namespace ViewChoices {
 
 QString file()
 {
-    return AppInfo::userFolder() + QStringLiteral("/views.ini");
+    return UserFolder::path() + QStringLiteral("/views.ini");
 }
 
 Choices load(const QString& path)

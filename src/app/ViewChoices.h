@@ -25,7 +25,7 @@ struct Choices
     bool operator==(const Choices&) const = default;
 };
 
-// The file the choices are kept in, in the program's folder for its user (AppInfo::userFolder).
+// The file the choices are kept in, in the program's folder for its user (UserFolder::path).
 QString file();
 
 // The choices in `path`; the defaults for what it lacks or holds wrongly.

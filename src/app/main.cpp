@@ -2,7 +2,7 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/PlatformChoice.h"
-#include "app/RemoteLink.h"
+#include "app_remote/RemoteLink.h"
 #include "app/SmokeRun.h"
 #include "app/TimetableDrive.h"
 #include "app/ViewChoices.h"
@@ -10,7 +10,7 @@
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QApplication>
 #include <QFileInfo>

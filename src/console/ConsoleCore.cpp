@@ -5,7 +5,7 @@
 #include "console/RouteSetRules.h"
 #include "console/StepRules.h"
 #include "text/BoardSize.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "text/ErrorTable.h"
 
 namespace {

@@ -4,10 +4,8 @@
 
 #include <array>
 
-class frmOption;
-
 // The options the console's route set, stepping and stop display read, copied out of the options
-// dialog's controls at the moment they are needed. Numbers chosen in drop-down lists are kept as
+// dialog's controls at the moment they are needed (by the program's top floor, which knows the dialog). Numbers chosen in drop-down lists are kept as
 // the number the list shows (list position + 1), 0 when nothing is chosen.
 struct ConsoleOptions
 {
@@ -49,7 +47,4 @@ struct ConsoleOptions
     // 1 the date kept at the route set, 2 the fixed date in Label10.
     int ticketDateMode = 0;
     QString fixedDate;
-
-    // The options as they stand in the options dialog's controls.
-    static ConsoleOptions from(const frmOption& dialog);
 };

@@ -1,5 +1,6 @@
 #include "console/RouteSetRules.h"
 
+#include "data/FareFile.h"
 #include "text/ErrorTable.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ QString routeNumberText(const QString& routeText)
 
 QString fareFilePath(const QString& folderPrefix, const QString& routeNumber)
 {
-    return folderPrefix + routeNumber + QStringLiteral(".hy3");
+    return folderPrefix + FareFile::fileName(routeNumber);
 }
 
 CountCheck checkCount(int16_t count, int16_t startSection)

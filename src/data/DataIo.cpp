@@ -4,7 +4,7 @@
 
 #include "data/FareFile.h"
 #include "text/ErrorTable.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QFile>
 

@@ -94,11 +94,11 @@ template <typename Io, typename Data> void walk(Io& io, Data& d)
     for (auto& t : d.panel.txtSelectPanel)
         io.text(t);
 
-    for (auto& c : d.degit.Command8)
+    for (auto& c : d.digits.Command8)
         io.integer(c);
     for (const InfoDigitField& field : InfoDigitFileOrder)
-        io.integer(field.kind == InfoDigitField::Check ? d.degit.Check3[size_t(field.index)]
-                                                       : d.degit.Combo4[size_t(field.index)]);
+        io.integer(field.kind == InfoDigitField::Check ? d.digits.Check3[size_t(field.index)]
+                                                       : d.digits.Combo4[size_t(field.index)]);
 
     for (auto& c : d.chimei.Command9)
         io.integer(c);

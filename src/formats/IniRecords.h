@@ -111,7 +111,7 @@ struct IniData
 {
     DirInfo dir;
     PanelInfo panel;
-    DegitInfo degit;
+    DegitInfo digits;
     ChimeiInfo chimei;
     SoundInfo sound;
     SeirikenInfo seiriken;

@@ -1,7 +1,8 @@
 #include "formats/TapeCsv.h"
 
 #include "text/Cp932.h"
-#include "text/FileKind.h"
+#include "text/CsvField.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,45 +42,30 @@ std::optional<int16_t> parseFlag(QStringView field)
 std::optional<TapeEntry> parseLine(const QString& line)
 {
     TapeEntry entry;
-    qsizetype pos = 0;
-    const qsizetype size = line.size();
-    while (pos < size && isBlank(line[pos]))
-        ++pos;
+    // The line as the splitter reads it; its line end is cut off already.
+    struct LineInput
+    {
+        const QString& line;
+        qsizetype pos = 0;
+        int peek() const { return pos < line.size() ? line[pos].unicode() : -1; }
+        int get() { return pos < line.size() ? line[pos++].unicode() : -1; }
+    } in{line};
+    while (in.peek() >= 0 && isBlank(QChar(char16_t(in.peek()))))
+        in.get();
 
-    if (pos < size && line[pos] == u'"') {
-        // Quoted text: runs to the closing quote; a doubled quote inside is one quote.
-        ++pos;
-        bool closed = false;
-        while (pos < size) {
-            const QChar c = line[pos++];
-            if (c == u'"') {
-                if (pos < size && line[pos] == u'"') {
-                    entry.text += u'"';
-                    ++pos;
-                    continue;
-                }
-                closed = true;
-                break;
-            }
-            entry.text += c;
-        }
-        if (!closed)
-            return std::nullopt;
-        while (pos < size && isBlank(line[pos]))
-            ++pos;
-        if (pos >= size || line[pos] != u',')
-            return std::nullopt;
-    } else {
-        const qsizetype comma = line.indexOf(u',', pos);
-        if (comma < 0)
-            return std::nullopt;
-        entry.text = QStringView(line).mid(pos, comma - pos).trimmed().toString();
-        pos = comma;
-    }
-    ++pos; // past the comma after the text
+    // The text, quoted or not, up to the comma before the flags; quoted text may have blanks
+    // before that comma, and text that is not quoted is trimmed.
+    const bool quoted = in.peek() == u'"';
+    CsvField::Rules rules;
+    rules.blank = [](int c) { return isBlank(QChar(char16_t(c))); };
+    rules.lineEnds = false;
+    if (CsvField::read(in, [&](int c) { entry.text += QChar(char16_t(c)); }, rules) != CsvField::End::Comma)
+        return std::nullopt;
+    if (!quoted)
+        entry.text = entry.text.trimmed();
 
     // The two flags: exactly two more fields, so exactly one more comma.
-    const QStringView rest = QStringView(line).mid(pos);
+    const QStringView rest = QStringView(line).mid(in.pos);
     const qsizetype comma = rest.indexOf(u',');
     if (comma < 0 || rest.indexOf(u',', comma + 1) >= 0)
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "formats/TicketPlugin.h"
 
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "gui/MsgBox.h"
 
 #include "text/AppInfo.h"
-#include "text/ScopedCount.h"
+#include "clock/ScopedCount.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #include "remote/RemoteState.h"
 
 #include "console/DriveRules.h"
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

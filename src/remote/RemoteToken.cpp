@@ -1,7 +1,7 @@
 #include "remote/RemoteToken.h"
 
-#include "text/AtomicFile.h"
-#include "text/FileKind.h"
+#include "files/AtomicFile.h"
+#include "files/FileKind.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "settings/frmOption.h"
 #include "text/BoardSize.h"
 #include "text/ErrorTable.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "settings/OptionPagePanel.h"
 
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 #include "ui_OptionPagePanel.h"
 
 #include "gui/OleColor.h"

@@ -1,10 +1,10 @@
 #include "settings/OptionPagePreview.h"
 
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 #include "ui_OptionPagePreview.h"
 
 #include "gui/OleColor.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 #include <QPainter>
 

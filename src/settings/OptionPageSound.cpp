@@ -1,6 +1,6 @@
 #include "settings/OptionPageSound.h"
 
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 #include "text/BoardSize.h"
 #include "ui_OptionPageSound.h"
 

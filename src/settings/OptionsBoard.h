@@ -20,8 +20,8 @@ public:
 
     // Fare cell Degit(i), i 1 to 120, and clock cell TimeDegit(i), i 0 and 1: BackColor,
     // BaseForeColor and DegitForeColor, set in that order.
-    virtual void setDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) = 0;
-    virtual void setTimeDegitColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) = 0;
+    virtual void setDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) = 0;
+    virtual void setTimeDigitColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) = 0;
 
     // The stop-name strip.
     virtual void setChimeiBackColor(uint32_t color) = 0;

@@ -1,6 +1,7 @@
 #include "settings/SettingsPath.h"
 
 #include "text/AppInfo.h"
+#include "userdir/UserFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ QString beside(const QString& folder, const QString& baseName)
 
 QString fallbackFolder(const QString& configRoot)
 {
-    return AppInfo::userFolderIn(configRoot);
+    return UserFolder::under(configRoot);
 }
 
 QString choose(const QString& exeFolder, bool exeFolderWritable, const QString& baseName, const QString& configRoot)

@@ -14,7 +14,7 @@ namespace SettingsPath {
 QString beside(const QString& folder, const QString& baseName);
 
 // The folder in the user's configuration area that stands in for the executable's folder: the
-// program's one folder for its user (AppInfo::userFolderIn) under `configRoot`.
+// program's one folder for its user (UserFolder::under) under `configRoot`.
 QString fallbackFolder(const QString& configRoot);
 
 // The file beside the executable while its folder can be written, else the same name in the

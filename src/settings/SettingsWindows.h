@@ -23,11 +23,11 @@ public:
     // ZeroMode, Shift and FillZero, set in that order.
     virtual void setCellDigits(int i, const DegitSetInfo& digits) = 0;
     // BackColor, BaseForeColor and DegitForeColor, set in that order.
-    virtual void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) = 0;
+    virtual void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) = 0;
     // Value " ": the cell goes blank.
     virtual void blankCell(int i) = 0;
     // Clock cell TimeDegit(i), i 0 and 1.
-    virtual void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) = 0;
+    virtual void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) = 0;
     // The stop-name strip: BackColor, then ForeColor.
     virtual void setStripColors(uint32_t back, uint32_t fore) = 0;
 

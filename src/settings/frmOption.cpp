@@ -7,10 +7,10 @@
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
 #include "gui/OleColor.h"
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/GraphicalOptionButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/GraphicalOptionButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -314,9 +314,9 @@ void frmOption::SetProp()
 
     const CellColors cells = cellColors();
     for (int i = 1; i <= BoardSize::CellCount; ++i)
-        board.setDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
+        board.setDigitColors(i, cells.back, cells.baseFore, cells.digitFore);
     for (int i = 0; i < 2; ++i)
-        board.setTimeDegitColors(i, cells.back, cells.baseFore, cells.degitFore);
+        board.setTimeDigitColors(i, cells.back, cells.baseFore, cells.digitFore);
 
     board.setChimeiBackColor(stripBackColor());
     board.setChimeiForeColor(stripForeColor());

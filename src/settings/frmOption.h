@@ -111,7 +111,7 @@ public:
     {
         uint32_t back = 0;
         uint32_t baseFore = 0;
-        uint32_t degitFore = 0;
+        uint32_t digitFore = 0;
     };
     CellColors cellColors() const;
     uint32_t stripBackColor() const;

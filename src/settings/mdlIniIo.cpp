@@ -3,8 +3,8 @@
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
-#include "text/FileKind.h"
-#include "text/AtomicFile.h"
+#include "files/FileKind.h"
+#include "files/AtomicFile.h"
 #include "text/BoardSize.h"
 
 #include <QDir>
@@ -267,7 +267,7 @@ void LoadIni(SettingsWindows& windows, const QString& path)
     // refuse what they cannot hold.
     const IniData data = IniCodec::decode(*bytes);
 
-    const auto& colors = data.degit.Command8;
+    const auto& colors = data.digits.Command8;
     for (int i = 1; i <= BoardSize::CellCount; ++i) {
         windows.setCellDigits(i, data.cells[size_t(i - 1)]);
         windows.setCellColors(i, uint32_t(colors[0]), uint32_t(colors[1]), uint32_t(colors[2]));

@@ -1,8 +1,8 @@
 #include "settings/mdlIniIoOptions.h"
 
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -91,10 +91,10 @@ void GetOptionInfo(frmOption& dialog, IniData& d)
 
     const OptionPageDigits& digits = dialog.pageDigits();
     for (size_t k = 0; k < 3; ++k)
-        d.degit.Command8[k] = int32_t(digits.Command8[k]->color());
+        d.digits.Command8[k] = int32_t(digits.Command8[k]->color());
     for (size_t k = 0; k < 5; ++k) {
-        d.degit.Check3[k] = OptionValue::check(digits.Check3[k]);
-        d.degit.Combo4[k] = position(digits.Combo4[k]);
+        d.digits.Check3[k] = OptionValue::check(digits.Check3[k]);
+        d.digits.Combo4[k] = position(digits.Combo4[k]);
     }
 
     const OptionPageStopName& stopName = dialog.pageStopName();
@@ -156,13 +156,13 @@ std::optional<AppError> SetOptionInfo(frmOption& dialog, OptionsBoard& board, co
 
     OptionPageDigits& digits = dialog.pageDigits();
     for (size_t k = 0; k < 3; ++k)
-        push.color(digits.Command8[k], d.degit.Command8[k]);
+        push.color(digits.Command8[k], d.digits.Command8[k]);
     for (const InfoDigitField& field : InfoDigitFileOrder) {
         const size_t k = size_t(field.index);
         if (field.kind == InfoDigitField::Check)
-            push.check(digits.Check3[k], d.degit.Check3[k]);
+            push.check(digits.Check3[k], d.digits.Check3[k]);
         else
-            push.list(digits.Combo4[k], d.degit.Combo4[k]);
+            push.list(digits.Combo4[k], d.digits.Combo4[k]);
     }
     if (push.failed())
         return push.error();

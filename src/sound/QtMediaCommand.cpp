@@ -3,7 +3,7 @@
 #include "sound/AudioOutput.h"
 #include "sound/PcmSound.h"
 #include "sound/SlotPlayer.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDateTime>
 #include <QEventLoop>

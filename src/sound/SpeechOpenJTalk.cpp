@@ -1,7 +1,7 @@
 #include "sound/SpeechOpenJTalk.h"
 
 #include "text/AppInfo.h"
-#include "text/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,7 +2,7 @@
 
 #include "text/AppInfo.h"
 #include "text/Cp932.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "sound/SpeechSettings.h"
 
 #include "sound/SpeechEngine.h"
-#include "text/AppInfo.h"
+#include "userdir/UserFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +39,7 @@ QString filePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    return AppInfo::userFolder() + QStringLiteral("/speech.ini");
+    return UserFolder::path() + QStringLiteral("/speech.ini");
 }
 
 void setFilePath(const QString& path)

@@ -5,7 +5,7 @@
 class SpeechEngine;
 
 // The voice choices, kept by the speech engines in their own settings file, speech.ini in the
-// program's folder for its user (AppInfo::userFolder; the board's settings file has a fixed format
+// program's folder for its user (UserFolder::path; the board's settings file has a fixed format
 // with no room for them): the engine chosen, and per engine its voice, rate, pitch and volume.
 // Earlier versions kept the file in a folder "LumiBoard" of its own; the first use moves it over.
 namespace SpeechSettings {

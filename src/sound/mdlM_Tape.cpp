@@ -7,7 +7,7 @@
 #include "sound/mdlSndAPI.h"
 
 #include "text/AppInfo.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>

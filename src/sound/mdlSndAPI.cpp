@@ -2,7 +2,7 @@
 
 #include "sound/MediaCommand.h"
 #include "text/AppInfo.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 #include <QFileInfo>
 

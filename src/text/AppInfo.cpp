@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace AppInfo {
 
@@ -19,23 +18,6 @@ QString exeBaseName()
 QString exeFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString userFolder()
-{
-    return userFolderIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
-}
-
-QString userFolderIn(const QString& configRoot)
-{
-    if (configRoot.isEmpty())
-        return {};
-    QString folder = configRoot;
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("LB-120");
 }
 
 int versionMajor()

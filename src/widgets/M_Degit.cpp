@@ -1,7 +1,6 @@
 #include "widgets/M_Degit.h"
 
 #include "gui/OleColor.h"
-#include "preview/ResourceLibrary.h"
 #include "widgets/DegitLayer.h"
 #include "widgets/SegmentFace.h"
 
@@ -73,19 +72,12 @@ M_Degit::InstanceProperties M_Degit::storedProperties() const
     return p;
 }
 
-int32_t M_Degit::ShowSetDlg()
+void M_Degit::storeSettings(int16_t zeroMode, int16_t shift, int16_t fillZero)
 {
-    int16_t zeroMode = m_ZeroMode;
-    int16_t shift = m_Shift;
-    int16_t fillZero = m_FillZero;
-    const int32_t result = ResourceLibrary::instance().Call_dlg100(hwnd(), m_Keta, zeroMode, shift, fillZero);
-    // The dialog has checked what it lets the user choose; a cancelled dialog leaves the
-    // values as they were.
     m_ZeroMode = zeroMode;
     m_Shift = shift;
     m_FillZero = fillZero;
     DrawDegit(m_Value);
-    return result;
 }
 
 void M_Degit::setBaseForeColor(uint32_t color)

@@ -50,10 +50,9 @@ public:
     explicit M_Degit(QWidget* parent = nullptr);
     M_Degit(const InstanceProperties& stored, QWidget* parent = nullptr);
 
-    // The settings dialog of this cell, through the resource library. The three values the
-    // dialog leaves are stored as they are and the cell is redrawn; returns the dialog's
-    // result (1: the user confirmed).
-    int32_t ShowSetDlg();
+    // Stores the three settings a settings dialog left for this cell as they are, with no range
+    // rule, and redraws. The cell opens no dialog itself: its host answers DblClick.
+    void storeSettings(int16_t zeroMode, int16_t shift, int16_t fillZero);
 
     uint32_t BaseForeColor() const { return m_BaseForeColor; }
     void setBaseForeColor(uint32_t color);

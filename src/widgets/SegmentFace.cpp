@@ -183,10 +183,10 @@ void SegmentFace::findProbes()
     }
 }
 
-QString SegmentFace::faceName(int16_t degitStyle)
+QString SegmentFace::faceName(int16_t digitStyle)
 {
     // Literals: asked for at every redraw of a cell, the names are never copied.
-    switch (degitStyle) {
+    switch (digitStyle) {
     case 1:
         return QStringLiteral("M_DegitB");
     case 2:
@@ -196,14 +196,14 @@ QString SegmentFace::faceName(int16_t degitStyle)
     }
 }
 
-int SegmentFace::pointSize(int16_t degitSize)
+int SegmentFace::pointSize(int16_t digitSize)
 {
-    return degitSize >= 1 && degitSize <= 3 ? PointSizes[size_t(degitSize)] : PointSizes[0];
+    return digitSize >= 1 && digitSize <= 3 ? PointSizes[size_t(digitSize)] : PointSizes[0];
 }
 
-QSize SegmentFace::positionSize(int16_t degitSize)
+QSize SegmentFace::positionSize(int16_t digitSize)
 {
-    return degitSize >= 1 && degitSize <= 3 ? positionSizes[size_t(degitSize)] : positionSizes[0];
+    return digitSize >= 1 && digitSize <= 3 ? positionSizes[size_t(digitSize)] : positionSizes[0];
 }
 
 const SegmentFace* SegmentFace::find(const QString& name, int pointSize, bool bold)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 
 #include <QPainterPath>
 #include <QPoint>
@@ -25,11 +25,11 @@ class SegmentFace
 {
 public:
     // The face name a cell's digit style selects: 1 "M_DegitB", 2 "M_DegitC", else "M_DegitA".
-    static QString faceName(int16_t degitStyle);
+    static QString faceName(int16_t digitStyle);
     // The point size of a size class: 1 24 pt, 2 27 pt, 3 14 pt, else 18 pt.
-    static int pointSize(int16_t degitSize);
+    static int pointSize(int16_t digitSize);
     // Width per digit position and height of a size class (classes other than 1-3 are class 0).
-    static QSize positionSize(int16_t degitSize);
+    static QSize positionSize(int16_t digitSize);
 
     // The face of that name, size and weight; nullptr when there is none.
     static const SegmentFace* find(const QString& name, int pointSize, bool bold);

@@ -2,7 +2,7 @@
 
 #include "gui/OleColor.h"
 #include "widgets/SegmentFace.h"
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 
 #include <QHash>
 #include <QPainter>

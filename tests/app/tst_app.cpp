@@ -22,7 +22,7 @@
 #include "support/ScriptedResourceLibrary.h"
 #include "text/AppInfo.h"
 #include "text/BoardSize.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 #include "ui_frmCtl.h"
 

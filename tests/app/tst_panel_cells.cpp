@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "app/AppModules.h"
+#include "app/CellSettings.h"
 #include "app/Form1.h"
 #include "app/PanelLayout.h"
 #include "app/frmCtl.h"
@@ -12,7 +13,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/BoardSize.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QDir>
@@ -40,6 +41,8 @@ private slots:
     void doubleClickSettings_data();
     void doubleClickSettings();
     void doubleClickWithoutUserSetOpensNothing();
+    void cellDialogStoresWhatItLeft_data();
+    void cellDialogStoresWhatItLeft();
     void cellsTakeEveryPixelOfTheirRectangle();
     void cellUpdateLeavesTheLabelsAlone();
     void layerShowsWhatTheCellsWouldPaint_data();
@@ -207,6 +210,38 @@ void PanelCellsTest::doubleClickWithoutUserSetOpensNothing()
     }
     QVERIFY(library.calls().isEmpty());
     QVERIFY(panel.console()->isEnabled());
+}
+
+void PanelCellsTest::cellDialogStoresWhatItLeft_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<int>("fillZero");
+    // FillZero 6 is more than the cell's positions: stored all the same.
+    QTest::addRow("confirmed") << 1 << 0 << 6;
+    // Not confirmed: the dialog leaves the values as they came.
+    QTest::addRow("cancelled") << 2 << 2 << 0;
+}
+
+// The settings dialog the board opens for one cell: asked with the cell's digits and settings,
+// what it leaves is stored in the cell as it is.
+void PanelCellsTest::cellDialogStoresWhatItLeft()
+{
+    QFETCH(int, result);
+    QFETCH(int, shift);
+    QFETCH(int, fillZero);
+    ScriptedResourceLibrary library;
+    ScopedResourceLibrary use(library);
+    M_Degit cell;
+    cell.setZeroMode(1);
+    cell.setShift(2);
+    cell.setValue(int16_t(5));
+    library.queueDlg100(result, /*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
+    QCOMPARE(ShowSetDlg(cell), result);
+    QCOMPARE(library.callNames(), QStringList{"Call_dlg100"});
+    QCOMPARE(library.calls().at(0).owner, &cell);
+    QCOMPARE(library.calls().at(0).args, (QVariantList{4, 1, 2, 0})); // Keta, then ZeroMode, Shift, FillZero on entry
+    QVERIFY(settingsOf(cell) == (Settings{int16_t(shift), int16_t(fillZero), 1}));
 }
 
 void PanelCellsTest::cellsTakeEveryPixelOfTheirRectangle()

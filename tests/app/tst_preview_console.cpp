@@ -11,8 +11,8 @@
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/Fonts.h"
-#include "settings/CheckBox.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginSetup.h"
 #include "settings/frmOption.h"
@@ -21,8 +21,8 @@
 #include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "text/Clock.h"
-#include "text/UserWait.h"
+#include "clock/Clock.h"
+#include "clock/UserWait.h"
 
 #include "ui_frmCtl.h"
 

@@ -14,7 +14,7 @@
 #include "support/FareRoutes.h"
 #include "support/SpeechScripted.h"
 #include "text/AppInfo.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 #include <QApplication>
 #include <QDir>

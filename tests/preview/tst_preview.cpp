@@ -16,7 +16,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 #include <string_view>
 

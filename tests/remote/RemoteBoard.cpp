@@ -1,7 +1,7 @@
 #include "RemoteBoard.h"
 
 #include "app/Form1.h"
-#include "app/RemoteLink.h"
+#include "app_remote/RemoteLink.h"
 #include "data/DataIo.h"
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"

@@ -6,7 +6,7 @@
 #include "RemoteBoard.h"
 
 #include "app/Form1.h"
-#include "app/RemoteLink.h"
+#include "app_remote/RemoteLink.h"
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "gui/MsgBox.h"
@@ -17,7 +17,7 @@
 #include "support/FixedClock.h"
 #include "support/FixtureFiles.h"
 #include "text/Cp932.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"

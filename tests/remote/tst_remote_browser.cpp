@@ -6,19 +6,19 @@
 #include "RemoteBoard.h"
 
 #include "app/Form1.h"
-#include "app/RemoteLink.h"
+#include "app_remote/RemoteLink.h"
 #include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
 #include "remote/RemoteButtons.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
 #include "settings/frmOption.h"
 #include "support/DocImages.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 #include <QDir>
 #include <QFile>

@@ -34,14 +34,14 @@ public:
         calls << QStringLiteral("digits %1").arg(i);
         pushed.cells[size_t(i - 1)] = digits;
     }
-    void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override
+    void setCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override
     {
-        calls << QStringLiteral("colors %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(degitFore);
+        calls << QStringLiteral("colors %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(digitFore);
     }
     void blankCell(int i) override { calls << QStringLiteral("blank %1").arg(i); }
-    void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t degitFore) override
+    void setClockCellColors(int i, uint32_t back, uint32_t baseFore, uint32_t digitFore) override
     {
-        calls << QStringLiteral("clock %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(degitFore);
+        calls << QStringLiteral("clock %1 %2 %3 %4").arg(i).arg(back).arg(baseFore).arg(digitFore);
     }
     void setStripColors(uint32_t back, uint32_t fore) override
     {
@@ -86,7 +86,7 @@ IniData sampleData()
     IniData d;
     d.dir.fareFolder = QStringLiteral("/home/運転士/運賃");
     d.panel.Combo2 = 4;
-    d.degit.Command8 = {0x00000001, 0x00000002, 0x00000003};
+    d.digits.Command8 = {0x00000001, 0x00000002, 0x00000003};
     d.chimei.Command9 = {0x00000010, 0x00000020};
     d.ctrl = {1, {1500, 1200}, 1, 0, 1500, 3000};
     d.form = {-4500, 150};

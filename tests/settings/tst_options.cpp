@@ -2,11 +2,11 @@
 #include "gui/MsgBox.h"
 #include "preview/ResourceLibrary.h"
 #include "settings/Backlight.h"
-#include "settings/CaptionLayout.h"
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/GraphicalOptionButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CaptionLayout.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/GraphicalOptionButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -22,7 +22,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QComboBox>
@@ -50,8 +50,8 @@ public:
     QStringList calls;
     std::array<bool, 121> visible{};
     std::array<uint32_t, 121> labelColor{};
-    std::array<std::array<uint32_t, 3>, 121> degit{};
-    std::array<std::array<uint32_t, 3>, 2> timeDegit{};
+    std::array<std::array<uint32_t, 3>, 121> digits{};
+    std::array<std::array<uint32_t, 3>, 2> timeDigit{};
     uint32_t chimeiBack = 1, chimeiFore = 1;
     int16_t fontMode = 99;
     std::optional<bool> bold;
@@ -82,15 +82,15 @@ public:
         note("SeirikenNumSet");
         numbered.emplace_back(style, pad);
     }
-    void setDegitColors(int i, uint32_t b, uint32_t bf, uint32_t df) override
+    void setDigitColors(int i, uint32_t b, uint32_t bf, uint32_t df) override
     {
-        note("degit");
-        degit.at(i) = {b, bf, df};
+        note("digits");
+        digits.at(i) = {b, bf, df};
     }
-    void setTimeDegitColors(int i, uint32_t b, uint32_t bf, uint32_t df) override
+    void setTimeDigitColors(int i, uint32_t b, uint32_t bf, uint32_t df) override
     {
-        note("timeDegit");
-        timeDegit.at(i) = {b, bf, df};
+        note("timeDigit");
+        timeDigit.at(i) = {b, bf, df};
     }
     void setChimeiBackColor(uint32_t c) override
     {
@@ -147,7 +147,7 @@ QString caption(const QWidget* w)
 
 } // namespace
 
-class tst_options : public QObject
+class OptionsTest : public QObject
 {
     Q_OBJECT
 
@@ -678,15 +678,15 @@ private slots:
         dlg().SetProp();
 
         QCOMPARE(m_board.calls,
-                 (QStringList{u"visible"_qs, u"SeirikenNumSet"_qs, u"labelColor"_qs, u"degit"_qs, u"timeDegit"_qs,
+                 (QStringList{u"visible"_qs, u"SeirikenNumSet"_qs, u"labelColor"_qs, u"digits"_qs, u"timeDigit"_qs,
                               u"chimeiBack"_qs, u"chimeiFore"_qs, u"fontMode"_qs, u"bold"_qs, u"Option4_Click"_qs}));
         for (int i = 1; i <= 120; ++i) {
             QCOMPARE(m_board.visible[i], labelsOn);
             QCOMPARE(m_board.labelColor[i], labelColor);
-            QCOMPARE(m_board.degit[i], (std::array<uint32_t, 3>{0x00010101, 0x00969696, 0x0072D2F8}));
+            QCOMPARE(m_board.digits[i], (std::array<uint32_t, 3>{0x00010101, 0x00969696, 0x0072D2F8}));
         }
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(m_board.timeDegit[i], (std::array<uint32_t, 3>{0x00010101, 0x00969696, 0x0072D2F8}));
+            QCOMPARE(m_board.timeDigit[i], (std::array<uint32_t, 3>{0x00010101, 0x00969696, 0x0072D2F8}));
         QCOMPARE(m_board.numbered, (std::vector<std::pair<int16_t, int16_t>>{{5, 1}}));
         QCOMPARE(m_board.chimeiBack, 0x00808080u);
         QCOMPARE(m_board.chimeiFore, 0x0000FFFFu);
@@ -1067,5 +1067,5 @@ private slots:
     }
 };
 
-LUMI_TEST_MAIN_WITH_PICTURES(tst_options)
+LUMI_TEST_MAIN_WITH_PICTURES(OptionsTest)
 #include "tst_options.moc"

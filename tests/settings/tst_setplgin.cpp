@@ -2,7 +2,7 @@
 
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
-#include "settings/CheckBox.h"
+#include "controls/CheckBox.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginInfoText.h"
 #include "settings/PluginSetup.h"
@@ -13,7 +13,7 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "app/ReversedScrollBar.h"
 #include "app/frmCtl.h"
 #include "formats/IniCodec.h"
-#include "settings/CheckBox.h"
-#include "settings/ColorButton.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -19,7 +19,7 @@
 #include "support/FixedClock.h"
 #include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
 
@@ -345,7 +345,7 @@ void SettingsWindowsTest::refusedOptionStopsTheLoad()
     else if (field == QStringLiteral("Combo1"))
         d.sound.Combo1 = int16_t(value);
     else if (field == QStringLiteral("Combo4(3)"))
-        d.degit.Combo4[3] = int16_t(value);
+        d.digits.Combo4[3] = int16_t(value);
     else
         d.panel.Check2 = int16_t(value);
     QVERIFY(writeFile(path, IniCodec::encode(d)));

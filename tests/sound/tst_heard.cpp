@@ -19,7 +19,7 @@
 #include "sound/SlotPlayer.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 // Sounds as a listener hears them: played on a sound server of the tests' own (PULSE_SERVER, started
 // by the test fixture) and recorded from its output. Each test makes a new media layer, as the

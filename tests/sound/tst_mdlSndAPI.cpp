@@ -9,7 +9,7 @@
 #include "sound/mdlSndAPI.h"
 #include "support/ScriptedMediaCommand.h"
 #include "text/AppInfo.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 // The command strings the sound slots send, checked against a recording media-command layer.
 class SndApiTest : public QObject

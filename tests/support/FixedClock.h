@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 // A clock that stands still at a given moment.
 class FixedClock : public Clock

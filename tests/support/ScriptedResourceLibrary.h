@@ -16,7 +16,7 @@
 //     ScriptedResourceLibrary library;
 //     ScopedResourceLibrary use(library);
 //     library.queueDlg100(1, /*zeroMode*/ 2, /*shift*/ 1, /*fillZero*/ 3);
-//     cell.ShowSetDlg();
+//     ShowSetDlg(cell);
 //     QCOMPARE(library.calls().at(0).name, "Call_dlg100");
 class ScriptedResourceLibrary : public ResourceLibrary
 {

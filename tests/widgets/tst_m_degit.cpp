@@ -1,11 +1,9 @@
 #include "gui/OleColor.h"
 #include "support/DocImages.h"
-#include "support/ScopedResourceLibrary.h"
-#include "support/ScriptedResourceLibrary.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 #include "widgets/SegmentFace.h"
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 #include "widgets/SegmentPainter.h"
 
 #include <QPainter>
@@ -196,7 +194,7 @@ SegmentRow rowFor(int style, int sizeClass, int keta, const QString& text, bool 
 
 Q_DECLARE_METATYPE(SegmentRow)
 
-class tst_M_Degit : public QObject
+class M_DegitTest : public QObject
 {
     Q_OBJECT
 
@@ -226,16 +224,15 @@ private slots:
     void propertyRules();
     void settingsWaitForValue();
     void colourSetters();
-    void resetDegitLampTest();
-    void resetDegitBlank();
+    void resetDigitLampTest();
+    void resetDigitBlank();
     void valueKeptAsWritten();
-    void showSetDlgStoresWhatDialogLeft();
-    void showSetDlgCancelled();
+    void storeSettingsKeepsWhatItIsGiven();
     void doubleClickRaisesDblClick();
     void storedProperties();
 };
 
-void tst_M_Degit::displayText_data()
+void M_DegitTest::displayText_data()
 {
     QTest::addColumn<DegitValue>("value");
     QTest::addColumn<int>("zeroMode");
@@ -272,7 +269,7 @@ void tst_M_Degit::displayText_data()
     QTest::newRow("clock minutes padded") << DegitValue(5.0) << 0 << 2 << 0 << 2 << "05";
 }
 
-void tst_M_Degit::displayText()
+void M_DegitTest::displayText()
 {
     QFETCH(DegitValue, value);
     QFETCH(int, zeroMode);
@@ -284,7 +281,7 @@ void tst_M_Degit::displayText()
              expected);
 }
 
-void tst_M_Degit::segmentMasks_data()
+void M_DegitTest::segmentMasks_data()
 {
     QTest::addColumn<QChar>("ch");
     QTest::addColumn<QString>("segments");
@@ -303,14 +300,14 @@ void tst_M_Degit::segmentMasks_data()
 }
 
 // Every character of the table, and what lies around it, against the masks written out above.
-void tst_M_Degit::segmentMasks()
+void M_DegitTest::segmentMasks()
 {
     QFETCH(QChar, ch);
     QFETCH(QString, segments);
     QCOMPARE(int(forChar(ch)), int(maskOfLetters(segments)));
 }
 
-void tst_M_Degit::faceGeometry_data()
+void M_DegitTest::faceGeometry_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("sizeClass");
@@ -324,7 +321,7 @@ void tst_M_Degit::faceGeometry_data()
 }
 
 // Each face fits its cell exactly and its segments are distinct, readable shapes.
-void tst_M_Degit::faceGeometry()
+void M_DegitTest::faceGeometry()
 {
     QFETCH(int, style);
     QFETCH(int, sizeClass);
@@ -362,7 +359,7 @@ void tst_M_Degit::faceGeometry()
         }
 }
 
-void tst_M_Degit::facesLookDifferent()
+void M_DegitTest::facesLookDifferent()
 {
     for (int sizeClass = 0; sizeClass < 4; ++sizeClass) {
         QList<QImage> eights;
@@ -382,7 +379,7 @@ void tst_M_Degit::facesLookDifferent()
     }
 }
 
-void tst_M_Degit::renderedSegments_data()
+void M_DegitTest::renderedSegments_data()
 {
     QTest::addColumn<DegitValue>("value");
     QTest::addColumn<int>("zeroMode");
@@ -426,7 +423,7 @@ void tst_M_Degit::renderedSegments_data()
 
 // The cell is set up as a host does it (settings first, then the value) and the grabbed picture
 // is read back segment by segment.
-void tst_M_Degit::renderedSegments()
+void M_DegitTest::renderedSegments()
 {
     QFETCH(DegitValue, value);
     QFETCH(int, zeroMode);
@@ -449,7 +446,7 @@ void tst_M_Degit::renderedSegments()
     QCOMPARE(*lit, masksOf(shown));
 }
 
-void tst_M_Degit::everyFaceAndSizeLinesUp_data()
+void M_DegitTest::everyFaceAndSizeLinesUp_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("sizeClass");
@@ -458,7 +455,7 @@ void tst_M_Degit::everyFaceAndSizeLinesUp_data()
             QTest::addRow("style %d size %d", style, sizeClass) << style << sizeClass;
 }
 
-void tst_M_Degit::everyFaceAndSizeLinesUp()
+void M_DegitTest::everyFaceAndSizeLinesUp()
 {
     QFETCH(int, style);
     QFETCH(int, sizeClass);
@@ -476,7 +473,7 @@ void tst_M_Degit::everyFaceAndSizeLinesUp()
 
 // The weight used on old systems: regular digits one pixel narrower plus one pixel of extra
 // spacing keep the same pitch, so the lit text still lands on the unlit row.
-void tst_M_Degit::regularWeightWithExtraSpacingLinesUp()
+void M_DegitTest::regularWeightWithExtraSpacingLinesUp()
 {
     for (int style = 0; style < 3; ++style) {
         const SegmentRow row = rowFor(style, 0, 4, "-12", false, 1);
@@ -493,7 +490,7 @@ void tst_M_Degit::regularWeightWithExtraSpacingLinesUp()
     }
 }
 
-void tst_M_Degit::crispAtPixelRatio_data()
+void M_DegitTest::crispAtPixelRatio_data()
 {
     QTest::addColumn<qreal>("ratio");
     QTest::newRow("1") << 1.0;
@@ -502,7 +499,7 @@ void tst_M_Degit::crispAtPixelRatio_data()
     QTest::newRow("3") << 3.0;
 }
 
-void tst_M_Degit::changedColumnsHoldEveryChange_data()
+void M_DegitTest::changedColumnsHoldEveryChange_data()
 {
     QTest::addColumn<SegmentRow>("before");
     QTest::addColumn<SegmentRow>("after");
@@ -532,7 +529,7 @@ void tst_M_Degit::changedColumnsHoldEveryChange_data()
     QTest::newRow("another size") << base << with(base, [](SegmentRow& r) { r.size = QSize(60, 20); }) << 1.0 << true;
 }
 
-void tst_M_Degit::changedColumnsHoldEveryChange()
+void M_DegitTest::changedColumnsHoldEveryChange()
 {
     QFETCH(SegmentRow, before);
     QFETCH(SegmentRow, after);
@@ -567,7 +564,7 @@ void tst_M_Degit::changedColumnsHoldEveryChange()
     }
 }
 
-void tst_M_Degit::keptPictureIsTheRowsOwn_data()
+void M_DegitTest::keptPictureIsTheRowsOwn_data()
 {
     QTest::addColumn<SegmentRow>("row");
     QTest::addColumn<qreal>("ratio");
@@ -593,7 +590,7 @@ void tst_M_Degit::keptPictureIsTheRowsOwn_data()
 }
 
 // A cell copies back pictures it drew before; whatever it kept, a row gets its own picture.
-void tst_M_Degit::keptPictureIsTheRowsOwn()
+void M_DegitTest::keptPictureIsTheRowsOwn()
 {
     QFETCH(SegmentRow, row);
     QFETCH(qreal, ratio);
@@ -606,7 +603,7 @@ void tst_M_Degit::keptPictureIsTheRowsOwn()
 
 // The picture is drawn at the screen's resolution, not scaled up: at every ratio the straight
 // face paints only the three pure colours, and each lit segment lands on its unlit one.
-void tst_M_Degit::crispAtPixelRatio()
+void M_DegitTest::crispAtPixelRatio()
 {
     QFETCH(qreal, ratio);
     const SegmentRow row = rowFor(0, 0, 4, "-47"); // M_DegitA: straight bars only
@@ -633,7 +630,7 @@ void tst_M_Degit::crispAtPixelRatio()
 
 // A plain picture's columns cover it from left to right with its very pixels, and cells that show
 // the same character in a place share that place's column.
-void tst_M_Degit::pictureColumnsHoldThePicture_data()
+void M_DegitTest::pictureColumnsHoldThePicture_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("sizeClass");
@@ -644,7 +641,7 @@ void tst_M_Degit::pictureColumnsHoldThePicture_data()
     QTest::newRow("widened by a resize") << 1 << 0 << 70;
 }
 
-void tst_M_Degit::pictureColumnsHoldThePicture()
+void M_DegitTest::pictureColumnsHoldThePicture()
 {
     QFETCH(int, style);
     QFETCH(int, sizeClass);
@@ -685,7 +682,7 @@ void tst_M_Degit::pictureColumnsHoldThePicture()
         QCOMPARE_NE(first[first.size() - 2].pixels, second[second.size() - 2].pixels);
 }
 
-void tst_M_Degit::newCellShowsOnlyBackground()
+void M_DegitTest::newCellShowsOnlyBackground()
 {
     M_Degit cell;
     QCOMPARE(cell.size(), QSize(52, 20));
@@ -700,7 +697,7 @@ void tst_M_Degit::newCellShowsOnlyBackground()
             QCOMPARE(image.pixel(x, y), rgbOf(M_Degit::DefaultBackColor));
 }
 
-void tst_M_Degit::propertyRules_data()
+void M_DegitTest::propertyRules_data()
 {
     QTest::addColumn<int>("keta");
     QTest::addColumn<QString>("property");
@@ -727,7 +724,7 @@ void tst_M_Degit::propertyRules_data()
     QTest::newRow("DegitStyle 9 kept") << 4 << "DegitStyle" << 9 << 9 << QSize(52, 20);
 }
 
-void tst_M_Degit::propertyRules()
+void M_DegitTest::propertyRules()
 {
     QFETCH(int, keta);
     QFETCH(QString, property);
@@ -767,7 +764,7 @@ void tst_M_Degit::propertyRules()
 
 // Shift, FillZero and ZeroMode change nothing until the value is written again; a later
 // smaller Keta does not correct a Shift set before it.
-void tst_M_Degit::settingsWaitForValue()
+void M_DegitTest::settingsWaitForValue()
 {
     M_Degit cell;
     cell.setValue(int16_t(230));
@@ -786,7 +783,7 @@ void tst_M_Degit::settingsWaitForValue()
     QCOMPARE(cell.FillZero(), int16_t(4));
 }
 
-void tst_M_Degit::colourSetters()
+void M_DegitTest::colourSetters()
 {
     M_Degit cell;
     cell.setValue(int16_t(1));
@@ -801,7 +798,7 @@ void tst_M_Degit::colourSetters()
     QCOMPARE(image.pixel(faceOf(cell).probe(0) + QPoint(39, -1)), qRgb(0x20, 0x20, 0x20));
 }
 
-void tst_M_Degit::resetDegitLampTest()
+void M_DegitTest::resetDigitLampTest()
 {
     M_Degit cell;
     cell.setKeta(3);
@@ -816,7 +813,7 @@ void tst_M_Degit::resetDegitLampTest()
     QCOMPARE(cell.Value(), DegitValue(QString("888")));
 }
 
-void tst_M_Degit::resetDegitBlank()
+void M_DegitTest::resetDigitBlank()
 {
     M_Degit cell;
     cell.setZeroMode(1); // would show an empty text as 0
@@ -827,7 +824,7 @@ void tst_M_Degit::resetDegitBlank()
     QCOMPARE(cell.ZeroMode(), int16_t(1));
 }
 
-void tst_M_Degit::valueKeptAsWritten()
+void M_DegitTest::valueKeptAsWritten()
 {
     M_Degit cell;
     cell.setZeroMode(2);
@@ -840,41 +837,19 @@ void tst_M_Degit::valueKeptAsWritten()
     QVERIFY(std::holds_alternative<std::monostate>(cell.Value()));
 }
 
-void tst_M_Degit::showSetDlgStoresWhatDialogLeft()
+void M_DegitTest::storeSettingsKeepsWhatItIsGiven()
 {
-    ScriptedResourceLibrary library;
-    ScopedResourceLibrary use(library);
     M_Degit cell;
     cell.setZeroMode(1);
     cell.setShift(2);
     cell.setValue(int16_t(5));
     // FillZero 6 is more than the cell's positions: stored all the same.
-    library.queueDlg100(1, /*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
-    QCOMPARE(cell.ShowSetDlg(), 1);
-    QCOMPARE(library.callNames(), QStringList{"Call_dlg100"});
-    const auto& call = library.calls().at(0);
-    QCOMPARE(call.owner, &cell);
-    QCOMPARE(call.args, (QVariantList{4, 1, 2, 0})); // Keta, then ZeroMode, Shift, FillZero on entry
+    cell.storeSettings(/*zeroMode*/ 1, /*shift*/ 0, /*fillZero*/ 6);
     QCOMPARE(cell.FillZero(), int16_t(6));
     QCOMPARE(cell.Shift(), int16_t(0));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
     // Redrawn with the new settings.
     COMPARE_LIT(cell, grabbed(cell), "0005");
-}
-
-void tst_M_Degit::showSetDlgCancelled()
-{
-    ScriptedResourceLibrary library;
-    ScopedResourceLibrary use(library);
-    M_Degit cell;
-    cell.setShift(1);
-    cell.setValue(int16_t(7));
-    library.queueDlg100(2, 3, 0, 3); // not confirmed: the dialog leaves the values as they came
-    QCOMPARE(cell.ShowSetDlg(), 2);
-    QCOMPARE(cell.Shift(), int16_t(1));
-    QCOMPARE(cell.FillZero(), int16_t(0));
-    QCOMPARE(cell.ZeroMode(), int16_t(0));
-    COMPARE_LIT(cell, grabbed(cell), "  7 ");
 }
 
 namespace {
@@ -888,7 +863,7 @@ protected:
 };
 } // namespace
 
-void tst_M_Degit::doubleClickRaisesDblClick()
+void M_DegitTest::doubleClickRaisesDblClick()
 {
     PressCounter host;
     host.resize(100, 40);
@@ -907,7 +882,7 @@ void tst_M_Degit::doubleClickRaisesDblClick()
 
 // A host layout keeps only what differs from the defaults; a cell made from it takes the values
 // as they are and draws nothing until a redrawing property is written.
-void tst_M_Degit::storedProperties()
+void M_DegitTest::storedProperties()
 {
     M_Degit plain;
     const M_Degit::InstanceProperties none = plain.storedProperties();
@@ -933,7 +908,7 @@ void tst_M_Degit::storedProperties()
 }
 
 // The face sheets of the documentation: every face in every size, at 1x and magnified 3x.
-class DegitPictures : public QObject
+class CellPictures : public QObject
 {
     Q_OBJECT
 
@@ -984,5 +959,5 @@ private slots:
     }
 };
 
-LUMI_TEST_MAIN_WITH_PICTURES(tst_M_Degit, DegitPictures)
+LUMI_TEST_MAIN_WITH_PICTURES(M_DegitTest, CellPictures)
 #include "tst_m_degit.moc"

@@ -4,6 +4,7 @@
 #include "data/FareFile.h"
 #include "text/BoardSize.h"
 #include "text/Cp932.h"
+#include "text/CsvField.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -65,55 +66,56 @@ struct Record
     QStringList fields;
 };
 
+// The decoded lines as the splitter reads them, a line break between two: peek() and get() give
+// the next UTF-16 unit, or -1 at the end of the last line.
+struct LineInput
+{
+    const QStringList& lines;
+    qsizetype line = 0;
+    qsizetype pos = 0;
+    int peek() const
+    {
+        if (line >= lines.size())
+            return -1;
+        if (pos < lines[line].size())
+            return lines[line][pos].unicode();
+        return line + 1 < lines.size() ? '\n' : -1;
+    }
+    int get()
+    {
+        const int c = peek();
+        if (c < 0)
+            return c;
+        if (pos < lines[line].size()) {
+            ++pos;
+        } else {
+            ++line;
+            pos = 0;
+        }
+        return c;
+    }
+};
+
 // Splits the lines into CSV records; a quoted field may run over several lines.
 QList<Record> splitRecords(const QStringList& lines)
 {
     QList<Record> records;
-    qsizetype i = 0;
-    while (i < lines.size()) {
-        Record rec;
-        rec.line = int(i + 1);
-        if (lines[i].isEmpty()) {
-            ++i;
+    LineInput in{lines};
+    while (in.peek() >= 0) {
+        if (in.pos == 0 && lines[in.line].isEmpty()) {
+            in.get(); // a blank line is no record
             continue;
         }
-        QString line = lines[i];
-        qsizetype pos = 0;
+        Record rec;
+        rec.line = int(in.line + 1);
         int column = 0;
         while (true) {
             QString field;
-            if (pos < line.size() && line[pos] == u'"') {
-                ++pos;
-                while (true) {
-                    if (pos >= line.size()) {
-                        if (i + 1 >= lines.size())
-                            refuse(rec.line, column + 1,
-                                   QStringLiteral("a quoted field is never closed"));
-                        field += u'\n';
-                        line = lines[++i];
-                        pos = 0;
-                        continue;
-                    }
-                    if (line[pos] == u'"') {
-                        if (pos + 1 < line.size() && line[pos + 1] == u'"') {
-                            field += u'"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    field += line[pos++];
-                }
-                if (pos < line.size() && line[pos] != u',')
-                    refuse(int(i + 1), column + 1,
-                           QStringLiteral("text after the closing quote of a field"));
-            } else {
-                const qsizetype comma = line.indexOf(u',', pos);
-                const qsizetype end = comma < 0 ? line.size() : comma;
-                field = line.mid(pos, end - pos);
-                pos = end;
-            }
+            const CsvField::End end = CsvField::read(in, [&](int c) { field += QChar(char16_t(c)); });
+            if (end == CsvField::End::Unclosed)
+                refuse(rec.line, column + 1, QStringLiteral("a quoted field is never closed"));
+            if (end == CsvField::End::AfterQuote)
+                refuse(int(in.line + 1), column + 1, QStringLiteral("text after the closing quote of a field"));
             // Columns past the last fare may be there empty (a spreadsheet writes what it has
             // seen used); they are not kept, so a line of a million commas costs no memory.
             ++column;
@@ -123,17 +125,10 @@ QList<Record> splitRecords(const QStringList& lines)
                 refuse(rec.line, column,
                        QStringLiteral("there are only %1 columns (stop name, ticket number, fares 1 to 150)")
                            .arg(ColumnCount));
-            if (pos >= line.size())
+            if (end != CsvField::End::Comma)
                 break;
-            ++pos; // the comma
-            if (pos == line.size()) {
-                if (rec.fields.size() < ColumnCount)
-                    rec.fields.append(QString());
-                break;
-            }
         }
         records.append(rec);
-        ++i;
     }
     return records;
 }

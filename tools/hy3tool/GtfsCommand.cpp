@@ -4,9 +4,9 @@
 #include "formats/DiaCsv.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/ToolConsole.h"
-#include "text/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "text/ErrorTable.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,8 @@
 #include "hy3tool/GtfsTable.h"
 
 #include "hy3tool/Gtfs.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
+#include "text/CsvField.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -116,18 +117,27 @@ bool GtfsTable::fill()
 
 bool GtfsTable::readRecord(QList<QByteArray>& fields)
 {
-    // get() and peek() give the next byte, or -1 at the end of the file.
-    const auto peek = [this]() -> int {
-        if (m_pos >= m_buffer.size() && !fill())
-            return -1;
-        return static_cast<uchar>(m_buffer[m_pos]);
-    };
-    const auto get = [&]() -> int {
-        const int c = peek();
-        if (c >= 0)
-            ++m_pos;
-        return c;
-    };
+    // The table's bytes as the splitter reads them: peek() and get() give the next byte, or -1 at
+    // the end of the file; every line end read is counted.
+    struct Bytes
+    {
+        GtfsTable& table;
+        int peek()
+        {
+            if (table.m_pos >= table.m_buffer.size() && !table.fill())
+                return -1;
+            return static_cast<uchar>(table.m_buffer[table.m_pos]);
+        }
+        int get()
+        {
+            const int c = peek();
+            if (c >= 0)
+                ++table.m_pos;
+            if (c == '\n')
+                ++table.m_line;
+            return c;
+        }
+    } bytes{*this};
     // Counts one byte of the record (of a field, or a comma between two): quotes and the line
     // end aside. Past the cap the record is refused at once, before any more of it is read.
     const auto count = [this]() {
@@ -139,64 +149,31 @@ bool GtfsTable::readRecord(QList<QByteArray>& fields)
 
     fields.clear();
     while (true) {
-        const int c = peek();
+        const int c = bytes.peek();
         if (c < 0)
             return false;
-        if (c == '\n')
-            ++m_line;
-        else if (c != '\r')
+        if (c != '\n' && c != '\r')
             break;
-        ++m_pos; // blank lines are not part of any record
+        bytes.get(); // blank lines are not part of any record
     }
     m_recordLine = m_line;
     m_recordBytes = 0;
 
     QByteArray field;
-    bool fieldStart = true;
     while (true) {
-        int c = get();
-        if (fieldStart && c == '"') {
-            fieldStart = false;
-            while (true) {
-                c = get();
-                if (c < 0)
-                    refuse(m_recordLine, QStringLiteral("a quoted field is never closed"));
-                if (c == '"') {
-                    if (peek() == '"') {
-                        get();
-                        count();
-                        field += '"';
-                        continue;
-                    }
-                    break;
-                }
-                if (c == '\n')
-                    ++m_line;
-                count();
-                field += char(c);
-            }
-            const int after = peek();
-            if (after != ',' && after != '\n' && after != '\r' && after >= 0)
-                refuse(m_line, QStringLiteral("text after the closing quote of field %1").arg(fields.size() + 1));
-            continue;
-        }
-        fieldStart = false;
-        if (c < 0 || c == '\n' || (c == '\r' && peek() != '\n')) {
-            if (c == '\n')
-                ++m_line;
-            fields.append(field);
+        const CsvField::End end = CsvField::read(bytes, [&](int c) {
+            count();
+            field += char(c);
+        });
+        if (end == CsvField::End::Unclosed)
+            refuse(m_recordLine, QStringLiteral("a quoted field is never closed"));
+        if (end == CsvField::End::AfterQuote)
+            refuse(m_line, QStringLiteral("text after the closing quote of field %1").arg(fields.size() + 1));
+        fields.append(field);
+        field.clear();
+        if (end != CsvField::End::Comma)
             return true;
-        }
-        if (c == '\r')
-            continue;
         count();
-        if (c == ',') {
-            fields.append(field);
-            field.clear();
-            fieldStart = true;
-            continue;
-        }
-        field += char(c);
     }
 }
 

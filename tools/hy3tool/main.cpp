@@ -4,9 +4,9 @@
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/ToolConsole.h"
-#include "text/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "text/ErrorTable.h"
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settings/ColorButton.h"
+#include "controls/ColorButton.h"
 
 #include "gui/OleColor.h"
 

@@ -1,4 +1,4 @@
-#include "text/Clock.h"
+#include "clock/Clock.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "console/ConsoleOptions.h"
+#include "app/ConsoleOptionsFromDialog.h"
 
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 
-ConsoleOptions ConsoleOptions::from(const frmOption& dialog)
+ConsoleOptions consoleOptionsFrom(const frmOption& dialog)
 {
     ConsoleOptions o;
     o.fareFolder = dialog.fareFolder();

@@ -1,4 +1,4 @@
-#include "settings/CaptionLayout.h"
+#include "controls/CaptionLayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -10,15 +10,15 @@
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/Fonts.h"
-#include "settings/CheckBox.h"
-#include "settings/OptionButton.h"
+#include "controls/CheckBox.h"
+#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/SegmentFace.h"
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
@@ -30,9 +30,9 @@
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "support/SpeechScripted.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "text/ErrorTable.h"
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
 #include "ui_frmCtl.h"
 
@@ -83,7 +83,7 @@ QList<FareRec> route(int count)
 
 } // namespace
 
-class MainJobTest : public QObject
+class RouteRunTest : public QObject
 {
     Q_OBJECT
 
@@ -143,7 +143,7 @@ private:
     bool m_speech = true;
 };
 
-void MainJobTest::initTestCase()
+void RouteRunTest::initTestCase()
 {
     Fonts::installSubstitutions();
     QVERIFY(m_dir.isValid());
@@ -165,7 +165,7 @@ void MainJobTest::initTestCase()
                             m_dir.filePath(QStringLiteral("%1.wav").arg(name))));
 }
 
-void MainJobTest::writeRoute(const QString& name, const QList<FareRec>& stops, int count)
+void RouteRunTest::writeRoute(const QString& name, const QList<FareRec>& stops, int count)
 {
     QByteArray bytes = FareFile::encode(stops);
     if (count >= 0) {
@@ -177,7 +177,7 @@ void MainJobTest::writeRoute(const QString& name, const QList<FareRec>& stops, i
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-void MainJobTest::init()
+void RouteRunTest::init()
 {
     MediaCommand::install(&m_media);
     m_media.clear();
@@ -217,7 +217,7 @@ void MainJobTest::init()
     m_modules->strip.clear();
 }
 
-void MainJobTest::cleanup()
+void RouteRunTest::cleanup()
 {
     m_panel.reset();
     m_modules.reset();
@@ -229,13 +229,13 @@ void MainJobTest::cleanup()
     MediaCommand::install(nullptr);
 }
 
-void MainJobTest::pressKeys(const QList<int>& keys)
+void RouteRunTest::pressKeys(const QList<int>& keys)
 {
     for (int key : keys)
         QTest::mouseClick(m_console->CommandButton1[size_t(key)], Qt::LeftButton);
 }
 
-void MainJobTest::chooseLists(const QList<int>& routeDigits, const QList<int>& sectionDigits)
+void RouteRunTest::chooseLists(const QList<int>& routeDigits, const QList<int>& sectionDigits)
 {
     for (int i = 0; i < routeDigits.size(); ++i)
         m_console->List2[size_t(i)]->setCurrentRow(routeDigits[i]);
@@ -243,7 +243,7 @@ void MainJobTest::chooseLists(const QList<int>& routeDigits, const QList<int>& s
         m_console->List3[size_t(i)]->setCurrentRow(sectionDigits[i]);
 }
 
-void MainJobTest::keypadRouteSetOnSample12()
+void RouteRunTest::keypadRouteSetOnSample12()
 {
     QVERIFY(!m_console->Command2[0]->isEnabled());
     QVERIFY(!m_console->Command2[1]->isEnabled());
@@ -282,7 +282,7 @@ void MainJobTest::keypadRouteSetOnSample12()
     QCOMPARE(m_console->Label2[0]->text(), "12");
 }
 
-void MainJobTest::listsReadTheSameFile()
+void RouteRunTest::listsReadTheSameFile()
 {
     chooseLists({0, 0, 0, 1, 2}, {0, 0, 3});
     QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
@@ -294,7 +294,7 @@ void MainJobTest::listsReadTheSameFile()
     QCOMPARE(m_modules->strip.last(), "日本橋");
 }
 
-void MainJobTest::sectionLimits_data()
+void RouteRunTest::sectionLimits_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("section");
@@ -306,7 +306,7 @@ void MainJobTest::sectionLimits_data()
         << QList<int>{10, 1, 2, 11, 9, 9, 9} << 0 << RouteSetRules::MsgSectionTooHigh;
 }
 
-void MainJobTest::sectionLimits()
+void RouteRunTest::sectionLimits()
 {
     QFETCH(QList<int>, keys);
     QFETCH(QString, message);
@@ -320,7 +320,7 @@ void MainJobTest::sectionLimits()
     }
 }
 
-void MainJobTest::recordCountAgainstSection_data()
+void RouteRunTest::recordCountAgainstSection_data()
 {
     QTest::addColumn<int>("routeKey");
     QTest::addColumn<int>("sectionKey");
@@ -333,7 +333,7 @@ void MainJobTest::recordCountAgainstSection_data()
     QTest::newRow("no-file") << 8 << 1 << RouteSetRules::MsgNoData;
 }
 
-void MainJobTest::recordCountAgainstSection()
+void RouteRunTest::recordCountAgainstSection()
 {
     QFETCH(int, routeKey);
     QFETCH(int, sectionKey);
@@ -352,7 +352,7 @@ void MainJobTest::recordCountAgainstSection()
     }
 }
 
-void MainJobTest::missingFileStillLoadsTheAnnouncements()
+void RouteRunTest::missingFileStillLoadsTheAnnouncements()
 {
     pressKeys({10, 4, 4, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
@@ -363,7 +363,7 @@ void MainJobTest::missingFileStillLoadsTheAnnouncements()
     QCOMPARE(m_boxes->shown().at(0).title, "ルミボード");
 }
 
-void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
+void RouteRunTest::refusedAfterGoodKeepsThePreviousRoute()
 {
     pressKeys({10, 1, 2, 11, 3});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
@@ -394,7 +394,7 @@ void MainJobTest::refusedAfterGoodKeepsThePreviousRoute()
 // then a route set is refused before the new file's records are read. The announcements were
 // loaded before the fare file, yet "送り" goes on with route 12's: the third announcement, which
 // steps the board on to 日本橋.
-void MainJobTest::refusedRouteSetKeepsTheAnnouncements_data()
+void RouteRunTest::refusedRouteSetKeepsTheAnnouncements_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("fareFolder"); // under the test folder; empty for the test folder
@@ -413,7 +413,7 @@ void MainJobTest::refusedRouteSetKeepsTheAnnouncements_data()
         << QList<int>{10, 1, 2, 11, 1} << "none" << ErrorTable::description(ErrorTable::PathNotFound);
 }
 
-void MainJobTest::refusedRouteSetKeepsTheAnnouncements()
+void RouteRunTest::refusedRouteSetKeepsTheAnnouncements()
 {
     QFETCH(QList<int>, keys);
     QFETCH(QString, fareFolder);
@@ -448,7 +448,7 @@ void MainJobTest::refusedRouteSetKeepsTheAnnouncements()
     QCOMPARE(cell(3), DegitValue(int16_t(210)));
 }
 
-void MainJobTest::keySounds()
+void RouteRunTest::keySounds()
 {
     setSound(1, "key.wav");
     setSound(0, "reset.wav");
@@ -466,7 +466,7 @@ void MainJobTest::keySounds()
     QVERIFY(m_media.commands().last().contains(QRegularExpression("^play \\S+S1 from 0$")));
 }
 
-void MainJobTest::steppingToTheEnds()
+void RouteRunTest::steppingToTheEnds()
 {
     setSound(7, "step.wav");
     pressKeys({10, 1, 2, 11, 1});
@@ -498,7 +498,7 @@ void MainJobTest::steppingToTheEnds()
     QVERIFY(m_modules->strip.isEmpty());
 }
 
-void MainJobTest::steppingSoundByColumn()
+void RouteRunTest::steppingSoundByColumn()
 {
     // Column 150 of route 12 holds 2, 1, 1, 1, 2, 1, 1, 1, 1, 3 from the first stop on.
     OptionPageSound& page = dialog().pageSound();
@@ -526,7 +526,7 @@ void MainJobTest::steppingSoundByColumn()
     QCOMPARE(m_modules->strip, QStringList{"小川町"});
 }
 
-void MainJobTest::announcementsStepTheFares()
+void RouteRunTest::announcementsStepTheFares()
 {
     // "常に右記のサウンドを鳴らす" for the next announcement: its chime on S3 first.
     dialog().pageSound().Option2[2]->setChecked(true);
@@ -547,7 +547,7 @@ void MainJobTest::announcementsStepTheFares()
     QCOMPARE(cell(2), DegitValue(int16_t(210)));
 }
 
-void MainJobTest::informationDigits()
+void RouteRunTest::informationDigits()
 {
     OptionPageDigits& page = dialog().pageDigits();
     page.Check3[1]->setChecked(true); // the stop's ticket number into cell 3
@@ -572,7 +572,7 @@ void MainJobTest::informationDigits()
     QCOMPARE(cell(120), DegitValue(int16_t(5)));
 }
 
-void MainJobTest::lateNightFares()
+void RouteRunTest::lateNightFares()
 {
     QList<FareRec> stops = route(3);
     stops[1].Fares[0] = 230;
@@ -596,7 +596,7 @@ void MainJobTest::lateNightFares()
     QCOMPARE(DigitText::displayText(cell(4), 0, 0, 0, m_panel->Degit[4]->Keta()).right(4), "0000");
 }
 
-void MainJobTest::frameSwitchByDoubleClick()
+void RouteRunTest::frameSwitchByDoubleClick()
 {
     QWidget* parent = m_console->Frame1[0]->parentWidget();
     const auto inFront = [parent](QWidget* a, QWidget* b) {
@@ -613,7 +613,7 @@ void MainJobTest::frameSwitchByDoubleClick()
     QVERIFY(inFront(m_console->Frame1[1], m_console->Frame1[0]));
 }
 
-void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame_data()
+void RouteRunTest::frameSwitchIgnoresWhatLiesOnTheFrame_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("frame");
@@ -624,7 +624,7 @@ void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame_data()
     QTest::newRow("route entry") << "Label2_0" << 1;
 }
 
-void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame()
+void RouteRunTest::frameSwitchIgnoresWhatLiesOnTheFrame()
 {
     QFETCH(QString, label);
     QFETCH(int, frame);
@@ -637,7 +637,7 @@ void MainJobTest::frameSwitchIgnoresWhatLiesOnTheFrame()
     QCOMPARE(m_console->EntryMode(), before);
 }
 
-void MainJobTest::listClicksAlwaysSound()
+void RouteRunTest::listClicksAlwaysSound()
 {
     setSound(1, "key.wav");
     const auto sounds = [this] {
@@ -666,7 +666,7 @@ void MainJobTest::listClicksAlwaysSound()
 
 // The board and the console as the first-run walk-through shows them: route 12 set at section 1,
 // then one step forward, kept for the documentation.
-void MainJobTest::renderBoard()
+void RouteRunTest::renderBoard()
 {
     const auto save = [this](const QString& name) {
         const QImage board = m_panel->grab().toImage();
@@ -713,7 +713,7 @@ uint8_t litSegments(const QImage& image, const M_Degit& cell, QPoint cellAt, int
 
 // The described board draws as it always has: after the route set of route 12 the panel is the
 // picture kept in tests/data/panel (made before the board had other views), pixel for pixel.
-void MainJobTest::defaultBoardAsBefore()
+void RouteRunTest::defaultBoardAsBefore()
 {
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
@@ -736,7 +736,7 @@ void MainJobTest::defaultBoardAsBefore()
 
 // The strip view: the panel grows by the strip's column, the strip shows the stop set and the
 // clock cells at the top show the time of a fixed clock, hours and minutes.
-void MainJobTest::stripViewShowsStopAndClock()
+void RouteRunTest::stripViewShowsStopAndClock()
 {
     FixedClock clock(QDateTime(QDate(2025, 4, 14), QTime(9, 5, 42)));
     Clock::install(&clock);
@@ -802,14 +802,14 @@ void MainJobTest::stripViewShowsStopAndClock()
     Clock::install(nullptr);
 }
 
-void MainJobTest::displayClearAndRelease_data()
+void RouteRunTest::displayClearAndRelease_data()
 {
     QTest::addColumn<bool>("speech");
     QTest::newRow("with-speech") << true;
     QTest::newRow("without-speech") << false;
 }
 
-void MainJobTest::displayClearAndRelease()
+void RouteRunTest::displayClearAndRelease()
 {
     QFETCH(bool, speech);
     if (!speech) {
@@ -853,7 +853,7 @@ void MainJobTest::displayClearAndRelease()
 // A drive started from the console at real time joins the trip where the clock is, without a
 // stepping sound; the console's title shows it; a click on "データ送り" ends it. The documentation's
 // picture of the strip view during a drive comes from here.
-void MainJobTest::driveJoinsTheTripOnTheBoard()
+void RouteRunTest::driveJoinsTheTripOnTheBoard()
 {
     // Route 12's stops every two minutes from 9:00: at 9:05:42 the bus has left the third stop.
     QString dia;
@@ -911,5 +911,5 @@ void MainJobTest::driveJoinsTheTripOnTheBoard()
     Clock::install(nullptr);
 }
 
-LUMI_TEST_MAIN_WITH_PICTURES(MainJobTest)
-#include "tst_mainjob.moc"
+LUMI_TEST_MAIN_WITH_PICTURES(RouteRunTest)
+#include "tst_route_run.moc"

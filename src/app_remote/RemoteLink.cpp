@@ -1,4 +1,4 @@
-#include "app/RemoteLink.h"
+#include "app_remote/RemoteLink.h"
 
 #include "ui_frmCtl.h"
 
@@ -15,9 +15,9 @@
 #include "remote/RemoteToken.h"
 #include "remote/RemoteWindow.h"
 #include "settings/frmOption.h"
-#include "text/AppInfo.h"
-#include "text/ScopedCount.h"
-#include "text/UserWait.h"
+#include "userdir/UserFolder.h"
+#include "clock/ScopedCount.h"
+#include "clock/UserWait.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 
@@ -242,7 +242,7 @@ private:
 } // namespace
 
 RemoteLink::RemoteLink(Form1& panel)
-    : m_panel(panel), m_console(panel), m_keptTokenFile(AppInfo::userFolder() + QStringLiteral("/remote-token"))
+    : m_panel(panel), m_console(panel), m_keptTokenFile(UserFolder::path() + QStringLiteral("/remote-token"))
 {
 }
 

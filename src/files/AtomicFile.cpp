@@ -1,6 +1,6 @@
-#include "text/AtomicFile.h"
+#include "files/AtomicFile.h"
 
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QSaveFile>
 

@@ -1,6 +1,6 @@
-#include "settings/CheckBox.h"
+#include "controls/CheckBox.h"
 
-#include "settings/ButtonCaption.h"
+#include "controls/ButtonCaption.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,8 +1,8 @@
-#include "settings/OptionButton.h"
+#include "controls/OptionButton.h"
 
-#include "settings/ButtonCaption.h"
+#include "controls/ButtonCaption.h"
 
-#include "settings/GraphicalOptionButton.h"
+#include "controls/GraphicalOptionButton.h"
 
 #include <QButtonGroup>
 #include <QHash>

@@ -8,7 +8,7 @@
 #include "console/StepRules.h"
 #include "support/FareRoutes.h"
 #include "support/FixedClock.h"
-#include "text/Clock.h"
+#include "clock/Clock.h"
 #include "text/ErrorTable.h"
 
 #include <QMap>
@@ -218,7 +218,7 @@ public:
 
 } // namespace
 
-class tst_mainjob_rules : public QObject
+class RouteRunRulesTest : public QObject
 {
     Q_OBJECT
 
@@ -283,7 +283,7 @@ private:
 
 // ---- entry ----
 
-void tst_mainjob_rules::keypad_data()
+void RouteRunRulesTest::keypad_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("route");
@@ -308,7 +308,7 @@ void tst_mainjob_rules::keypad_data()
                                         << "" << true;
 }
 
-void tst_mainjob_rules::keypad()
+void RouteRunRulesTest::keypad()
 {
     QFETCH(QList<int>, keys);
     RouteEntry entry;
@@ -320,7 +320,7 @@ void tst_mainjob_rules::keypad()
     QTEST(accepted, "lastAccepted");
 }
 
-void tst_mainjob_rules::listText_data()
+void RouteRunRulesTest::listText_data()
 {
     QTest::addColumn<QList<int>>("chosen");
     QTest::addColumn<QString>("text");
@@ -329,7 +329,7 @@ void tst_mainjob_rules::listText_data()
     QTest::newRow("gaps-add-nothing") << QList<int>{-1, 4, -1, 0, -1} << "40";
 }
 
-void tst_mainjob_rules::listText()
+void RouteRunRulesTest::listText()
 {
     QFETCH(QList<int>, chosen);
     QTEST(RouteEntry::listText(chosen), "text");
@@ -337,7 +337,7 @@ void tst_mainjob_rules::listText()
 
 // ---- route-set rules ----
 
-void tst_mainjob_rules::startSection_data()
+void RouteRunRulesTest::startSection_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("section");
@@ -350,13 +350,13 @@ void tst_mainjob_rules::startSection_data()
     QTest::newRow("999-gives-300") << "999" << 300;
 }
 
-void tst_mainjob_rules::startSection()
+void RouteRunRulesTest::startSection()
 {
     QFETCH(QString, text);
     QTEST(int(RouteSetRules::startSection(text)), "section");
 }
 
-void tst_mainjob_rules::routeNumberText_data()
+void RouteRunRulesTest::routeNumberText_data()
 {
     QTest::addColumn<QString>("routeText");
     QTest::addColumn<QString>("number");
@@ -370,13 +370,13 @@ void tst_mainjob_rules::routeNumberText_data()
                                  << "99999";
 }
 
-void tst_mainjob_rules::routeNumberText()
+void RouteRunRulesTest::routeNumberText()
 {
     QFETCH(QString, routeText);
     QTEST(RouteSetRules::routeNumberText(routeText), "number");
 }
 
-void tst_mainjob_rules::folderPrefix_data()
+void RouteRunRulesTest::folderPrefix_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("prefix");
@@ -388,13 +388,13 @@ void tst_mainjob_rules::folderPrefix_data()
                                     << "/data/fares/";
 }
 
-void tst_mainjob_rules::folderPrefix()
+void RouteRunRulesTest::folderPrefix()
 {
     QFETCH(QString, folder);
     QTEST(RouteSetRules::folderPrefix(folder), "prefix");
 }
 
-void tst_mainjob_rules::checkCount_data()
+void RouteRunRulesTest::checkCount_data()
 {
     using RouteSetRules::CountCheck;
     QTest::addColumn<int>("count");
@@ -409,14 +409,14 @@ void tst_mainjob_rules::checkCount_data()
     QTest::newRow("301-records-section-300") << 301 << 300 << int(CountCheck::Ok);
 }
 
-void tst_mainjob_rules::checkCount()
+void RouteRunRulesTest::checkCount()
 {
     QFETCH(int, count);
     QFETCH(int, section);
     QTEST(int(RouteSetRules::checkCount(int16_t(count), int16_t(section))), "result");
 }
 
-void tst_mainjob_rules::errorMessage_data()
+void RouteRunRulesTest::errorMessage_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("detail");
@@ -428,14 +428,14 @@ void tst_mainjob_rules::errorMessage_data()
                                                     << "12.hy3 は途中で終わっています";
 }
 
-void tst_mainjob_rules::errorMessage()
+void RouteRunRulesTest::errorMessage()
 {
     QFETCH(int, number);
     QFETCH(QString, detail);
     QTEST(RouteSetRules::errorMessage(AppError{number, detail}), "message");
 }
 
-void tst_mainjob_rules::ticketDate_data()
+void RouteRunRulesTest::ticketDate_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("date");
@@ -444,7 +444,7 @@ void tst_mainjob_rules::ticketDate_data()
     QTest::newRow("fixed-date") << 2 << "2025/12/24";
 }
 
-void tst_mainjob_rules::ticketDate()
+void RouteRunRulesTest::ticketDate()
 {
     QFETCH(int, mode);
     QTEST(RouteSetRules::ticketDate(mode, QDate(2026, 3, 7), QStringLiteral("2025/12/24")), "date");
@@ -452,7 +452,7 @@ void tst_mainjob_rules::ticketDate()
 
 // ---- stop display ----
 
-void tst_mainjob_rules::shownFare_data()
+void RouteRunRulesTest::shownFare_data()
 {
     QTest::addColumn<int>("fare");
     QTest::addColumn<bool>("lateNight");
@@ -467,14 +467,14 @@ void tst_mainjob_rules::shownFare_data()
     QTest::newRow("night-minus-two-doubles") << -2 << true << CellValue(int16_t(-4));
 }
 
-void tst_mainjob_rules::shownFare()
+void RouteRunRulesTest::shownFare()
 {
     QFETCH(int, fare);
     QFETCH(bool, lateNight);
     QTEST(FareDisplay::shownFare(int16_t(fare), lateNight), "shown");
 }
 
-void tst_mainjob_rules::writesFaresFromStartSection_data()
+void RouteRunRulesTest::writesFaresFromStartSection_data()
 {
     QTest::addColumn<int>("startSection");
     QTest::addColumn<int>("first");
@@ -486,7 +486,7 @@ void tst_mainjob_rules::writesFaresFromStartSection_data()
     QTest::newRow("section-300-no-cell") << 300 << 0 << 0;
 }
 
-void tst_mainjob_rules::writesFaresFromStartSection()
+void RouteRunRulesTest::writesFaresFromStartSection()
 {
     QFETCH(int, startSection);
     QFETCH(int, first);
@@ -501,7 +501,7 @@ void tst_mainjob_rules::writesFaresFromStartSection()
     }
 }
 
-void tst_mainjob_rules::informationDigits_data()
+void RouteRunRulesTest::informationDigits_data()
 {
     QTest::addColumn<ConsoleOptions>("options");
     QTest::addColumn<QList<FareDisplay::CellWrite>>("extra");
@@ -556,7 +556,7 @@ void tst_mainjob_rules::informationDigits_data()
     QTest::newRow("cells-and-column-outside-left-out") << outside << QList<W>{{30, QStringLiteral("00012")}};
 }
 
-void tst_mainjob_rules::informationDigits()
+void RouteRunRulesTest::informationDigits()
 {
     QFETCH(ConsoleOptions, options);
     QFETCH(QList<FareDisplay::CellWrite>, extra);
@@ -571,7 +571,7 @@ void tst_mainjob_rules::informationDigits()
 
 // ---- stepping rules ----
 
-void tst_mainjob_rules::stepTarget_data()
+void RouteRunRulesTest::stepTarget_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("curIndex");
@@ -588,7 +588,7 @@ void tst_mainjob_rules::stepTarget_data()
     QTest::newRow("unknown-index") << 2 << 2 << 10 << true << -1;
 }
 
-void tst_mainjob_rules::stepTarget()
+void RouteRunRulesTest::stepTarget()
 {
     QFETCH(int, index);
     QFETCH(int, curIndex);
@@ -599,7 +599,7 @@ void tst_mainjob_rules::stepTarget()
     QCOMPARE(next ? int(*next) : -1, target);
 }
 
-void tst_mainjob_rules::stepSound_data()
+void RouteRunRulesTest::stepSound_data()
 {
     QTest::addColumn<bool>("always");
     QTest::addColumn<int>("column");
@@ -616,7 +616,7 @@ void tst_mainjob_rules::stepSound_data()
     QTest::newRow("no-column-chosen-no-sound") << false << 0 << 2 << "-";
 }
 
-void tst_mainjob_rules::stepSound()
+void RouteRunRulesTest::stepSound()
 {
     QFETCH(bool, always);
     QFETCH(int, column);
@@ -633,7 +633,7 @@ void tst_mainjob_rules::stepSound()
 
 // ---- the console's main job over the recording host ----
 
-void tst_mainjob_rules::keypadSoundsOnEveryKey()
+void RouteRunRulesTest::keypadSoundsOnEveryKey()
 {
     RecordingHost host;
     host.opts.keySound = "key.wav";
@@ -644,7 +644,7 @@ void tst_mainjob_rules::keypadSoundsOnEveryKey()
     QCOMPARE(host.log, QStringList(4, "SndPlay key.wav S1 0 0"));
 }
 
-void tst_mainjob_rules::listSounds()
+void RouteRunRulesTest::listSounds()
 {
     RecordingHost host;
     host.opts.keySound = "key.wav";
@@ -655,7 +655,7 @@ void tst_mainjob_rules::listSounds()
     QCOMPARE(host.log, (QStringList{"SndPlay key.wav S1 0 0", "SndPlay set.wav S1 0 0"}));
 }
 
-void tst_mainjob_rules::routeSetRunsItsStepsInOrder()
+void RouteRunRulesTest::routeSetRunsItsStepsInOrder()
 {
     RecordingHost host;
     host.opts.fareFolder = "/fares";
@@ -695,7 +695,7 @@ void tst_mainjob_rules::routeSetRunsItsStepsInOrder()
     QCOMPARE(host.strip, "停留所3");
 }
 
-void tst_mainjob_rules::routeSetKeepsTheTicketDate_data()
+void RouteRunRulesTest::routeSetKeepsTheTicketDate_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("date");
@@ -703,7 +703,7 @@ void tst_mainjob_rules::routeSetKeepsTheTicketDate_data()
     QTest::newRow("fixed-date") << 2 << "2026/01/02";
 }
 
-void tst_mainjob_rules::routeSetKeepsTheTicketDate()
+void RouteRunRulesTest::routeSetKeepsTheTicketDate()
 {
     RecordingHost host;
     QFETCH(int, mode);
@@ -715,7 +715,7 @@ void tst_mainjob_rules::routeSetKeepsTheTicketDate()
     QTEST(core.state().TicketDate, "date");
 }
 
-void tst_mainjob_rules::routeSetFolders()
+void RouteRunRulesTest::routeSetFolders()
 {
     // Empty folders leave the names relative; the list entry's leading zeros name the same file.
     RecordingHost host;
@@ -731,7 +731,7 @@ void tst_mainjob_rules::routeSetFolders()
 
 // Every way a route set can be refused, as a first route set and after a good one. `count` -100
 // stands for no file at all; errors 0 for none.
-void tst_mainjob_rules::refusals_data()
+void RouteRunRulesTest::refusals_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("section");
@@ -775,12 +775,12 @@ void addRefusedFile(RecordingHost& host, const QString& path)
 
 } // namespace
 
-void tst_mainjob_rules::routeSetRefusals_data()
+void RouteRunRulesTest::routeSetRefusals_data()
 {
     refusals_data();
 }
 
-void tst_mainjob_rules::routeSetRefusals()
+void RouteRunRulesTest::routeSetRefusals()
 {
     QFETCH(QString, route);
     QFETCH(QString, section);
@@ -809,12 +809,12 @@ void tst_mainjob_rules::routeSetRefusals()
     QVERIFY(!host.displayClearButton);
 }
 
-void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute_data()
+void RouteRunRulesTest::refusedAfterGoodKeepsTheRoute_data()
 {
     refusals_data();
 }
 
-void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute()
+void RouteRunRulesTest::refusedAfterGoodKeepsTheRoute()
 {
     QFETCH(QString, route);
     QFETCH(QString, section);
@@ -891,7 +891,7 @@ void tst_mainjob_rules::refusedAfterGoodKeepsTheRoute()
     QVERIFY(host.log.filter("preview").isEmpty());
 }
 
-void tst_mainjob_rules::tooManyRecordsStopsStepping()
+void RouteRunRulesTest::tooManyRecordsStopsStepping()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
@@ -911,7 +911,7 @@ void tst_mainjob_rules::tooManyRecordsStopsStepping()
     QVERIFY(host.log.isEmpty());
 }
 
-void tst_mainjob_rules::goodAfterRefusedSteppingAgain()
+void RouteRunRulesTest::goodAfterRefusedSteppingAgain()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
@@ -926,7 +926,7 @@ void tst_mainjob_rules::goodAfterRefusedSteppingAgain()
     QCOMPARE(host.strip, "停留所9");
 }
 
-void tst_mainjob_rules::steppingToTheEnds()
+void RouteRunRulesTest::steppingToTheEnds()
 {
     RecordingHost host;
     host.opts.stepSounds[0] = "step.wav";
@@ -955,7 +955,7 @@ void tst_mainjob_rules::steppingToTheEnds()
     QVERIFY(host.log.isEmpty());
 }
 
-void tst_mainjob_rules::steppingSoundAndWait()
+void RouteRunRulesTest::steppingSoundAndWait()
 {
     RecordingHost host;
     host.opts.stepSoundAlways = false;
@@ -979,7 +979,7 @@ void tst_mainjob_rules::steppingSoundAndWait()
     QCOMPARE(host.steps().value(0), "SndPlay three.wav S2 0 0");
 }
 
-void tst_mainjob_rules::steppingRedisplaysWithoutSound()
+void RouteRunRulesTest::steppingRedisplaysWithoutSound()
 {
     RecordingHost host;
     host.opts.stepSoundAlways = false;
@@ -995,7 +995,7 @@ void tst_mainjob_rules::steppingRedisplaysWithoutSound()
     QCOMPARE(host.shown(10), 210);
 }
 
-void tst_mainjob_rules::stepDuringADisplayWins()
+void RouteRunRulesTest::stepDuringADisplayWins()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
@@ -1011,7 +1011,7 @@ void tst_mainjob_rules::stepDuringADisplayWins()
     QCOMPARE(host.shown(1), 301);
 }
 
-void tst_mainjob_rules::lateNightDisplay()
+void RouteRunRulesTest::lateNightDisplay()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
@@ -1030,7 +1030,7 @@ void tst_mainjob_rules::lateNightDisplay()
     QCOMPARE(host.shown(5), 2 * 105);
 }
 
-void tst_mainjob_rules::displayClearAndRelease()
+void RouteRunRulesTest::displayClearAndRelease()
 {
     RecordingHost host;
     host.speech = false;
@@ -1067,7 +1067,7 @@ void tst_mainjob_rules::displayClearAndRelease()
     QVERIFY(host.speechGroup);
 }
 
-void tst_mainjob_rules::releaseAfterTooManyRecordsLeavesBoardBlank()
+void RouteRunRulesTest::releaseAfterTooManyRecordsLeavesBoardBlank()
 {
     RecordingHost host;
     host.addRoute("12.hy3", 10);
@@ -1084,5 +1084,5 @@ void tst_mainjob_rules::releaseAfterTooManyRecordsLeavesBoardBlank()
     QVERIFY(!host.log.contains("preview 1"));
 }
 
-QTEST_GUILESS_MAIN(tst_mainjob_rules)
-#include "tst_mainjob_rules.moc"
+QTEST_GUILESS_MAIN(RouteRunRulesTest)
+#include "tst_route_run_rules.moc"

@@ -1,6 +1,6 @@
-#include "settings/ButtonCaption.h"
+#include "controls/ButtonCaption.h"
 
-#include "settings/CaptionLayout.h"
+#include "controls/CaptionLayout.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>

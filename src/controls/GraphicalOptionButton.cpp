@@ -1,6 +1,6 @@
-#include "settings/GraphicalOptionButton.h"
+#include "controls/GraphicalOptionButton.h"
 
-#include "settings/ButtonCaption.h"
+#include "controls/ButtonCaption.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

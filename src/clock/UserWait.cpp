@@ -1,6 +1,6 @@
-#include "text/UserWait.h"
+#include "clock/UserWait.h"
 
-#include "text/ScopedCount.h"
+#include "clock/ScopedCount.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "text/FileKind.h"
+#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>

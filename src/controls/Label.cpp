@@ -1,6 +1,6 @@
-#include "settings/Label.h"
+#include "controls/Label.h"
 
-#include "settings/CaptionLayout.h"
+#include "controls/CaptionLayout.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "widgets/SegmentMask.h"
+#include "text/SegmentMask.h"
 
 #include <array>
 

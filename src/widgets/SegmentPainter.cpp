@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -51,6 +52,49 @@ const QImage& sprite(const SegmentFace& face, qreal ratio, QRgb color, uint8_t m
         p.fillPath(face.glyph(mask), QColor::fromRgb(color));
     }
     return *cache.insert(key, image);
+}
+
+// A character place as every picture with the same place shows it.
+struct PlaceKey
+{
+    const SegmentFace* face;
+    QRgb back, base, lit;
+    uint8_t mask;
+    bool unlit;
+    int width, height;
+    bool operator==(const PlaceKey&) const = default;
+};
+
+size_t qHash(const PlaceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.face), key.back, key.base, key.lit, key.mask, key.unlit, key.width,
+                      key.height);
+}
+
+const std::shared_ptr<const QByteArray>& placePixels(const PlaceKey& key)
+{
+    static QHash<PlaceKey, std::shared_ptr<const QByteArray>> cache;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 4096) // colours changed many times; start afresh (pictures keep their own)
+        cache.clear();
+    // Drawn as the painter draws the place inside a whole picture: the background, the unlit 8
+    // from one pixel above the top, the lit character over it.
+    QImage image(key.width, key.height, QImage::Format_RGB32);
+    image.fill(key.back);
+    {
+        QPainter p(&image);
+        if (key.unlit)
+            p.drawImage(QPoint(0, -1), sprite(*key.face, 1.0, key.base, SegmentMask::All));
+        if (key.mask)
+            p.drawImage(QPoint(0, -1), sprite(*key.face, 1.0, key.lit, key.mask));
+    }
+    const qsizetype line = qsizetype(key.width) * 4;
+    QByteArray pixels(line * key.height, Qt::Uninitialized);
+    for (int y = 0; y < key.height; ++y)
+        std::memcpy(pixels.data() + y * line, image.constScanLine(y), size_t(line));
+    return *cache.insert(key, std::make_shared<const QByteArray>(std::move(pixels)));
 }
 
 struct PictureKey
@@ -155,7 +199,56 @@ std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments&
     return {from, to};
 }
 
+std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio)
+{
+    std::vector<Place> result;
+    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+    if (devicePixelRatio != 1.0 || !face || row.size.isEmpty() || row.charExtra < 0)
+        return result;
+    // At one device pixel per pixel a character's sprite is exactly its advance wide, so with
+    // no negative spacing every character stays within its place.
+    const int pitch = face->advance() + row.charExtra;
+    if (pitch <= 0 || row.size.width() % pitch != 0)
+        return result;
+    const int count = row.size.width() / pitch;
+    // The text ends at the right edge: its first character lies in place `first`.
+    const qsizetype first = qsizetype(count) - row.text.size();
+    PlaceKey key{face,
+                 OleColor::toQColor(row.backColor).rgb(),
+                 OleColor::toQColor(row.baseColor).rgb(),
+                 OleColor::toQColor(row.digitColor).rgb(),
+                 0,
+                 false,
+                 pitch,
+                 row.size.height()};
+    result.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype j = i - first;
+        key.mask = j >= 0 ? SegmentMask::forChar(row.text[j]) : uint8_t(0);
+        key.unlit = i < row.keta;
+        result.push_back(Place{i * pitch, pitch, placePixels(key)});
+    }
+    return result;
+}
+
 QImage render(const SegmentRow& row, qreal devicePixelRatio)
+{
+    const std::vector<Place> parts = places(row, devicePixelRatio);
+    if (parts.empty())
+        return renderPainted(row, devicePixelRatio);
+    // Made of its places: each line copied from theirs.
+    QImage image(row.size, QImage::Format_RGB32);
+    uchar* line = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < row.size.height(); ++y, line += stride)
+        for (const Place& place : parts) {
+            const size_t bytes = size_t(place.width) * 4;
+            std::memcpy(line + place.left * 4, place.pixels->constData() + y * qsizetype(bytes), bytes);
+        }
+    return image;
+}
+
+QImage renderPainted(const SegmentRow& row, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize device(int(std::ceil(row.size.width() * ratio)), int(std::ceil(row.size.height() * ratio)));

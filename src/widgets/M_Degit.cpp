@@ -375,7 +375,11 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
     facts.ratio = picture.devicePixelRatio();
     facts.plain = picture.format() == QImage::Format_RGB32 && facts.ratio == 1.0;
     facts.back = backColor;
-    if (picture.format() == QImage::Format_RGB32) {
+    if (!places.empty() && facts.plain) {
+        facts.blankTop = picture.height();
+        for (const SegmentPainter::Place& place : places)
+            facts.blankTop = std::min(facts.blankTop, place.blankTop);
+    } else if (picture.format() == QImage::Format_RGB32) {
         const QRgb back = OleColor::toQColor(backColor).rgb();
         int y = 0;
         for (; y < picture.height(); ++y) {

@@ -71,9 +71,16 @@ size_t qHash(const PlaceKey& key, size_t seed = 0)
                       key.height);
 }
 
-const std::shared_ptr<const QByteArray>& placePixels(const PlaceKey& key)
+// A place's pixels and the lines at its top that show only the background.
+struct PlacePixels
 {
-    static QHash<PlaceKey, std::shared_ptr<const QByteArray>> cache;
+    std::shared_ptr<const QByteArray> pixels;
+    int blankTop = 0;
+};
+
+PlacePixels placePixels(const PlaceKey& key)
+{
+    static QHash<PlaceKey, PlacePixels> cache;
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
@@ -92,10 +99,39 @@ const std::shared_ptr<const QByteArray>& placePixels(const PlaceKey& key)
     }
     const qsizetype line = qsizetype(key.width) * 4;
     QByteArray pixels(line * key.height, Qt::Uninitialized);
-    for (int y = 0; y < key.height; ++y)
-        std::memcpy(pixels.data() + y * line, image.constScanLine(y), size_t(line));
-    return *cache.insert(key, std::make_shared<const QByteArray>(std::move(pixels)));
+    PlacePixels place;
+    place.blankTop = key.height;
+    for (int y = 0; y < key.height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::memcpy(pixels.data() + y * line, from, size_t(line));
+        if (place.blankTop == key.height &&
+            !std::all_of(from, from + key.width, [&](QRgb pixel) { return pixel == key.back; }))
+            place.blankTop = y;
+    }
+    place.pixels = std::make_shared<const QByteArray>(std::move(pixels));
+    return *cache.insert(key, std::move(place));
 }
+
+// The places of the rows last asked for, by character and unlit 8: a board's cells share one
+// face, colours and size, so a row's places are found without a hash.
+struct RowPlaces
+{
+    QString faceName;
+    int pointSize = 0;
+    bool bold = false;
+    int charExtra = 0;
+    uint32_t back = 0, base = 0, digit = 0;
+    QSize size;
+    const SegmentFace* face = nullptr;
+    int pitch = 0; // 0: such rows are not made of places
+    std::array<PlacePixels, 2 * (SegmentMask::All + 1)> found{};
+
+    bool holds(const SegmentRow& r) const
+    {
+        return r.faceName == faceName && r.pointSize == pointSize && r.bold == bold && r.charExtra == charExtra &&
+               r.backColor == back && r.baseColor == base && r.digitColor == digit && r.size == size;
+    }
+};
 
 struct PictureKey
 {
@@ -123,6 +159,9 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
     constexpr qsizetype BudgetBytes = 4 * 1024 * 1024;
     static QHash<PictureKey, QImage> cache;
     static qsizetype usedBytes = 0;
+    // A picture made of its places costs less to make again than to find.
+    if (const std::vector<Place> parts = places(row, devicePixelRatio); !parts.empty())
+        return composed(row, parts);
     const PictureKey key{row, devicePixelRatio};
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -202,31 +241,38 @@ std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments&
 std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio)
 {
     std::vector<Place> result;
-    const SegmentFace* face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
-    if (devicePixelRatio != 1.0 || !face || row.size.isEmpty() || row.charExtra < 0)
+    if (devicePixelRatio != 1.0)
         return result;
-    // At one device pixel per pixel a character's sprite is exactly its advance wide, so with
-    // no negative spacing every character stays within its place.
-    const int pitch = face->advance() + row.charExtra;
-    if (pitch <= 0 || row.size.width() % pitch != 0)
+    static RowPlaces last;
+    if (!last.holds(row)) {
+        last = RowPlaces{row.faceName, row.pointSize, row.bold,  row.charExtra, row.backColor,
+                         row.baseColor, row.digitColor, row.size, nullptr,       0,
+                         {}};
+        last.face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+        // At one device pixel per pixel a character's sprite is exactly its advance wide, so with
+        // no negative spacing every character stays within its place.
+        const int pitch = last.face ? last.face->advance() + row.charExtra : 0;
+        if (!row.size.isEmpty() && row.charExtra >= 0 && pitch > 0 && row.size.width() % pitch == 0)
+            last.pitch = pitch;
+    }
+    if (last.pitch == 0)
         return result;
+    const int pitch = last.pitch;
     const int count = row.size.width() / pitch;
     // The text ends at the right edge: its first character lies in place `first`.
     const qsizetype first = qsizetype(count) - row.text.size();
-    PlaceKey key{face,
-                 OleColor::toQColor(row.backColor).rgb(),
-                 OleColor::toQColor(row.baseColor).rgb(),
-                 OleColor::toQColor(row.digitColor).rgb(),
-                 0,
-                 false,
-                 pitch,
-                 row.size.height()};
     result.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const qsizetype j = i - first;
-        key.mask = j >= 0 ? SegmentMask::forChar(row.text[j]) : uint8_t(0);
-        key.unlit = i < row.keta;
-        result.push_back(Place{i * pitch, pitch, placePixels(key)});
+        const uint8_t mask = j >= 0 ? SegmentMask::forChar(row.text[j]) : uint8_t(0);
+        const bool unlit = i < row.keta;
+        PlacePixels& found = last.found[size_t(mask) * 2 + (unlit ? 1 : 0)];
+        if (!found.pixels)
+            found = placePixels(PlaceKey{last.face, OleColor::toQColor(row.backColor).rgb(),
+                                         OleColor::toQColor(row.baseColor).rgb(),
+                                         OleColor::toQColor(row.digitColor).rgb(), mask, unlit, pitch,
+                                         row.size.height()});
+        result.push_back(Place{i * pitch, pitch, found.pixels, found.blankTop});
     }
     return result;
 }
@@ -236,6 +282,11 @@ QImage render(const SegmentRow& row, qreal devicePixelRatio)
     const std::vector<Place> parts = places(row, devicePixelRatio);
     if (parts.empty())
         return renderPainted(row, devicePixelRatio);
+    return composed(row, parts);
+}
+
+QImage composed(const SegmentRow& row, const std::vector<Place>& parts)
+{
     // Made of its places: each line copied from theirs.
     QImage image(row.size, QImage::Format_RGB32);
     uchar* line = image.bits();

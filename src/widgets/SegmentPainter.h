@@ -48,11 +48,14 @@ struct Place
     int left = 0;
     int width = 0;
     std::shared_ptr<const QByteArray> pixels;
+    int blankTop = 0; // lines at the top that show only the background
 };
 // The places a picture is made of, left to right and covering it, where it is made of them: at
 // one device pixel per pixel, with characters that do not overlap and a surface of whole places
 // (a cell sized to its digits). Empty for other pictures.
 std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+// The picture of `row` made of its `places`.
+QImage composed(const SegmentRow& row, const std::vector<Place>& places);
 
 // The same picture, kept from an earlier call with an equal row and ratio where there was one: the
 // board shows a few dozen distinct fares, so a redisplay mostly copies pictures it already has.

@@ -678,12 +678,28 @@ void tst_M_Degit::composedPictureIsThePaintersOwn()
     QFETCH(SegmentRow, row);
     QFETCH(qreal, ratio);
     QFETCH(bool, composed);
-    QCOMPARE(!SegmentPainter::places(row, ratio).empty(), composed);
+    const std::vector<SegmentPainter::Place> places = SegmentPainter::places(row, ratio);
+    QCOMPARE(!places.empty(), composed);
     const QImage painted = SegmentPainter::renderPainted(row, ratio);
     const QImage image = SegmentPainter::render(row, ratio);
     QCOMPARE(image.format(), painted.format());
     QCOMPARE(image.devicePixelRatio(), painted.devicePixelRatio());
     QCOMPARE(image, painted);
+    QCOMPARE(SegmentPainter::cachedRender(row, ratio), painted);
+    // Each place knows the lines at its top that show only the background.
+    for (const SegmentPainter::Place& place : places) {
+        int blank = 0;
+        const QRgb back = rgbOf(row.backColor);
+        auto lineIsBack = [&](int y) {
+            for (int x = place.left; x < place.left + place.width; ++x)
+                if (painted.pixel(x, y) != back)
+                    return false;
+            return true;
+        };
+        while (blank < painted.height() && lineIsBack(blank))
+            ++blank;
+        QCOMPARE(place.blankTop, blank);
+    }
 }
 
 // A plain picture's columns cover it from left to right with its very pixels, and cells that show

@@ -22,7 +22,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleOption>
 #include <QTimer>
 #include <QWindow>
 
@@ -257,11 +256,10 @@ const QImage& Form1::pictureWithLabels(QImage::Format format)
         look.geometry = label->geometry();
         const bool drawn = !label->isHidden() && label->panelCanDraw() && onPicture.contains(look.geometry);
         if (drawn) {
-            QStyleOption option;
-            option.initFrom(label);
             look.text = label->text();
             look.font = label->font();
-            look.brush = option.palette.brush(label->foregroundRole());
+            // The palette's current group follows the label's state and its window's activation.
+            look.brush = label->palette().brush(label->foregroundRole());
             look.flags = int(label->alignment()) | (label->isEnabled() ? 1 << 30 : 0) |
                          (label->layoutDirection() == Qt::RightToLeft ? 1 << 29 : 0);
         }

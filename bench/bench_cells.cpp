@@ -130,8 +130,9 @@ void BM_Panel_Repaint(benchmark::State& state)
         return;
     }
     QApplication::processEvents();
-    // The panel paints its picture where no opaque child covers it, and the 120 ticket-number
-    // labels over it; the cells' layer keeps its pixels (it is opaque, and nothing in it changed).
+    // The panel paints its picture where no opaque child covers it, with the texts of the 120
+    // ticket-number labels, which still take their paint events; the cells' layer keeps its
+    // pixels (it is opaque, and nothing in it changed).
     PaintCounter panelPainted;
     PaintCounter labelsPainted;
     panel.installEventFilter(&panelPainted);

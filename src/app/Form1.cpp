@@ -4,6 +4,7 @@
 #include "app/CellSettings.h"
 #include "app/FramePlacement.h"
 #include "app/PanelLayout.h"
+#include "app/PanelLabel.h"
 #include "app/PanelPicture.h"
 #include "app/Placement.h"
 #include "app/WindowShape.h"
@@ -14,10 +15,12 @@
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/DegitLayer.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -69,7 +72,8 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     QPalette labelPalette = palette();
     labelPalette.setColor(QPalette::WindowText, Qt::white);
     for (int i = 0; i <= BoardSize::CellCount; ++i) {
-        auto* label = new QLabel(this);
+        auto* label = new PanelLabel(this);
+        m_labels[size_t(i)] = label;
         label->setObjectName(QStringLiteral("lblSeiriNum_%1").arg(i));
         label->setGeometry(i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16)
                                   : PanelLayout::labelRect(i));
@@ -202,11 +206,23 @@ void Form1::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0) {
-        // The described board, as it has always been drawn.
+        // The described board, as it has always been drawn. On the window it shows the labels'
+        // texts too, kept with the picture; a grab or print leaves them to the labels.
+        QPaintEngine* engine = p.paintEngine();
+        QBackingStore* store = backingStore();
+        QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+        if (!m_picture.isNull() && device && store && device == store->paintDevice()) {
+            if (device->devType() == QInternal::Image && !m_picture.hasAlphaChannel()) {
+                p.drawImage(0, 0, pictureWithLabels(static_cast<QImage*>(device)->format()));
+                return;
+            }
+            leaveLabelsToThemselves();
+        }
         if (!m_picture.isNull())
             p.drawImage(0, 0, m_picture);
         return;
     }
+    leaveLabelsToThemselves();
     if (m_fullScreen)
         p.fillRect(rect(), Qt::black);
     if (m_view == BoardView::View::Strip) {
@@ -221,6 +237,61 @@ void Form1::paintEvent(QPaintEvent*)
         p.setRenderHint(QPainter::Antialiasing, false);
     }
     paintPicture(p, m_origin + QPointF(BoardView::boardOrigin(m_view)) * m_scale);
+}
+
+void Form1::leaveLabelsToThemselves()
+{
+    for (PanelLabel* label : m_labels)
+        label->setDrawnByPanel(false);
+}
+
+const QImage& Form1::pictureWithLabels(QImage::Format format)
+{
+    // A label is drawn here when it is shown, drawable and wholly on the picture; the others
+    // paint themselves.
+    std::vector<LabelLook> looks;
+    looks.reserve(m_labels.size());
+    const QRect onPicture = m_picture.rect();
+    for (PanelLabel* label : m_labels) {
+        LabelLook look;
+        look.geometry = label->geometry();
+        const bool drawn = !label->isHidden() && label->panelCanDraw() && onPicture.contains(look.geometry);
+        if (drawn) {
+            look.text = label->text();
+            look.font = label->font();
+            // The palette's current group follows the label's state and its window's activation.
+            look.brush = label->palette().brush(label->foregroundRole());
+            look.flags = int(label->alignment()) | (label->isEnabled() ? 1 << 30 : 0) |
+                         (label->layoutDirection() == Qt::RightToLeft ? 1 << 29 : 0);
+        }
+        look.flags |= drawn ? 1 << 28 : 0;
+        looks.push_back(std::move(look));
+    }
+    if (m_withLabels.isNull() || m_withLabels.format() != format || m_withLabels.size() != m_picture.size() ||
+        m_labelsOver != m_picture.cacheKey() || looks != m_labelLooks) {
+        m_withLabels = QImage(m_picture.size(), format);
+        // The labels' fonts are sized for the window's resolution.
+        m_withLabels.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+        m_withLabels.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+        QPainter p(&m_withLabels);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m_picture);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (size_t i = 0; i < m_labels.size(); ++i) {
+            if (!(looks[i].flags & 1 << 28))
+                continue;
+            p.save();
+            p.translate(looks[i].geometry.topLeft());
+            p.setClipRect(m_labels[i]->rect());
+            m_labels[i]->drawText(p);
+            p.restore();
+        }
+        m_labelLooks = std::move(looks);
+        m_labelsOver = m_picture.cacheKey();
+    }
+    for (size_t i = 0; i < m_labels.size(); ++i)
+        m_labels[i]->setDrawnByPanel(m_labelLooks[i].flags & 1 << 28);
+    return m_withLabels;
 }
 
 void Form1::paintPicture(QPainter& p, QPointF at)

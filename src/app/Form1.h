@@ -6,6 +6,8 @@
 #include "text/BoardSize.h"
 #include "widgets/M_Degit.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QTime>
@@ -16,11 +18,13 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class AppModules;
 class ChimeiCtl_B;
 class DegitLayer;
 class FramePlacement;
+class PanelLabel;
 class QLabel;
 class QMenu;
 class QScreen;
@@ -115,6 +119,11 @@ private:
     // Places every child for the view, the scale and the origin.
     void layOut();
     void paintPicture(QPainter& p, QPointF at);
+    // The panel picture with the texts of the labels the panel can draw, in `format` (the
+    // window's), drawn again when a label's text, font, colour, place or state changed.
+    const QImage& pictureWithLabels(QImage::Format format);
+    // The labels paint their texts themselves from now on.
+    void leaveLabelsToThemselves();
     // The board paints itself anew (its picture, view or size changed).
     void repaintBoard();
     // Keeps one menu choice in the choices file; the others stay as they were kept.
@@ -145,6 +154,20 @@ private:
     DegitLayer* m_cellLayer = nullptr; // paints the fare cells
     QImage m_builtIn;         // the built-in panel picture at the board's own size
     QImage m_builtInScaled;   // ... and as last drawn larger
+    std::array<PanelLabel*, BoardSize::CellCount + 1> m_labels{}; // lblSeiriNum as they are made
+    // What the picture with the labels' texts was drawn from.
+    struct LabelLook
+    {
+        QString text;
+        QFont font;
+        QBrush brush;
+        QRect geometry;
+        int flags = 0; // alignment and state
+        bool operator==(const LabelLook&) const = default;
+    };
+    std::vector<LabelLook> m_labelLooks;
+    qint64 m_labelsOver = 0; // the panel picture's cacheKey() under them
+    QImage m_withLabels;
     ViewChoices::Choices m_running;
     QString m_choicesFile;
     QMenu* m_menu = nullptr;

@@ -325,7 +325,12 @@ void M_Degit::showRow(const SegmentRow& row, qreal ratio)
 std::shared_ptr<const M_Degit::Drawing> M_Degit::makeDrawing(SegmentRow row, QImage picture)
 {
     const SegmentPainter::Pitch pitch = SegmentPainter::pitchOf(row);
-    PictureFacts facts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width());
+    // A picture of the row's own size at one device pixel per pixel is made of the row's places
+    // where it has them (a picture widened by a resize is not).
+    std::vector<SegmentPainter::Place> places;
+    if (picture.size() == row.size && picture.devicePixelRatio() == 1.0)
+        places = SegmentPainter::places(row);
+    PictureFacts facts = PictureFacts::of(picture, row.backColor, pitch.pitch, row.size.width(), places);
     SegmentPainter::LitSegments lit = SegmentPainter::litSegments(row.text);
     return std::make_shared<const Drawing>(Drawing{std::move(row), std::move(picture), std::move(facts), pitch, lit});
 }
@@ -348,7 +353,8 @@ std::shared_ptr<const QByteArray> sharedColumn(QByteArray pixels, int width)
 
 } // namespace
 
-M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor, int pitch, int textRight)
+M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t backColor, int pitch, int textRight,
+                                                const std::vector<SegmentPainter::Place>& places)
 {
     PictureFacts facts;
     if (picture.isNull())
@@ -361,7 +367,11 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
     facts.ratio = picture.devicePixelRatio();
     facts.plain = picture.format() == QImage::Format_RGB32 && facts.ratio == 1.0;
     facts.back = backColor;
-    if (picture.format() == QImage::Format_RGB32) {
+    if (!places.empty() && facts.plain) {
+        facts.blankTop = picture.height();
+        for (const SegmentPainter::Place& place : places)
+            facts.blankTop = std::min(facts.blankTop, place.blankTop);
+    } else if (picture.format() == QImage::Format_RGB32) {
         const QRgb back = OleColor::toQColor(backColor).rgb();
         int y = 0;
         for (; y < picture.height(); ++y) {
@@ -371,7 +381,11 @@ M_Degit::PictureFacts M_Degit::PictureFacts::of(const QImage& picture, uint32_t 
         }
         facts.blankTop = int(y / facts.ratio);
     }
-    if (facts.plain && pitch > 0) {
+    if (facts.plain && !places.empty()) {
+        for (const SegmentPainter::Place& place : places)
+            facts.columns.push_back(Column{place.left, place.width,
+                                           reinterpret_cast<const uchar*>(place.pixels->constData()), place.pixels});
+    } else if (facts.plain && pitch > 0) {
         // Cuts at the character places, counted from the end of the text leftwards.
         const int width = picture.width();
         std::vector<int> cuts{width};

@@ -118,8 +118,10 @@ public:
         };
         std::vector<Column> columns;
         // `pitch` (device pixels per character place, 0 for none) and `textRight` (where the
-        // text ends) place the cuts.
-        static PictureFacts of(const QImage& picture, uint32_t backColor, int pitch, int textRight);
+        // text ends) place the cuts; a picture made of `places` (SegmentPainter::places of its
+        // row) has its columns there already.
+        static PictureFacts of(const QImage& picture, uint32_t backColor, int pitch, int textRight,
+                               const std::vector<SegmentPainter::Place>& places = {});
     };
     // A picture of a cell and what it was drawn from, shared by every cell that shows it (a
     // step redraws the whole board with a few dozen distinct fares).

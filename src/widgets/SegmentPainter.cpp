@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -53,6 +54,85 @@ const QImage& sprite(const SegmentFace& face, qreal ratio, QRgb color, uint8_t m
     return *cache.insert(key, image);
 }
 
+// A character place as every picture with the same place shows it.
+struct PlaceKey
+{
+    const SegmentFace* face;
+    QRgb back, base, lit;
+    uint8_t mask;
+    bool unlit;
+    int width, height;
+    bool operator==(const PlaceKey&) const = default;
+};
+
+size_t qHash(const PlaceKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(key.face), key.back, key.base, key.lit, key.mask, key.unlit, key.width,
+                      key.height);
+}
+
+// A place's pixels and the lines at its top that show only the background.
+struct PlacePixels
+{
+    std::shared_ptr<const QByteArray> pixels;
+    int blankTop = 0;
+};
+
+PlacePixels placePixels(const PlaceKey& key)
+{
+    static QHash<PlaceKey, PlacePixels> cache;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    if (cache.size() >= 4096) // colours changed many times; start afresh (pictures keep their own)
+        cache.clear();
+    // Drawn as the painter draws the place inside a whole picture: the background, the unlit 8
+    // from one pixel above the top, the lit character over it.
+    QImage image(key.width, key.height, QImage::Format_RGB32);
+    image.fill(key.back);
+    {
+        QPainter p(&image);
+        if (key.unlit)
+            p.drawImage(QPoint(0, -1), sprite(*key.face, 1.0, key.base, SegmentMask::All));
+        if (key.mask)
+            p.drawImage(QPoint(0, -1), sprite(*key.face, 1.0, key.lit, key.mask));
+    }
+    const qsizetype line = qsizetype(key.width) * 4;
+    QByteArray pixels(line * key.height, Qt::Uninitialized);
+    PlacePixels place;
+    place.blankTop = key.height;
+    for (int y = 0; y < key.height; ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        std::memcpy(pixels.data() + y * line, from, size_t(line));
+        if (place.blankTop == key.height &&
+            !std::all_of(from, from + key.width, [&](QRgb pixel) { return pixel == key.back; }))
+            place.blankTop = y;
+    }
+    place.pixels = std::make_shared<const QByteArray>(std::move(pixels));
+    return *cache.insert(key, std::move(place));
+}
+
+// The places of the rows last asked for, by character and unlit 8: a board's cells share one
+// face, colours and size, so a row's places are found without a hash.
+struct RowPlaces
+{
+    QString faceName;
+    int pointSize = 0;
+    bool bold = false;
+    int charExtra = 0;
+    uint32_t back = 0, base = 0, digit = 0;
+    QSize size;
+    const SegmentFace* face = nullptr;
+    int pitch = 0; // 0: such rows are not made of places
+    std::array<PlacePixels, 2 * (SegmentMask::All + 1)> found{};
+
+    bool holds(const SegmentRow& r) const
+    {
+        return r.faceName == faceName && r.pointSize == pointSize && r.bold == bold && r.charExtra == charExtra &&
+               r.backColor == back && r.baseColor == base && r.digitColor == digit && r.size == size;
+    }
+};
+
 struct PictureKey
 {
     SegmentRow row;
@@ -79,6 +159,9 @@ QImage cachedRender(const SegmentRow& row, qreal devicePixelRatio)
     constexpr qsizetype BudgetBytes = 4 * 1024 * 1024;
     static QHash<PictureKey, QImage> cache;
     static qsizetype usedBytes = 0;
+    // A picture made of its places costs less to make again than to find.
+    if (const std::vector<Place> parts = places(row, devicePixelRatio); !parts.empty())
+        return composed(row, parts);
     const PictureKey key{row, devicePixelRatio};
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
@@ -155,7 +238,68 @@ std::pair<int, int> changedColumns(const LitSegments& before, const LitSegments&
     return {from, to};
 }
 
+std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio)
+{
+    std::vector<Place> result;
+    if (devicePixelRatio != 1.0)
+        return result;
+    static RowPlaces last;
+    if (!last.holds(row)) {
+        last = RowPlaces{row.faceName, row.pointSize, row.bold,  row.charExtra, row.backColor,
+                         row.baseColor, row.digitColor, row.size, nullptr,       0,
+                         {}};
+        last.face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
+        // At one device pixel per pixel a character's sprite is exactly its advance wide, so with
+        // no negative spacing every character stays within its place.
+        const int pitch = last.face ? last.face->advance() + row.charExtra : 0;
+        if (!row.size.isEmpty() && row.charExtra >= 0 && pitch > 0 && row.size.width() % pitch == 0)
+            last.pitch = pitch;
+    }
+    if (last.pitch == 0)
+        return result;
+    const int pitch = last.pitch;
+    const int count = row.size.width() / pitch;
+    // The text ends at the right edge: its first character lies in place `first`.
+    const qsizetype first = qsizetype(count) - row.text.size();
+    result.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const qsizetype j = i - first;
+        const uint8_t mask = j >= 0 ? SegmentMask::forChar(row.text[j]) : uint8_t(0);
+        const bool unlit = i < row.keta;
+        PlacePixels& found = last.found[size_t(mask) * 2 + (unlit ? 1 : 0)];
+        if (!found.pixels)
+            found = placePixels(PlaceKey{last.face, OleColor::toQColor(row.backColor).rgb(),
+                                         OleColor::toQColor(row.baseColor).rgb(),
+                                         OleColor::toQColor(row.digitColor).rgb(), mask, unlit, pitch,
+                                         row.size.height()});
+        result.push_back(Place{i * pitch, pitch, found.pixels, found.blankTop});
+    }
+    return result;
+}
+
 QImage render(const SegmentRow& row, qreal devicePixelRatio)
+{
+    const std::vector<Place> parts = places(row, devicePixelRatio);
+    if (parts.empty())
+        return renderPainted(row, devicePixelRatio);
+    return composed(row, parts);
+}
+
+QImage composed(const SegmentRow& row, const std::vector<Place>& parts)
+{
+    // Made of its places: each line copied from theirs.
+    QImage image(row.size, QImage::Format_RGB32);
+    uchar* line = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int y = 0; y < row.size.height(); ++y, line += stride)
+        for (const Place& place : parts) {
+            const size_t bytes = size_t(place.width) * 4;
+            std::memcpy(line + place.left * 4, place.pixels->constData() + y * qsizetype(bytes), bytes);
+        }
+    return image;
+}
+
+QImage renderPainted(const SegmentRow& row, qreal devicePixelRatio)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize device(int(std::ceil(row.size.width() * ratio)), int(std::ceil(row.size.height() * ratio)));

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
+#include <vector>
 
 // Everything one picture of a fare cell depends on.
 struct SegmentRow
@@ -33,6 +35,27 @@ namespace SegmentPainter {
 
 // The picture at `devicePixelRatio` device pixels per pixel (the image carries that ratio).
 QImage render(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+
+// The same picture drawn with a painter, character by character, as render draws a picture it
+// cannot make from its places.
+QImage renderPainted(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+
+// One character place of a picture: the background, the place's unlit 8 if it has one and its
+// lit character over it, drawn once for every picture that shows the same there (the same face,
+// colours, height and character). Lines of `width` 32-bit RGB pixels, top to bottom.
+struct Place
+{
+    int left = 0;
+    int width = 0;
+    std::shared_ptr<const QByteArray> pixels;
+    int blankTop = 0; // lines at the top that show only the background
+};
+// The places a picture is made of, left to right and covering it, where it is made of them: at
+// one device pixel per pixel, with characters that do not overlap and a surface of whole places
+// (a cell sized to its digits). Empty for other pictures.
+std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio = 1.0);
+// The picture of `row` made of its `places`.
+QImage composed(const SegmentRow& row, const std::vector<Place>& places);
 
 // The same picture, kept from an earlier call with an equal row and ratio where there was one: the
 // board shows a few dozen distinct fares, so a redisplay mostly copies pictures it already has.

@@ -312,7 +312,7 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
 {
     QTest::addColumn<QString>("state");
     for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells",
-                              "strip view", "full screen", "moved cell", "moved label", "a step", "lamp test and back"})
+                              "strip view", "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -345,6 +345,20 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
         afterPaint(
             [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(i % 3 == 0 ? 0 : 100 + 10 * i)); }); });
     }
+    if (state == QLatin1String("labels changed"))
+        // Texts, a font, a colour and a place, after the panel showed the labels once.
+        afterPaint([&] {
+            for (int i = 1; i <= 120; i += 7)
+                panel.lblSeiriNum[size_t(i)]->setText(QStringLiteral("%1A").arg(i));
+            QFont font = panel.lblSeiriNum[3]->font();
+            font.setPointSizeF(8);
+            panel.lblSeiriNum[3]->setFont(font);
+            QPalette palette = panel.lblSeiriNum[4]->palette();
+            palette.setColor(QPalette::WindowText, QColor(0x80, 0xC0, 0xFF));
+            panel.lblSeiriNum[4]->setPalette(palette);
+            panel.lblSeiriNum[5]->move(panel.lblSeiriNum[5]->pos() + QPoint(4, 1));
+            panel.lblSeiriNum[6]->setEnabled(false);
+        });
     if (state == QLatin1String("own picture")) {
         QImage picture(panel.size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -396,8 +410,12 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
         cell.update();
     });
     const QImage byCells = panel.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The window shows the labels as they paint themselves, also where the panel drew their
+    // texts (within its rounded outline, which a grab leaves out).
+    const QRegion window = panel.mask().isEmpty() ? QRegion(byCells.rect()) : panel.mask();
     for (const auto& [what, image, where] :
-         {std::tuple{"on screen", onScreen, layerShows}, std::tuple{"grabbed", shown, QRegion(byCells.rect())},
+         {std::tuple{"on screen", onScreen, window},
+          std::tuple{"grabbed", shown, QRegion(byCells.rect())},
           std::tuple{"through a clipping painter", painted, layerShows}}) {
         QCOMPARE(image.size(), byCells.size());
         int differ = 0;

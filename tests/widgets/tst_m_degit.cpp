@@ -215,6 +215,8 @@ private slots:
     void crispAtPixelRatio();
     void keptPictureIsTheRowsOwn_data();
     void keptPictureIsTheRowsOwn();
+    void composedPictureIsThePaintersOwn_data();
+    void composedPictureIsThePaintersOwn();
     void changedColumnsHoldEveryChange_data();
     void changedColumnsHoldEveryChange();
     void pictureColumnsHoldThePicture_data();
@@ -625,6 +627,75 @@ void M_DegitTest::crispAtPixelRatio()
             const QRgb want = (expected & (1 << s)) ? pure[2] : pure[1];
             QCOMPARE(image.pixel((centre * ratio).toPoint()), want);
         }
+    }
+}
+
+// A picture made of its character places has every pixel the painter gives it, character by
+// character; pictures that cannot be made so are painted.
+void tst_M_Degit::composedPictureIsThePaintersOwn_data()
+{
+    QTest::addColumn<SegmentRow>("row");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("composed");
+    for (int style = 0; style < 3; ++style)
+        for (int sizeClass = 0; sizeClass < 4; ++sizeClass)
+            QTest::addRow("style %d size %d, every character", style, sizeClass)
+                << rowFor(style, sizeClass, 12, "-0123456789E") << 1.0 << true;
+    const SegmentRow base = rowFor(1, 0, 4, "1230");
+    auto with = [&](auto change) {
+        SegmentRow row = base;
+        change(row);
+        return row;
+    };
+    QTest::newRow("a fare") << base << 1.0 << true;
+    QTest::newRow("blank") << with([](SegmentRow& r) { r.text.clear(); }) << 1.0 << true;
+    QTest::newRow("spaces and unknown characters") << with([](SegmentRow& r) { r.text = " x1 "; }) << 1.0 << true;
+    QTest::newRow("text longer than the cell") << with([](SegmentRow& r) { r.text = "987654"; }) << 1.0 << true;
+    QTest::newRow("other colours") << with([](SegmentRow& r) {
+        r.backColor = 0x000000;
+        r.baseColor = 0x203040;
+        r.digitColor = 0x00FF00;
+    }) << 1.0 << true;
+    QTest::newRow("unlit colour as the background")
+        << with([](SegmentRow& r) { r.baseColor = r.backColor; }) << 1.0 << true;
+    QTest::newRow("more places than unlit 8s") << with([](SegmentRow& r) { r.keta = 2; }) << 1.0 << true;
+    QTest::newRow("regular weight, extra spacing") << rowFor(1, 0, 4, "-12", false, 1) << 1.0 << true;
+    QTest::newRow("wider extra spacing") << with([](SegmentRow& r) {
+        r.charExtra = 3;
+        r.size = QSize(64, 20);
+    }) << 1.0 << true;
+    QTest::newRow("a surface of part places") << with([](SegmentRow& r) { r.size = QSize(60, 20); }) << 1.0 << false;
+    QTest::newRow("a taller surface") << with([](SegmentRow& r) { r.size = QSize(52, 30); }) << 1.0 << true;
+    QTest::newRow("two device pixels per pixel") << base << 2.0 << false;
+    QTest::newRow("no such face") << with([](SegmentRow& r) { r.faceName = "M_DegitZ"; }) << 1.0 << false;
+}
+
+void tst_M_Degit::composedPictureIsThePaintersOwn()
+{
+    QFETCH(SegmentRow, row);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, composed);
+    const std::vector<SegmentPainter::Place> places = SegmentPainter::places(row, ratio);
+    QCOMPARE(!places.empty(), composed);
+    const QImage painted = SegmentPainter::renderPainted(row, ratio);
+    const QImage image = SegmentPainter::render(row, ratio);
+    QCOMPARE(image.format(), painted.format());
+    QCOMPARE(image.devicePixelRatio(), painted.devicePixelRatio());
+    QCOMPARE(image, painted);
+    QCOMPARE(SegmentPainter::cachedRender(row, ratio), painted);
+    // Each place knows the lines at its top that show only the background.
+    for (const SegmentPainter::Place& place : places) {
+        int blank = 0;
+        const QRgb back = rgbOf(row.backColor);
+        auto lineIsBack = [&](int y) {
+            for (int x = place.left; x < place.left + place.width; ++x)
+                if (painted.pixel(x, y) != back)
+                    return false;
+            return true;
+        };
+        while (blank < painted.height() && lineIsBack(blank))
+            ++blank;
+        QCOMPARE(place.blankTop, blank);
     }
 }
 

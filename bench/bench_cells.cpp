@@ -5,7 +5,7 @@
 // checks that every cell was painted in every round. Beside them, the whole panel of the program
 // repainted, against the same baseline.
 #include "app/Form1.h"
-#include "widgets/DegitLayer.h"
+#include "widgets/DigitLayer.h"
 #include "widgets/M_Degit.h"
 
 #include <QApplication>
@@ -86,7 +86,7 @@ void measureRedisplay(benchmark::State& state, QWidget& panel, const Cells& cell
 
 // The cells each painting themselves, or (`layer`) painted in one pass by a layer over them, as
 // the board paints them.
-void degitRedisplay(benchmark::State& state, int (*value)(int, int), bool layer = false)
+void digitRedisplay(benchmark::State& state, int (*value)(int, int), bool layer = false)
 {
     QWidget panel;
     std::array<M_Degit*, 121> Degit{};
@@ -96,14 +96,14 @@ void degitRedisplay(benchmark::State& state, int (*value)(int, int), bool layer 
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    DegitLayer* painter = layer ? new DegitLayer(&panel, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end())) : nullptr;
+    DigitLayer* painter = layer ? new DigitLayer(&panel, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end())) : nullptr;
     measureRedisplay(
         state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); }, painter);
 }
 
 void BM_Board_Redisplay(benchmark::State& state)
 {
-    degitRedisplay(state, routeFare, true);
+    digitRedisplay(state, routeFare, true);
 }
 BENCHMARK(BM_Board_Redisplay)->Unit(benchmark::kMicrosecond);
 
@@ -111,7 +111,7 @@ BENCHMARK(BM_Board_Redisplay)->Unit(benchmark::kMicrosecond);
 // each cell draws its picture anew and the layer paints it.
 void BM_Board_RedisplayNewValues(benchmark::State& state)
 {
-    degitRedisplay(state, newValue, true);
+    digitRedisplay(state, newValue, true);
 }
 BENCHMARK(BM_Board_RedisplayNewValues)->Unit(benchmark::kMicrosecond);
 
@@ -147,18 +147,18 @@ void BM_Panel_Repaint(benchmark::State& state)
 }
 BENCHMARK(BM_Panel_Repaint)->Unit(benchmark::kMicrosecond);
 
-void BM_M_Degit_Redisplay(benchmark::State& state)
+void BM_CellRedisplay(benchmark::State& state)
 {
-    degitRedisplay(state, routeFare);
+    digitRedisplay(state, routeFare);
 }
-BENCHMARK(BM_M_Degit_Redisplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellRedisplay)->Unit(benchmark::kMicrosecond);
 
 // Every value new to the cells: nothing drawn before can be reused.
-void BM_M_Degit_RedisplayNewValues(benchmark::State& state)
+void BM_CellRedisplayNewValues(benchmark::State& state)
 {
-    degitRedisplay(state, newValue);
+    digitRedisplay(state, newValue);
 }
-BENCHMARK(BM_M_Degit_RedisplayNewValues)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CellRedisplayNewValues)->Unit(benchmark::kMicrosecond);
 
 void BM_QLCDNumber_Flat_Redisplay(benchmark::State& state)
 {

@@ -87,13 +87,13 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     // The cells are painted in one pass by the board's cell layer: its paint events are counted,
     // and the last one must cover every cell the last step changed.
     PaintCounter painted;
-    QWidget* cellLayer = panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    QWidget* cellLayer = panel.findChild<QWidget*>(QStringLiteral("DigitLayer"));
     if (!cellLayer) {
         state.SkipWithError("the board has no cell layer");
         return;
     }
     cellLayer->installEventFilter(&painted);
-    std::array<DegitValue, 121> before;
+    std::array<DigitValue, 121> before;
     for (int i = 1; i <= 120; ++i)
         before[size_t(i)] = panel.Degit[size_t(i)]->Value();
 

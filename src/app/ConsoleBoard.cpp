@@ -99,7 +99,7 @@ void ConsoleBoard::ResetDegit(int cell, bool lit)
 
 void ConsoleBoard::setCellValue(int cell, const FareDisplay::CellValue& value)
 {
-    m_panel.Degit[size_t(cell)]->setValue(std::visit([](const auto& v) { return DegitValue(v); }, value));
+    m_panel.Degit[size_t(cell)]->setValue(std::visit([](const auto& v) { return DigitValue(v); }, value));
 }
 
 void ConsoleBoard::stopClock()

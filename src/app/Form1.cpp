@@ -13,7 +13,7 @@
 #include "gui/Fonts.h"
 #include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
-#include "widgets/DegitLayer.h"
+#include "widgets/DigitLayer.h"
 
 #include <QBackingStore>
 #include <QCloseEvent>
@@ -89,7 +89,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     }
     // The fare cells are painted in one pass by a layer just above them (and so above the
     // labels); clicks pass through it to the cells.
-    m_cellLayer = new DegitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
+    m_cellLayer = new DigitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -191,7 +191,7 @@ void Form1::Degit_DblClick(int index)
         const int16_t fillZero = clicked->FillZero();
         for (int i = 1; i <= BoardSize::CellCount; ++i) {
             M_Degit* cell = Degit[size_t(i)];
-            const DegitValue value = cell->Value();
+            const DigitValue value = cell->Value();
             cell->setShift(shift);
             cell->setFillZero(fillZero);
             cell->setZeroMode(zeroMode);

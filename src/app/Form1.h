@@ -22,7 +22,7 @@
 
 class AppModules;
 class ChimeiCtl_B;
-class DegitLayer;
+class DigitLayer;
 class FramePlacement;
 class PanelLabel;
 class QLabel;
@@ -151,7 +151,7 @@ private:
     QPointF m_origin;
     QPoint m_normalPos;       // where the panel was before it went full screen
     bool m_shaped = false;    // the rounded outline is set (from the start-up on)
-    DegitLayer* m_cellLayer = nullptr; // paints the fare cells
+    DigitLayer* m_cellLayer = nullptr; // paints the fare cells
     QImage m_builtIn;         // the built-in panel picture at the board's own size
     QImage m_builtInScaled;   // ... and as last drawn larger
     std::array<PanelLabel*, BoardSize::CellCount + 1> m_labels{}; // lblSeiriNum as they are made

@@ -11,7 +11,7 @@ namespace {
 // The number a value holds; the empty value counts as 0. Texts are not numbers here: the
 // hosts give fares and clock values as numbers and use texts only for blanking, the lamp
 // test and labels, so a text "0" stays visible whatever the zero rule.
-std::optional<double> numberOf(const DegitValue& value)
+std::optional<double> numberOf(const DigitValue& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return 0.0;
@@ -24,13 +24,13 @@ std::optional<double> numberOf(const DegitValue& value)
     return std::nullopt;
 }
 
-bool isNumber(const DegitValue& value, double n)
+bool isNumber(const DigitValue& value, double n)
 {
     const auto number = numberOf(value);
     return number && *number == n;
 }
 
-bool isEmptyText(const DegitValue& value)
+bool isEmptyText(const DigitValue& value)
 {
     if (std::holds_alternative<std::monostate>(value))
         return true;
@@ -39,7 +39,7 @@ bool isEmptyText(const DegitValue& value)
 }
 
 // A number, or a text that reads as a finite number (surrounding blanks allowed).
-std::optional<double> numericValue(const DegitValue& value)
+std::optional<double> numericValue(const DigitValue& value)
 {
     if (const auto number = numberOf(value))
         return number;
@@ -64,7 +64,7 @@ QString zeroPadded(double n, int width)
 
 } // namespace
 
-QString toText(const DegitValue& value)
+QString toText(const DigitValue& value)
 {
     if (const auto* i16 = std::get_if<int16_t>(&value))
         return QString::number(*i16);
@@ -77,9 +77,9 @@ QString toText(const DegitValue& value)
     return QString();
 }
 
-QString displayText(const DegitValue& value, int16_t zeroMode, int16_t fillZero, int16_t shift, int16_t keta)
+QString displayText(const DigitValue& value, int16_t zeroMode, int16_t fillZero, int16_t shift, int16_t keta)
 {
-    DegitValue v = value;
+    DigitValue v = value;
 
     switch (zeroMode) {
     case 0: // zero is blanked

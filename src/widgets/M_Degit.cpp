@@ -1,7 +1,7 @@
 #include "widgets/M_Degit.h"
 
 #include "gui/OleColor.h"
-#include "widgets/DegitLayer.h"
+#include "widgets/DigitLayer.h"
 #include "widgets/SegmentFace.h"
 
 #include <QHash>
@@ -66,7 +66,7 @@ M_Degit::InstanceProperties M_Degit::storedProperties() const
     keep(p.Keta, m_Keta, int16_t(4));
     keep(p.DegitSize, m_DegitSize, int16_t(0));
     keep(p.DegitStyle, m_DegitStyle, int16_t(0));
-    keep(p.Value, m_Value, DegitValue(int16_t(0)));
+    keep(p.Value, m_Value, DigitValue(int16_t(0)));
     keep(p.UserSet, m_UserSet, true);
     keep(p.BackColor, m_BackColor, DefaultBackColor);
     return p;
@@ -127,7 +127,7 @@ void M_Degit::setDegitStyle(int16_t value)
     DrawDegit(m_Value);
 }
 
-void M_Degit::setValue(const DegitValue& value)
+void M_Degit::setValue(const DigitValue& value)
 {
     const bool changed = m_Value != value;
     m_Value = value;
@@ -230,7 +230,7 @@ QHash<M_Degit::DrawInputs, std::shared_ptr<const M_Degit::Drawing>>& M_Degit::dr
     return drawn;
 }
 
-void M_Degit::DrawDegit(const DegitValue& value)
+void M_Degit::DrawDegit(const DigitValue& value)
 {
     // Painted by a layer, the cell draws at the layer's ratio (the layer follows its screen and
     // has every cell drawn again when it changes), which costs no walk to the screen.
@@ -295,7 +295,7 @@ void M_Degit::pictureChanged(const QRect& changed)
         update(changed);
 }
 
-void M_Degit::setPaintLayer(DegitLayer* layer, int slot)
+void M_Degit::setPaintLayer(DigitLayer* layer, int slot)
 {
     m_layer = layer;
     m_layerSlot = slot;

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class DegitLayer;
+class DigitLayer;
 
 // The fare cell: a row of seven-segment digit positions that always shows a dim "8" in every
 // position and the characters of its value over it in a bright colour, right-aligned.
@@ -38,7 +38,7 @@ public:
         std::optional<int16_t> Keta{};
         std::optional<int16_t> DegitSize{};
         std::optional<int16_t> DegitStyle{};
-        std::optional<DegitValue> Value{};
+        std::optional<DigitValue> Value{};
         std::optional<bool> UserSet{};
         std::optional<uint32_t> BackColor{};
     };
@@ -70,8 +70,8 @@ public:
     void setDegitSize(int16_t value);
     int16_t DegitStyle() const { return m_DegitStyle; }
     void setDegitStyle(int16_t value);
-    const DegitValue& Value() const { return m_Value; }
-    void setValue(const DegitValue& value);
+    const DigitValue& Value() const { return m_Value; }
+    void setValue(const DigitValue& value);
     // Lamp test (true: every segment of every position lit) or blank (false). Keeps Shift,
     // ZeroMode and FillZero.
     void ResetDegit(bool nMode);
@@ -141,7 +141,7 @@ public:
     void refreshPicture(qreal ratio);
     // Leaves the cell's painting to `layer` (nullptr: the cell paints itself again), which
     // knows the cell as `slot`; a layer does this for the cells it is made with.
-    void setPaintLayer(DegitLayer* layer, int slot = -1);
+    void setPaintLayer(DigitLayer* layer, int slot = -1);
     QSize sizeHint() const override;
 
 signals:
@@ -156,7 +156,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void DrawDegit(const DegitValue& value);
+    void DrawDegit(const DigitValue& value);
     // The picture was drawn anew, different from the last within `changed` (in the cell's
     // pixels; by default all of it): it is shown (by the cell itself or by its paint layer).
     void pictureChanged(const QRect& changed);
@@ -180,7 +180,7 @@ private:
     int16_t m_Keta = 0; // 0 until the defaults are taken, so the first draw only clears
     int16_t m_DegitSize = 0;
     int16_t m_DegitStyle = 0;
-    DegitValue m_Value = int16_t(0);
+    DigitValue m_Value = int16_t(0);
     bool m_UserSet = true;
     uint32_t m_BackColor = DefaultBackColor;
     int32_t m_CharExtra = 0;
@@ -192,7 +192,7 @@ private:
     // colour again) ends at once, without making the row again.
     struct DrawInputs
     {
-        DegitValue value;
+        DigitValue value;
         int16_t zeroMode = 0, fillZero = 0, shift = 0, keta = 0, size = 0, style = 0;
         uint32_t back = 0, base = 0, digit = 0;
         QSize surface;
@@ -204,7 +204,7 @@ private:
     // What a redraw from some inputs gave, kept for every cell.
     static QHash<DrawInputs, std::shared_ptr<const Drawing>>& drawnPictures();
     DrawInputs m_drawn;
-    QPointer<DegitLayer> m_layer;
+    QPointer<DigitLayer> m_layer;
     int m_layerSlot = -1;
 
     static const std::shared_ptr<const Drawing>& nothingDrawn();

@@ -26,7 +26,7 @@
 #include <optional>
 #include <tuple>
 
-Q_DECLARE_METATYPE(DegitValue)
+Q_DECLARE_METATYPE(DigitValue)
 
 // The fare cells on the panel: their start, the clock cells, and the cell-settings double-click.
 class PanelCellsTest : public QObject
@@ -84,7 +84,7 @@ bool operator==(const Settings& a, const Settings& b)
 }
 
 // A new cell of the board's face with these settings showing `value`: what a panel cell must look like.
-QImage expectedPicture(const Settings& s, const DegitValue& value)
+QImage expectedPicture(const Settings& s, const DigitValue& value)
 {
     M_Degit cell;
     cell.setDegitStyle(1);
@@ -105,7 +105,7 @@ void PanelCellsTest::startUpBlanksTheCellsInTheBoardsFace()
     for (int i = 1; i <= 120; ++i) {
         const M_Degit& cell = *panel.Degit[size_t(i)];
         QCOMPARE(cell.DegitStyle(), int16_t(1));
-        QCOMPARE(cell.Value(), DegitValue(QString()));
+        QCOMPARE(cell.Value(), DigitValue(QString()));
         QCOMPARE(cell.Keta(), int16_t(4));
         QVERIFY(cell.UserSet());
         QVERIFY(cell.isVisible());
@@ -132,8 +132,8 @@ void PanelCellsTest::clockTickWritesTheClockCells()
     Clock::install(&clock);
     QMetaObject::invokeMethod(panel.Timer1, "timeout");
     Clock::install(nullptr);
-    QCOMPARE(panel.TimeDegit[0]->Value(), DegitValue(9.0));
-    QCOMPARE(panel.TimeDegit[1]->Value(), DegitValue(5.0));
+    QCOMPARE(panel.TimeDegit[0]->Value(), DigitValue(9.0));
+    QCOMPARE(panel.TimeDegit[1]->Value(), DigitValue(5.0));
     // The minutes cell pads to "05" by its own setting.
     M_Degit minutes(M_Degit::InstanceProperties{.Keta = 2});
     minutes.resize(26, 20);
@@ -161,7 +161,7 @@ void PanelCellsTest::doubleClickSettings()
         M_Degit& cell = *panel.Degit[size_t(i)];
         cell.setShift(int16_t(i % 2));
         cell.setZeroMode(int16_t(i % 3));
-        cell.setValue(i % 5 == 0 ? DegitValue(QString()) : DegitValue(int16_t(i * 10)));
+        cell.setValue(i % 5 == 0 ? DigitValue(QString()) : DigitValue(int16_t(i * 10)));
     }
     std::array<Settings, 121> before{};
     std::array<QImage, 121> pictures;
@@ -184,7 +184,7 @@ void PanelCellsTest::doubleClickSettings()
     const Settings chosen{1, 3, 1};
     for (size_t i = 1; i <= 120; ++i) {
         const M_Degit& cell = *panel.Degit[i];
-        const DegitValue value = i % 5 == 0 ? DegitValue(QString()) : DegitValue(int16_t(i * 10));
+        const DigitValue value = i % 5 == 0 ? DigitValue(QString()) : DigitValue(int16_t(i * 10));
         QCOMPARE(cell.Value(), value);
         if (result == 1) {
             QVERIFY2(settingsOf(cell) == chosen, qPrintable(QString("cell %1").arg(i)));
@@ -266,7 +266,7 @@ static QWidget* showWithCellLayer(Form1& panel)
     panel.startUp();
     if (!QTest::qWaitForWindowExposed(&panel))
         return nullptr;
-    return panel.findChild<QWidget*>(QStringLiteral("DegitLayer"));
+    return panel.findChild<QWidget*>(QStringLiteral("DigitLayer"));
 }
 
 void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()

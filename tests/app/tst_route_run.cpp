@@ -122,7 +122,7 @@ private slots:
 private:
     void writeRoute(const QString& name, const QList<FareRec>& stops, int count = -1);
     void pressKeys(const QList<int>& keys);
-    DegitValue cell(int i) const { return m_panel->Degit[size_t(i)]->Value(); }
+    DigitValue cell(int i) const { return m_panel->Degit[size_t(i)]->Value(); }
     frmOption& dialog() { return m_modules->options(*m_panel); }
     void setSound(int k, const QString& file)
     {
@@ -188,7 +188,7 @@ void RouteRunTest::init()
         // The lamp test: every fare cell shows 8 in every position while the board waits.
         int lit = 0;
         for (int i = 1; i <= 120; ++i) {
-            const DegitValue& v = m_panel->Degit[size_t(i)]->Value();
+            const DigitValue& v = m_panel->Degit[size_t(i)]->Value();
             const QString* text = std::get_if<QString>(&v);
             if (text && !text->isEmpty() && text->count(u'8') == text->size())
                 ++lit;
@@ -264,11 +264,11 @@ void RouteRunTest::keypadRouteSetOnSample12()
     QCOMPARE(m_litDuringWait, QList<int>{120});
     QCOMPARE(m_modules->strip, (QStringList{"系統選別中", "日本橋"}));
     // Row 3 from section 3 on; cells 1 and 2 keep the 0 of the route set.
-    QCOMPARE(cell(1), DegitValue(int16_t(0)));
-    QCOMPARE(cell(2), DegitValue(int16_t(0)));
-    QCOMPARE(cell(3), DegitValue(int16_t(210)));
-    QCOMPARE(cell(4), DegitValue(int16_t(0)));
-    QCOMPARE(cell(120), DegitValue(int16_t(0)));
+    QCOMPARE(cell(1), DigitValue(int16_t(0)));
+    QCOMPARE(cell(2), DigitValue(int16_t(0)));
+    QCOMPARE(cell(3), DigitValue(int16_t(210)));
+    QCOMPARE(cell(4), DigitValue(int16_t(0)));
+    QCOMPARE(cell(120), DigitValue(int16_t(0)));
     QCOMPARE(DataIo::FareData(3).Chimei, "日本橋");
     // The preview picture is cleared to white on every display.
     const QImage previewImage = m_console->ui().picSeirikenPrev->picture();
@@ -445,7 +445,7 @@ void RouteRunTest::refusedRouteSetKeepsTheAnnouncements()
     QCOMPARE(engine->spoken(), QStringList{"次は、日本橋です。"});
     QCOMPARE(m_console->routeState().CurIndex, 2);
     QCOMPARE(m_modules->strip.last(), "日本橋");
-    QCOMPARE(cell(3), DegitValue(int16_t(210)));
+    QCOMPARE(cell(3), DigitValue(int16_t(210)));
 }
 
 void RouteRunTest::keySounds()
@@ -544,7 +544,7 @@ void RouteRunTest::announcementsStepTheFares()
     QTest::mouseClick(u.cmdTapeNext, Qt::LeftButton);
     QCOMPARE(m_console->routeState().CurIndex, 1);
     QCOMPARE(m_modules->strip.last(), "呉服橋");
-    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+    QCOMPARE(cell(2), DigitValue(int16_t(210)));
 }
 
 void RouteRunTest::informationDigits()
@@ -562,14 +562,14 @@ void RouteRunTest::informationDigits()
     page.Combo4[0]->setCurrentIndex(119);
     chooseLists({0, 0, 0, 1, 2}, {0, 0, 5});
     QTest::mouseClick(m_console->Command1[0], Qt::LeftButton);
-    QCOMPARE(cell(3), DegitValue(int16_t(5)));
-    QCOMPARE(cell(10), DegitValue(int16_t(2)));
-    QCOMPARE(cell(120), DegitValue(int16_t(4)));
+    QCOMPARE(cell(3), DigitValue(int16_t(5)));
+    QCOMPARE(cell(10), DigitValue(int16_t(2)));
+    QCOMPARE(cell(120), DigitValue(int16_t(4)));
     page.Check3[3]->setChecked(false);
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
-    QCOMPARE(cell(10), DegitValue(QStringLiteral("00012")));
-    QCOMPARE(cell(3), DegitValue(int16_t(6)));
-    QCOMPARE(cell(120), DegitValue(int16_t(5)));
+    QCOMPARE(cell(10), DigitValue(QStringLiteral("00012")));
+    QCOMPARE(cell(3), DigitValue(int16_t(6)));
+    QCOMPARE(cell(120), DigitValue(int16_t(5)));
 }
 
 void RouteRunTest::lateNightFares()
@@ -585,13 +585,13 @@ void RouteRunTest::lateNightFares()
     QTest::mouseClick(m_console->ui().Check2, Qt::LeftButton);
     QVERIFY(m_console->ui().Check2->isChecked());
     // The board changes at the next display.
-    QCOMPARE(cell(1), DegitValue(int16_t(11)));
+    QCOMPARE(cell(1), DigitValue(int16_t(11)));
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
-    QCOMPARE(cell(1), DegitValue(int16_t(460)));
-    QCOMPARE(cell(2), DegitValue(int16_t(0)));
-    QCOMPARE(cell(3), DegitValue(int16_t(-1)));
-    QCOMPARE(cell(4), DegitValue(int32_t(40000)));
-    QCOMPARE(cell(5), DegitValue(int16_t(50)));
+    QCOMPARE(cell(1), DigitValue(int16_t(460)));
+    QCOMPARE(cell(2), DigitValue(int16_t(0)));
+    QCOMPARE(cell(3), DigitValue(int16_t(-1)));
+    QCOMPARE(cell(4), DigitValue(int32_t(40000)));
+    QCOMPARE(cell(5), DigitValue(int16_t(50)));
     // The cell shows the last digits of the long value, as for any long value.
     QCOMPARE(DigitText::displayText(cell(4), 0, 0, 0, m_panel->Degit[4]->Keta()).right(4), "0000");
 }
@@ -682,10 +682,10 @@ void RouteRunTest::renderBoard()
     };
     pressKeys({10, 1, 2, 11, 1});
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
-    QCOMPARE(cell(1), DegitValue(int16_t(210)));
+    QCOMPARE(cell(1), DigitValue(int16_t(210)));
     save(QStringLiteral("board-after-route-set.png"));
     QTest::mouseClick(m_console->Command2[1], Qt::LeftButton);
-    QCOMPARE(cell(2), DegitValue(int16_t(210)));
+    QCOMPARE(cell(2), DigitValue(int16_t(210)));
     save(QStringLiteral("board-after-step.png"));
 }
 
@@ -784,7 +784,7 @@ void RouteRunTest::stripViewShowsStopAndClock()
     // The display switch stops and blanks the clock, and starts it again.
     QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
     QVERIFY(!m_panel->Timer1->isActive());
-    QCOMPARE(m_panel->TimeDegit[0]->Value(), DegitValue(QString()));
+    QCOMPARE(m_panel->TimeDegit[0]->Value(), DigitValue(QString()));
     QTest::mouseClick(m_console->ui().Check1, Qt::LeftButton);
     QVERIFY(m_panel->Timer1->isActive());
     // Four stops on, for the documentation's picture of a run in the strip view.
@@ -879,7 +879,7 @@ void RouteRunTest::driveJoinsTheTripOnTheBoard()
     QVERIFY(drive.isOn());
     QCOMPARE(m_console->routeState().CurIndex, 3);
     QCOMPARE(m_modules->strip.last(), DataIo::FareData(4).Chimei);
-    QCOMPARE(m_panel->Degit[1]->Value(), DegitValue(DataIo::FareData(4).Fare(1)));
+    QCOMPARE(m_panel->Degit[1]->Value(), DigitValue(DataIo::FareData(4).Fare(1)));
     QCOMPARE(m_media.commands().size(), soundsBefore);
     QCOMPARE(drive.nextDeparture(), QStringLiteral("09:06:00"));
     QVERIFY2(m_console->windowTitle().endsWith(QStringLiteral(" - 運行中 実時間 次発 09:06:00")),

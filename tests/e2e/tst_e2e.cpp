@@ -174,7 +174,7 @@ void EndToEndTest::checkBoard(int stop, bool lateNight, int infoCell)
             continue;
         const int fare = row.Fare(i);
         const int16_t expected = int16_t(lateNight && fare != -1 ? 2 * fare : fare);
-        const DegitValue& value = panel().Degit[size_t(i)]->Value();
+        const DigitValue& value = panel().Degit[size_t(i)]->Value();
         QVERIFY2(std::holds_alternative<int16_t>(value) && std::get<int16_t>(value) == expected,
                  qPrintable(QStringLiteral("stop %1, cell %2: expected %3").arg(stop + 1).arg(i).arg(expected)));
     }
@@ -328,7 +328,7 @@ void EndToEndTest::displayClear()
     press(ui().Check1);
     QVERIFY(ui().Check1->isChecked());
     for (int i = 1; i <= 120; ++i) {
-        const DegitValue& value = panel().Degit[size_t(i)]->Value();
+        const DigitValue& value = panel().Degit[size_t(i)]->Value();
         QVERIFY2(std::holds_alternative<QString>(value) && std::get<QString>(value).isEmpty(),
                  qPrintable(QStringLiteral("cell %1 not blank").arg(i)));
     }
@@ -363,7 +363,7 @@ void EndToEndTest::changeOptions()
     checkBoard(4, false);
     press(console().Command2[1]);
     checkBoard(5, false, PositionCell);
-    const DegitValue& position = panel().Degit[PositionCell]->Value();
+    const DigitValue& position = panel().Degit[PositionCell]->Value();
     QVERIFY(std::holds_alternative<int16_t>(position));
     QCOMPARE(std::get<int16_t>(position), 6);
 }
@@ -459,7 +459,7 @@ void EndToEndTest::secondStart()
     // A new run: no route yet, the board blank.
     QVERIFY(!console().Command2[1]->isEnabled());
     for (int i = 1; i <= 120; ++i) {
-        const DegitValue& value = panel().Degit[size_t(i)]->Value();
+        const DigitValue& value = panel().Degit[size_t(i)]->Value();
         QVERIFY(std::holds_alternative<QString>(value) && std::get<QString>(value).trimmed().isEmpty());
     }
     // The same route again from the lists now in front, at section 1.

@@ -60,7 +60,7 @@ constexpr int AllowedGrowth = 30;
 constexpr int WarmUpActions = 200;
 constexpr int PerRunGrowth = 5;
 
-QString describe(const DegitValue& value)
+QString describe(const DigitValue& value)
 {
     if (const auto* v = std::get_if<int16_t>(&value))
         return QStringLiteral("int16 %1").arg(*v);
@@ -73,7 +73,7 @@ QString describe(const DegitValue& value)
     return QStringLiteral("empty");
 }
 
-bool isBlank(const DegitValue& value)
+bool isBlank(const DigitValue& value)
 {
     const auto* text = std::get_if<QString>(&value);
     // The settings load blanks the cells with a single space.
@@ -580,7 +580,7 @@ QString FuzzTest::checkCells()
     const bool cleared = console->ui().Check1->isChecked();
     bool faresShown = false;
     for (int i = 1; i <= 120; ++i) {
-        const DegitValue& value = panel->Degit[size_t(i)]->Value();
+        const DigitValue& value = panel->Degit[size_t(i)]->Value();
         if (isBlank(value))
             continue;
         if (cleared)

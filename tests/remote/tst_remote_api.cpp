@@ -279,7 +279,7 @@ void RemoteApiTest::routeSetAndSteps()
     Form1& panel = m_board->panel();
     QCOMPARE(fares.at(0).toInt(), 0);
     QCOMPARE(fares.at(2).toInt(), 210);
-    QCOMPARE(panel.Degit[3]->Value(), DegitValue(int16_t(210)));
+    QCOMPARE(panel.Degit[3]->Value(), DigitValue(int16_t(210)));
     QCOMPARE(s.value("digits").toArray().at(2).toString().trimmed(), "210");
 
     QCOMPARE(press("forward").status, 200);

@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(digits.M_Degit1->BackColor(), 0x00808080u);
         QCOMPARE(digits.M_Degit1->DegitForeColor(), 0x0072D2F8u);
         QCOMPARE(digits.M_Degit1->DegitSize(), 0);
-        QCOMPARE(digits.M_Degit1->Value(), DegitValue(u"123"_qs));
+        QCOMPARE(digits.M_Degit1->Value(), DigitValue(u"123"_qs));
         for (int k = 0; k < 5; ++k) {
             QVERIFY(!digits.Check3[k]->isChecked());
             QVERIFY(!digits.Combo4[k]->isEnabled());

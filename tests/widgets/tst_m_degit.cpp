@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-Q_DECLARE_METATYPE(DegitValue)
+Q_DECLARE_METATYPE(DigitValue)
 
 namespace {
 
@@ -236,44 +236,44 @@ private slots:
 
 void M_DegitTest::displayText_data()
 {
-    QTest::addColumn<DegitValue>("value");
+    QTest::addColumn<DigitValue>("value");
     QTest::addColumn<int>("zeroMode");
     QTest::addColumn<int>("fillZero");
     QTest::addColumn<int>("shift");
     QTest::addColumn<int>("keta");
     QTest::addColumn<QString>("expected");
 
-    const DegitValue empty;
-    QTest::newRow("zero blanked by mode 0") << DegitValue(int16_t(0)) << 0 << 0 << 0 << 4 << "";
-    QTest::newRow("double zero blanked by mode 0") << DegitValue(0.0) << 0 << 0 << 0 << 4 << "";
+    const DigitValue empty;
+    QTest::newRow("zero blanked by mode 0") << DigitValue(int16_t(0)) << 0 << 0 << 0 << 4 << "";
+    QTest::newRow("double zero blanked by mode 0") << DigitValue(0.0) << 0 << 0 << 0 << 4 << "";
     QTest::newRow("empty value blanked by mode 2") << empty << 2 << 0 << 0 << 4 << "";
     QTest::newRow("empty value shown as zero by mode 1") << empty << 1 << 0 << 0 << 4 << "0";
-    QTest::newRow("-1 shown as zero by mode 2") << DegitValue(int32_t(-1)) << 2 << 0 << 0 << 4 << "0";
-    QTest::newRow("-1 kept by mode 1") << DegitValue(int16_t(-1)) << 1 << 0 << 0 << 4 << "-1";
-    QTest::newRow("text 0 is not the number 0") << DegitValue(QString("0")) << 0 << 0 << 0 << 4 << "0";
+    QTest::newRow("-1 shown as zero by mode 2") << DigitValue(int32_t(-1)) << 2 << 0 << 0 << 4 << "0";
+    QTest::newRow("-1 kept by mode 1") << DigitValue(int16_t(-1)) << 1 << 0 << 0 << 4 << "-1";
+    QTest::newRow("text 0 is not the number 0") << DigitValue(QString("0")) << 0 << 0 << 0 << 4 << "0";
     QTest::newRow("stored mode 7 leaves the empty value") << empty << 7 << 0 << 0 << 4 << "";
-    QTest::newRow("-1 padded keeps its sign in front") << DegitValue(int16_t(-1)) << 1 << 3 << 0 << 4 << "-001";
-    QTest::newRow("fraction rounded half away from zero") << DegitValue(2.5) << 0 << 3 << 0 << 4 << "003";
-    QTest::newRow("negative fraction rounded") << DegitValue(-2.5) << 0 << 2 << 0 << 4 << "-03";
-    QTest::newRow("numeric text padded") << DegitValue(QString(" 5 ")) << 0 << 2 << 0 << 4 << "05";
-    QTest::newRow("letters not padded") << DegitValue(QString("AB")) << 0 << 3 << 0 << 4 << "AB";
-    QTest::newRow("padding wider than the cell is cut") << DegitValue(int16_t(7)) << 0 << 6 << 0 << 4 << "0007";
-    QTest::newRow("negative fill pads nothing") << DegitValue(int16_t(7)) << 0 << -3 << 0 << 4 << "7";
-    QTest::newRow("double with no fraction has no point") << DegitValue(9.0) << 0 << 0 << 0 << 4 << "9";
-    QTest::newRow("double fraction") << DegitValue(0.5) << 0 << 0 << 0 << 4 << "0.5";
-    QTest::newRow("shift appends spaces") << DegitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
-    QTest::newRow("shift then cut loses the left") << DegitValue(int16_t(230)) << 0 << 0 << 2 << 4 << "30  ";
-    QTest::newRow("shift beyond the cell blanks it") << DegitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
-    QTest::newRow("huge stored shift") << DegitValue(int16_t(12)) << 0 << 0 << 32767 << 4 << "    ";
-    QTest::newRow("cut to the last positions") << DegitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
-    QTest::newRow("no positions show nothing") << DegitValue(int16_t(5)) << 0 << 0 << 0 << 0 << "";
-    QTest::newRow("negative positions show nothing") << DegitValue(int16_t(5)) << 0 << 0 << 0 << -2 << "";
-    QTest::newRow("clock minutes padded") << DegitValue(5.0) << 0 << 2 << 0 << 2 << "05";
+    QTest::newRow("-1 padded keeps its sign in front") << DigitValue(int16_t(-1)) << 1 << 3 << 0 << 4 << "-001";
+    QTest::newRow("fraction rounded half away from zero") << DigitValue(2.5) << 0 << 3 << 0 << 4 << "003";
+    QTest::newRow("negative fraction rounded") << DigitValue(-2.5) << 0 << 2 << 0 << 4 << "-03";
+    QTest::newRow("numeric text padded") << DigitValue(QString(" 5 ")) << 0 << 2 << 0 << 4 << "05";
+    QTest::newRow("letters not padded") << DigitValue(QString("AB")) << 0 << 3 << 0 << 4 << "AB";
+    QTest::newRow("padding wider than the cell is cut") << DigitValue(int16_t(7)) << 0 << 6 << 0 << 4 << "0007";
+    QTest::newRow("negative fill pads nothing") << DigitValue(int16_t(7)) << 0 << -3 << 0 << 4 << "7";
+    QTest::newRow("double with no fraction has no point") << DigitValue(9.0) << 0 << 0 << 0 << 4 << "9";
+    QTest::newRow("double fraction") << DigitValue(0.5) << 0 << 0 << 0 << 4 << "0.5";
+    QTest::newRow("shift appends spaces") << DigitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
+    QTest::newRow("shift then cut loses the left") << DigitValue(int16_t(230)) << 0 << 0 << 2 << 4 << "30  ";
+    QTest::newRow("shift beyond the cell blanks it") << DigitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
+    QTest::newRow("huge stored shift") << DigitValue(int16_t(12)) << 0 << 0 << 32767 << 4 << "    ";
+    QTest::newRow("cut to the last positions") << DigitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
+    QTest::newRow("no positions show nothing") << DigitValue(int16_t(5)) << 0 << 0 << 0 << 0 << "";
+    QTest::newRow("negative positions show nothing") << DigitValue(int16_t(5)) << 0 << 0 << 0 << -2 << "";
+    QTest::newRow("clock minutes padded") << DigitValue(5.0) << 0 << 2 << 0 << 2 << "05";
 }
 
 void M_DegitTest::displayText()
 {
-    QFETCH(DegitValue, value);
+    QFETCH(DigitValue, value);
     QFETCH(int, zeroMode);
     QFETCH(int, fillZero);
     QFETCH(int, shift);
@@ -383,14 +383,14 @@ void M_DegitTest::facesLookDifferent()
 
 void M_DegitTest::renderedSegments_data()
 {
-    QTest::addColumn<DegitValue>("value");
+    QTest::addColumn<DigitValue>("value");
     QTest::addColumn<int>("zeroMode");
     QTest::addColumn<int>("fillZero");
     QTest::addColumn<int>("shift");
     QTest::addColumn<int>("keta");
     QTest::addColumn<QString>("shown"); // one character per position, space for unlit
 
-    const DegitValue zero = int16_t(0), minusOne = int16_t(-1), emptyText = QString();
+    const DigitValue zero = int16_t(0), minusOne = int16_t(-1), emptyText = QString();
     QTest::newRow("0 mode 0 blank") << zero << 0 << 0 << 0 << 4 << "    ";
     QTest::newRow("0 mode 1 shown") << zero << 1 << 0 << 0 << 4 << "   0";
     QTest::newRow("0 mode 1 fill 3") << zero << 1 << 3 << 0 << 4 << " 000";
@@ -405,29 +405,29 @@ void M_DegitTest::renderedSegments_data()
     QTest::newRow("empty text mode 2") << emptyText << 2 << 0 << 0 << 4 << "    ";
     QTest::newRow("empty text mode 3") << emptyText << 3 << 0 << 0 << 4 << "   0";
     QTest::newRow("0 negative mode shown") << zero << -1 << 0 << 0 << 4 << "   0";
-    QTest::newRow("230 shift 1") << DegitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
-    QTest::newRow("12345 loses the 1") << DegitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
-    QTest::newRow("one space blank") << DegitValue(QString(" ")) << 0 << 0 << 0 << 4 << "    ";
-    QTest::newRow("text 123") << DegitValue(QString("123")) << 0 << 0 << 0 << 4 << " 123";
-    QTest::newRow("clock cell padded") << DegitValue(5.0) << 0 << 2 << 0 << 2 << "05";
-    QTest::newRow("lamp test") << DegitValue(QString("8888")) << 0 << 0 << 0 << 4 << "8888";
-    QTest::newRow("shift left above reduced keta") << DegitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
+    QTest::newRow("230 shift 1") << DigitValue(int16_t(230)) << 0 << 0 << 1 << 4 << "230 ";
+    QTest::newRow("12345 loses the 1") << DigitValue(int32_t(12345)) << 0 << 0 << 0 << 4 << "2345";
+    QTest::newRow("one space blank") << DigitValue(QString(" ")) << 0 << 0 << 0 << 4 << "    ";
+    QTest::newRow("text 123") << DigitValue(QString("123")) << 0 << 0 << 0 << 4 << " 123";
+    QTest::newRow("clock cell padded") << DigitValue(5.0) << 0 << 2 << 0 << 2 << "05";
+    QTest::newRow("lamp test") << DigitValue(QString("8888")) << 0 << 0 << 0 << 4 << "8888";
+    QTest::newRow("shift left above reduced keta") << DigitValue(int16_t(12)) << 0 << 0 << 3 << 2 << "  ";
     QTest::newRow("-1 fill 3") << minusOne << 1 << 3 << 0 << 4 << "-001";
-    QTest::newRow("letters") << DegitValue(QString("AbCd")) << 0 << 0 << 0 << 4 << "AbCd";
-    QTest::newRow("every digit") << DegitValue(QString("0123456789")) << 0 << 0 << 0 << 10 << "0123456789";
-    QTest::newRow("full-width digits") << DegitValue(QString::fromUtf8("０１２３４５６７８９")) << 0 << 0 << 0 << 10
+    QTest::newRow("letters") << DigitValue(QString("AbCd")) << 0 << 0 << 0 << 4 << "AbCd";
+    QTest::newRow("every digit") << DigitValue(QString("0123456789")) << 0 << 0 << 0 << 10 << "0123456789";
+    QTest::newRow("full-width digits") << DigitValue(QString::fromUtf8("０１２３４５６７８９")) << 0 << 0 << 0 << 10
                                        << "0123456789";
-    QTest::newRow("signs") << DegitValue(QString::fromUtf8("-_=[]'\"−")) << 0 << 0 << 0 << 8 << "-_=[]'\"-";
-    QTest::newRow("letters E to S") << DegitValue(QString("EFGHhIiJLNoPqrS")) << 0 << 0 << 0 << 15 << "EFGHhIiJLNoPqrS";
-    QTest::newRow("letters t to y") << DegitValue(QString("tUuYZcegjlnpsy")) << 0 << 0 << 0 << 14 << "tUuYZcegjlnpsy";
-    QTest::newRow("letters with no shape") << DegitValue(QString("KMVWX")) << 0 << 0 << 0 << 5 << "     ";
+    QTest::newRow("signs") << DigitValue(QString::fromUtf8("-_=[]'\"−")) << 0 << 0 << 0 << 8 << "-_=[]'\"-";
+    QTest::newRow("letters E to S") << DigitValue(QString("EFGHhIiJLNoPqrS")) << 0 << 0 << 0 << 15 << "EFGHhIiJLNoPqrS";
+    QTest::newRow("letters t to y") << DigitValue(QString("tUuYZcegjlnpsy")) << 0 << 0 << 0 << 14 << "tUuYZcegjlnpsy";
+    QTest::newRow("letters with no shape") << DigitValue(QString("KMVWX")) << 0 << 0 << 0 << 5 << "     ";
 }
 
 // The cell is set up as a host does it (settings first, then the value) and the grabbed picture
 // is read back segment by segment.
 void M_DegitTest::renderedSegments()
 {
-    QFETCH(DegitValue, value);
+    QFETCH(DigitValue, value);
     QFETCH(int, zeroMode);
     QFETCH(int, fillZero);
     QFETCH(int, shift);
@@ -632,7 +632,7 @@ void M_DegitTest::crispAtPixelRatio()
 
 // A picture made of its character places has every pixel the painter gives it, character by
 // character; pictures that cannot be made so are painted.
-void tst_M_Degit::composedPictureIsThePaintersOwn_data()
+void M_DegitTest::composedPictureIsThePaintersOwn_data()
 {
     QTest::addColumn<SegmentRow>("row");
     QTest::addColumn<qreal>("ratio");
@@ -670,7 +670,7 @@ void tst_M_Degit::composedPictureIsThePaintersOwn_data()
     QTest::newRow("no such face") << with([](SegmentRow& r) { r.faceName = "M_DegitZ"; }) << 1.0 << false;
 }
 
-void tst_M_Degit::composedPictureIsThePaintersOwn()
+void M_DegitTest::composedPictureIsThePaintersOwn()
 {
     QFETCH(SegmentRow, row);
     QFETCH(qreal, ratio);
@@ -758,7 +758,7 @@ void M_DegitTest::newCellShowsOnlyBackground()
     M_Degit cell;
     QCOMPARE(cell.size(), QSize(52, 20));
     QCOMPARE(cell.Keta(), int16_t(4));
-    QCOMPARE(cell.Value(), DegitValue(int16_t(0)));
+    QCOMPARE(cell.Value(), DigitValue(int16_t(0)));
     QCOMPARE(cell.CharExtra(), 0);
     QVERIFY(cell.DigitBold());
     QVERIFY(cell.UserSet());
@@ -881,7 +881,7 @@ void M_DegitTest::resetDigitLampTest()
     QCOMPARE(cell.Shift(), int16_t(1));
     QCOMPARE(cell.ZeroMode(), int16_t(2));
     QCOMPARE(cell.FillZero(), int16_t(2));
-    QCOMPARE(cell.Value(), DegitValue(QString("888")));
+    QCOMPARE(cell.Value(), DigitValue(QString("888")));
 }
 
 void M_DegitTest::resetDigitBlank()
@@ -891,7 +891,7 @@ void M_DegitTest::resetDigitBlank()
     cell.setValue(int16_t(88));
     cell.ResetDegit(false);
     COMPARE_LIT(cell, grabbed(cell), "    ");
-    QCOMPARE(cell.Value(), DegitValue(QString()));
+    QCOMPARE(cell.Value(), DigitValue(QString()));
     QCOMPARE(cell.ZeroMode(), int16_t(1));
 }
 
@@ -901,10 +901,10 @@ void M_DegitTest::valueKeptAsWritten()
     cell.setZeroMode(2);
     cell.setValue(int16_t(-1));
     COMPARE_LIT(cell, grabbed(cell), "   0");
-    QCOMPARE(cell.Value(), DegitValue(int16_t(-1)));
+    QCOMPARE(cell.Value(), DigitValue(int16_t(-1)));
     cell.setValue(9.0);
     QVERIFY(std::holds_alternative<double>(cell.Value()));
-    cell.setValue(DegitValue());
+    cell.setValue(DigitValue());
     QVERIFY(std::holds_alternative<std::monostate>(cell.Value()));
 }
 

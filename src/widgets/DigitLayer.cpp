@@ -1,4 +1,4 @@
-#include "widgets/DegitLayer.h"
+#include "widgets/DigitLayer.h"
 
 #include "widgets/M_Degit.h"
 
@@ -12,12 +12,12 @@
 #include <cstring>
 #include <limits>
 
-DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
+DigitLayer::DigitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under)
     : QWidget(parent), m_cells(cells)
 {
     if (under)
         stackUnder(under);
-    setObjectName(QStringLiteral("DegitLayer"));
+    setObjectName(QStringLiteral("DigitLayer"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(parent->rect());
@@ -39,7 +39,7 @@ DegitLayer::DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     rebuild();
 }
 
-DegitLayer::~DegitLayer()
+DigitLayer::~DigitLayer()
 {
     // Cells that outlive the layer paint themselves again.
     for (M_Degit* cell : m_cells)
@@ -47,12 +47,12 @@ DegitLayer::~DegitLayer()
             cell->setPaintLayer(nullptr);
 }
 
-DegitLayer::CellPlace DegitLayer::placeOf(const M_Degit* cell) const
+DigitLayer::CellPlace DigitLayer::placeOf(const M_Degit* cell) const
 {
     return CellPlace{cell->geometry(), !cell->isHidden()};
 }
 
-void DegitLayer::cellChanged(int slot, const QRect& changed)
+void DigitLayer::cellChanged(int slot, const QRect& changed)
 {
     const auto at = size_t(slot);
     if (at >= m_places.size() || !m_places[at].shown || !m_cells[at])
@@ -94,14 +94,14 @@ void DegitLayer::cellChanged(int slot, const QRect& changed)
     dirtyTop = std::min(dirtyTop, top);
 }
 
-void DegitLayer::showEvent(QShowEvent* event)
+void DigitLayer::showEvent(QShowEvent* event)
 {
     // Shown again, the window's memory may hold anything where the layer lies.
     m_fullPaint = true;
     QWidget::showEvent(event);
 }
 
-void DegitLayer::backgroundChanged()
+void DigitLayer::backgroundChanged()
 {
     // Taken at the next paint: a settings load may change the board's picture more than once.
     m_backgroundDirty = true;
@@ -109,7 +109,7 @@ void DegitLayer::backgroundChanged()
     update();
 }
 
-void DegitLayer::scheduleRebuild()
+void DigitLayer::scheduleRebuild()
 {
     if (m_rebuildPending)
         return;
@@ -123,7 +123,7 @@ void DegitLayer::scheduleRebuild()
         Qt::QueuedConnection);
 }
 
-void DegitLayer::rebuild()
+void DigitLayer::rebuild()
 {
     m_rebuildPending = false;
     m_places.clear();
@@ -186,7 +186,7 @@ void DegitLayer::rebuild()
     update();
 }
 
-void DegitLayer::remakeBoard()
+void DigitLayer::remakeBoard()
 {
     m_backgroundDirty = false;
     m_fullPaint = true;
@@ -206,26 +206,26 @@ void DegitLayer::remakeBoard()
         }
 }
 
-bool DegitLayer::boardFits() const
+bool DigitLayer::boardFits() const
 {
     return !m_board.isNull() && m_board.devicePixelRatio() == devicePixelRatioF() &&
            m_board.deviceIndependentSize().toSize() == size();
 }
 
-QRect DegitLayer::onBoard(const QRect& place) const
+QRect DigitLayer::onBoard(const QRect& place) const
 {
     const qreal ratio = m_board.devicePixelRatio();
     return QRect(QPoint(int(std::lround(place.x() * ratio)), int(std::lround(place.y() * ratio))),
                  place.size() * ratio);
 }
 
-void DegitLayer::take(size_t slot)
+void DigitLayer::take(size_t slot)
 {
     const M_Degit* cell = m_cells[slot];
     m_shown[slot] = cell->drawing();
 }
 
-bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
+bool DigitLayer::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent()) {
         if (event->type() == QEvent::Resize) {
@@ -257,7 +257,7 @@ bool DegitLayer::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void DegitLayer::paintEvent(QPaintEvent* event)
+void DigitLayer::paintEvent(QPaintEvent* event)
 {
     // Moved to a screen of another pixel ratio, the picture is made again at that ratio.
     if (m_backgroundDirty || !boardFits())
@@ -280,7 +280,7 @@ void DegitLayer::paintEvent(QPaintEvent* event)
     }
 }
 
-const std::vector<size_t>& DegitLayer::cellsIn(const QRect& rect)
+const std::vector<size_t>& DigitLayer::cellsIn(const QRect& rect)
 {
     std::vector<size_t>& found = m_found;
     found.clear();
@@ -321,7 +321,7 @@ inline void copyLine(uchar* to, const uchar* from, size_t bytes)
 
 } // namespace
 
-bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
+bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
 {
     // On the window's own memory (a raster image at one device pixel per pixel, the painter only
     // shifted), the cells' pictures are copied there line by line, each line of the region once
@@ -439,7 +439,7 @@ bool DegitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
     return true;
 }
 
-void DegitLayer::paintWithPainter(QPainter& p, const QRegion& region)
+void DigitLayer::paintWithPainter(QPainter& p, const QRegion& region)
 {
     // Band by band: the pieces of one band are copied in a few strokes of the band's width, the
     // painter leaving out what lies outside the painted region. A stroke stays below about 90

@@ -24,13 +24,13 @@ class QPainter;
 // without the layer. The cells stay the controls the program talks to (clicks, properties,
 // their places) and paint nothing themselves while they belong to it. The parent tells the
 // layer when its own painting changes (backgroundChanged).
-class DegitLayer : public QWidget
+class DigitLayer : public QWidget
 {
 public:
     // A layer over the whole of `parent`, painting `cells` (children of `parent`, made before
     // it), stacked just under the sibling `under` (nullptr: above every sibling).
-    DegitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under = nullptr);
-    ~DegitLayer() override;
+    DigitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWidget* under = nullptr);
+    ~DigitLayer() override;
 
     // The picture of the cell in `slot` (the cell's place in the list the layer was made with)
     // changed within `changed` (in the cell's pixels): its band is painted again from the first

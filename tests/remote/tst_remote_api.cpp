@@ -205,8 +205,12 @@ void RemoteApiTest::tokenRules()
     for (const char* path : {"/", "/board", "/api/state"}) {
         const HttpAnswer answer = m_http->get(m_board->base() + path + query, authorization);
         QVERIFY2(answer.status == expected, path);
-        if (!right)
+        // A page refused asks again with the token its tab keeps (once it has taken it out of
+        // its address); the API answers in JSON.
+        if (!right && QByteArray(path).startsWith("/api"))
             QCOMPARE(answer.json().value("error").toString(), "unauthorized");
+        else if (!right)
+            QVERIFY(answer.body.contains("sessionStorage.getItem(\"lumiToken\")"));
     }
     // A press without the right token changes nothing.
     const HttpAnswer pressed = m_http->post(m_board->base() + "/api/press" + query, R"({"button":"digit4"})", authorization);
@@ -702,6 +706,32 @@ void RemoteApiTest::hostileClients_data()
                               << QByteArray("HTTP/1.1 505");
     QTest::newRow("LF-only lines") << QByteArray("GET /api/state HTTP/1.1\nAuthorization: %T\n\n") << QByteArray()
                                    << false << QByteArray("HTTP/1.1 400");
+    QTest::newRow("idle keep-alive after a 401")
+        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n") << QByteArray()
+        << false << QByteArray("HTTP/1.1 401");
+    QTest::newRow("HTTP/1.0, Connection: close")
+        << QByteArray("GET /api/state HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nConnection: close\r\n\r\n")
+        << QByteArray() << false << QByteArray("HTTP/1.1 200");
+    QTest::newRow("chunked press, whole")
+        << post + "Transfer-Encoding: chunked\r\n\r\n14\r\n{\"button\":\"forward\"}\r\n0\r\n\r\n" << QByteArray() << true
+        << QByteArray("HTTP/1.1 409");
+    QTest::newRow("foreign Host")
+        << QByteArray("GET /api/state HTTP/1.1\r\nHost: evil.example\r\nAuthorization: %T\r\n\r\n") << QByteArray()
+        << false << QByteArray("HTTP/1.1 421");
+    QTest::newRow("no Host") << QByteArray("GET /api/state HTTP/1.1\r\nAuthorization: %T\r\n\r\n") << QByteArray()
+                             << false << QByteArray("HTTP/1.1 421");
+    QTest::newRow("foreign Origin on a press")
+        << post + "Origin: http://evil.example\r\nContent-Type: text/plain\r\nContent-Length: 19\r\n\r\n"
+                  "{\"button\":\"digit1\"}"
+        << QByteArray() << false << QByteArray("HTTP/1.1 403");
+    QTest::newRow("own Origin on a press")
+        << post + "Origin: http://127.0.0.1\r\nContent-Length: 20\r\n\r\n{\"button\":\"forward\"}" << QByteArray() << true
+        << QByteArray("HTTP/1.1 409");
+    QTest::newRow("foreign Origin on the WebSocket")
+        << QByteArray("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nOrigin: http://evil.example\r\n"
+                      "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      "Sec-WebSocket-Version: 13\r\n\r\n")
+        << QByteArray() << false << QByteArray("HTTP/1.1 403");
 }
 
 void RemoteApiTest::hostileClients()
@@ -733,6 +763,7 @@ void RemoteApiTest::hostileClients()
     answered.start();
     QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     QVERIFY(answered.elapsed() < 1000);
+    QVERIFY(server.bufferedBytes() <= RemoteServer::MaxUnsentBytes);
 
     // The client is let go: within the shortened times, or at once.
     QByteArray got;

@@ -41,6 +41,8 @@
 #include <QFile>
 #include <QWebSocket>
 
+#include <unistd.h>
+
 class RemoteApiTest : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,8 @@ private slots:
     void openConnectionsAreBounded();
     void hostileClients_data();
     void hostileClients();
+    void stuckClients_data();
+    void stuckClients();
     void remoteWindowSwitchesTheServer();
     void driveRequests_data();
     void driveRequests();
@@ -779,6 +783,190 @@ void RemoteApiTest::hostileClients()
         QVERIFY2(got.isEmpty(), got.constData());
     // Nothing the client sent was pressed.
     QCOMPARE(state().value("entry").toString(), entryBefore);
+}
+
+namespace {
+
+// The test program's resident memory, where the server runs.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// A raw connection to the server, from `source` (any loopback address), that reads nothing unless
+// told to.
+std::unique_ptr<QTcpSocket> rawClient(quint16 port, const QHostAddress& source = QHostAddress::LocalHost)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(1024);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    socket->bind(source);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    // The server takes each one before the next comes (the listening queue is short).
+    QTest::qWait(1);
+    return socket;
+}
+
+// The statuses of the answers in what a client read.
+QList<int> statusesIn(const QByteArray& read)
+{
+    QList<int> statuses;
+    for (qsizetype at = read.indexOf("HTTP/1.1 "); at >= 0; at = read.indexOf("HTTP/1.1 ", at + 1))
+        statuses << read.mid(at + 9, 3).toInt();
+    return statuses;
+}
+
+} // namespace
+
+void RemoteApiTest::stuckClients_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("100 silent sockets and 40 dripping a byte a second") << "drip";
+    QTest::newRow("WebSockets that read nothing while the state keeps changing") << "websockets";
+    QTest::newRow("plain HTTP clients that read nothing") << "unread";
+    QTest::newRow("a flood without the token from the operator's address") << "flood";
+    QTest::newRow("presses from two other addresses") << "presses";
+}
+
+void RemoteApiTest::stuckClients()
+{
+    // Each load of hostile clients held while the operator asks: the operator is answered at once
+    // (before any of the hostile clients is), and what the server keeps for them stays bounded.
+    QFETCH(QString, load);
+    m_board->startOnLoopback();
+    RemoteServer& server = *m_board->link().control().server();
+    const quint16 port = server.port();
+    const QByteArray token = m_board->token().toLatin1();
+    const qint64 memoryBefore = residentBytes();
+    qint64 buffered = 0;
+    const auto watchMemory = [&] { buffered = std::max(buffered, server.bufferedBytes()); };
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    QByteArray operatorPress;
+
+    if (load == "drip") {
+        for (int i = 0; i < 100; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+        std::vector<QTcpSocket*> drippers;
+        for (int i = 0; i < 40; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            drippers.push_back(clients.back().get());
+        }
+        for (int second = 0; second < 3; ++second) {
+            for (QTcpSocket* d : drippers)
+                d->write(request.mid(second, 1));
+            QTest::qWait(1000);
+            watchMemory();
+        }
+    } else if (load == "websockets") {
+        for (int i = 0; i < RemoteServer::MaxWebSockets - 1; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            clients.back()->write("GET /ws?token=" + token +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        }
+        QTRY_COMPARE(server.webSocketCount(), RemoteServer::MaxWebSockets - 1);
+        // The late-night choice toggled on the console, each a new state for every socket.
+        QCheckBox* lateNight = m_board->panel().console()->ui().Check2;
+        for (int i = 0; i < 3000; ++i) {
+            lateNight->click();
+            QTest::qWait(0);
+            watchMemory();
+        }
+    } else if (load == "unread") {
+        // Pages asked for again and again, no answer read; the rate bound is out of the way, so
+        // that only the bound on unsent answers can stop them.
+        int64_t now = 0;
+        server.setClock([&] { return now += 1000; });
+        QByteArray requests;
+        for (int i = 0; i < 2500; ++i)
+            requests += "GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            clients.back()->write(requests);
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                watchMemory();
+                return std::all_of(clients.begin(), clients.end(),
+                                   [](const auto& c) { return c->state() == QAbstractSocket::UnconnectedState; });
+            },
+            10000));
+    } else if (load == "flood") {
+        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < 200; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            clients.back()->write(request);
+            if (i % 20 == 0)
+                QTest::qWait(0);
+        }
+        QTest::qWait(200);
+        watchMemory();
+        for (auto& c : clients) {
+            const QList<int> statuses = statusesIn(c->readAll());
+            QVERIFY(statuses.isEmpty() || statuses == QList<int>{401} || statuses == QList<int>{429});
+        }
+    } else if (load == "presses") {
+        // Within one second, from 127.0.0.2 and 127.0.0.3 (loopback too): each address is within
+        // its own bound, the two together are not.
+        int64_t now = 0;
+        server.setClock([&] { return now; });
+        QByteArray presses;
+        for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
+            presses += "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                       "\r\nContent-Length: 22\r\n\r\n{\"button\":\"latenight\"}";
+        QList<int> statuses;
+        for (const char* source : {"127.0.0.2", "127.0.0.3"}) {
+            clients.push_back(rawClient(port, QHostAddress(QString::fromLatin1(source))));
+            QVERIFY(clients.back());
+            QTcpSocket& client = *clients.back();
+            client.setReadBufferSize(0);
+            client.write(presses);
+            QByteArray read;
+            QVERIFY(QTest::qWaitFor(
+                [&] { return statusesIn(read += client.readAll()).size() == RemoteServer::MaxRequestsPerSecond; }, 10000));
+            statuses += statusesIn(read);
+        }
+        watchMemory();
+        QCOMPARE(statuses.count(429), 2 * RemoteServer::MaxRequestsPerSecond - RemoteServer::MaxPressesPerSecond);
+        // The operator is read as ever, but the presses of that second are spent.
+        QCOMPARE(press("latenight").status, 429);
+        now += 1000;
+        operatorPress = "latenight";
+    }
+
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    QVERIFY2(answered.elapsed() < 1000, qPrintable(QString::number(answered.elapsed())));
+    if (!operatorPress.isEmpty())
+        QCOMPARE(press(QString::fromLatin1(operatorPress)).status, 200);
+    // None of the dripping clients had an answer before the operator.
+    if (load == "drip") {
+        for (auto& c : clients)
+            QVERIFY(c->bytesAvailable() == 0 || c->state() != QAbstractSocket::ConnectedState);
+    }
+    watchMemory();
+    QVERIFY2(buffered <= 4 * (RemoteServer::MaxUnsentBytes + 64 * 1024), qPrintable(QString::number(buffered)));
+    // The whole test program's memory, its own clients' sockets with it (not under the address
+    // sanitizer, whose quarantine keeps what is freed).
+#ifndef __SANITIZE_ADDRESS__
+    const qint64 grown = residentBytes() - memoryBefore;
+    QVERIFY2(grown < 10 * 1024 * 1024, qPrintable(QString::number(grown)));
+#else
+    Q_UNUSED(memoryBefore);
+#endif
 }
 
 void RemoteApiTest::remoteWindowSwitchesTheServer()

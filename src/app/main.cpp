@@ -80,7 +80,8 @@ int main(int argc, char* argv[])
     AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
     if (!remoteUp) {
         QTextStream(stderr) << remoteError << Qt::endl;
-        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + remoteError, MsgBox::OkOnly | MsgBox::Exclamation);
+        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + remoteError,
+                     MsgBox::OkOnly | MsgBox::Exclamation);
     }
     return QApplication::exec();
 }

@@ -6,8 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-RemoteHosts::RemoteHosts(const QStringList& names, const QList<QHostAddress>& addresses)
-    : m_addresses(addresses)
+RemoteHosts::RemoteHosts(const QStringList& names, const QList<QHostAddress>& addresses) : m_addresses(addresses)
 {
     for (const QString& name : names) {
         const QString part = hostPart(name.toUtf8());
@@ -65,8 +64,9 @@ bool RemoteHosts::accepts(const QByteArray& host) const
     const QHostAddress address(part);
     if (!address.isNull())
         return address.isLoopback() ||
-               std::any_of(m_addresses.begin(), m_addresses.end(),
-                           [&](const QHostAddress& own) { return own.isEqual(address, QHostAddress::TolerantConversion); });
+               std::any_of(m_addresses.begin(), m_addresses.end(), [&](const QHostAddress& own) {
+                   return own.isEqual(address, QHostAddress::TolerantConversion);
+               });
     return m_names.contains(part);
 }
 

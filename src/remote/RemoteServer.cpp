@@ -31,7 +31,8 @@ constexpr Page Pages[] = {
 
 bool isPage(const QString& path)
 {
-    return std::any_of(std::begin(Pages), std::end(Pages), [&](const Page& page) { return path == QLatin1String(page.path); });
+    return std::any_of(std::begin(Pages), std::end(Pages),
+                       [&](const Page& page) { return path == QLatin1String(page.path); });
 }
 
 QByteArray resourceBytes(const QString& resource)
@@ -57,8 +58,10 @@ QJsonObject errorObject(const QString& error, const QString& message)
 // The plain text of a refusal for a request meant for another site.
 QByteArray foreignText(int status)
 {
-    return status == 421 ? QStringLiteral("このアドレスでは使えません。このコンピューターのアドレスか名前で開いてください。\n").toUtf8()
-                         : QStringLiteral("ほかのサイトのページからは操作できません。\n").toUtf8();
+    return status == 421
+               ? QStringLiteral("このアドレスでは使えません。このコンピューターのアドレスか名前で開いてください。\n")
+                     .toUtf8()
+               : QStringLiteral("ほかのサイトのページからは操作できません。\n").toUtf8();
 }
 
 } // namespace
@@ -247,8 +250,8 @@ private:
         // HTTP/1.0 ends the connection after each answer unless asked to keep it; 1.1 keeps it
         // unless asked to end it.
         const QByteArray connection = headerValue(watch->request.left(end), "connection").toLower();
-        watch->closeAfter = requestLine.endsWith(" HTTP/1.0") ? !connection.contains("keep-alive")
-                                                               : connection.contains("close");
+        watch->closeAfter =
+            requestLine.endsWith(" HTTP/1.0") ? !connection.contains("keep-alive") : connection.contains("close");
         if (watch->handedOver)
             return;
         watch->handedOver = true;

@@ -133,7 +133,8 @@ void DriveDesktopTest::remoteAnswersWhileAStartUpBoxIsOpen()
     file.write(IniCodec::encode(settings));
     file.close();
 
-    QVERIFY(startProgram(dir.filePath(QStringLiteral("picture")), {QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")}));
+    QVERIFY(startProgram(dir.filePath(QStringLiteral("picture")),
+                         {QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")}));
     // The phone is answered while the box is open: the state says a box is open on the console,
     // and a press is refused for it until it is closed there.
     QTRY_VERIFY_WITH_TIMEOUT(state().value(QStringLiteral("modal")).toBool(), 15000);
@@ -165,9 +166,9 @@ void DriveDesktopTest::driveAtSpeed600()
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("run/7dia.csv"))));
 
     // The program beside its own settings file, in the route's folder (both data folders empty).
-    QVERIFY(startProgram(dir.filePath(QStringLiteral("run")),
-                         {QStringLiteral("--drive"), QStringLiteral("600"), QStringLiteral("--remote"),
-                          QStringLiteral("127.0.0.1:0")}));
+    QVERIFY(
+        startProgram(dir.filePath(QStringLiteral("run")), {QStringLiteral("--drive"), QStringLiteral("600"),
+                                                           QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")}));
 
     for (const char* name : {"route", "digit7", "section", "digit1", "reset"})
         QCOMPARE(post(QStringLiteral("/api/press"), QByteArray(R"({"button":")") + name + "\"}"), 200);

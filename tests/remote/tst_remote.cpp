@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
-#include <QNetworkInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -249,28 +249,28 @@ void RemoteRulesTest::hosts_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QByteArray>("origin");
     QTest::addColumn<bool>("own");
-    QTest::newRow("loopback with its port") << QByteArray("127.0.0.1:8120") << true
-                                            << QByteArray("http://127.0.0.1:8120") << true;
-    QTest::newRow("another loopback address") << QByteArray("127.0.0.2:8120") << true
-                                              << QByteArray("http://127.0.0.2:8120") << true;
+    QTest::newRow("loopback with its port")
+        << QByteArray("127.0.0.1:8120") << true << QByteArray("http://127.0.0.1:8120") << true;
+    QTest::newRow("another loopback address")
+        << QByteArray("127.0.0.2:8120") << true << QByteArray("http://127.0.0.2:8120") << true;
     QTest::newRow("IPv6 loopback") << QByteArray("[::1]:8120") << true << QByteArray("http://[::1]:8120") << true;
-    QTest::newRow("localhost, any case") << QByteArray("LocalHost:8120") << true
-                                         << QByteArray("http://localhost:8120") << true;
-    QTest::newRow("the host name, final dot") << QByteArray("busdepot.:8120") << true
-                                              << QByteArray("http://busdepot.:8120") << true;
-    QTest::newRow("the host name on mDNS") << QByteArray("busdepot.local") << true
-                                           << QByteArray("http://busdepot.local") << true;
-    QTest::newRow("an interface's address") << QByteArray("192.168.1.20:8120") << true
-                                            << QByteArray("http://192.168.1.20:8120") << true;
-    QTest::newRow("through a tunnel's port") << QByteArray("localhost:9000") << true
-                                             << QByteArray("http://localhost:9000") << true;
-    QTest::newRow("another port's page") << QByteArray("127.0.0.1:8120") << true
-                                         << QByteArray("http://127.0.0.1:3000") << false;
+    QTest::newRow("localhost, any case") << QByteArray("LocalHost:8120") << true << QByteArray("http://localhost:8120")
+                                         << true;
+    QTest::newRow("the host name, final dot")
+        << QByteArray("busdepot.:8120") << true << QByteArray("http://busdepot.:8120") << true;
+    QTest::newRow("the host name on mDNS")
+        << QByteArray("busdepot.local") << true << QByteArray("http://busdepot.local") << true;
+    QTest::newRow("an interface's address")
+        << QByteArray("192.168.1.20:8120") << true << QByteArray("http://192.168.1.20:8120") << true;
+    QTest::newRow("through a tunnel's port")
+        << QByteArray("localhost:9000") << true << QByteArray("http://localhost:9000") << true;
+    QTest::newRow("another port's page") << QByteArray("127.0.0.1:8120") << true << QByteArray("http://127.0.0.1:3000")
+                                         << false;
     QTest::newRow("https origin") << QByteArray("127.0.0.1:8120") << true << QByteArray("https://127.0.0.1:8120")
                                   << false;
     QTest::newRow("opaque origin") << QByteArray("127.0.0.1:8120") << true << QByteArray("null") << false;
-    QTest::newRow("another site's origin") << QByteArray("127.0.0.1:8120") << true
-                                           << QByteArray("http://evil.example") << false;
+    QTest::newRow("another site's origin")
+        << QByteArray("127.0.0.1:8120") << true << QByteArray("http://evil.example") << false;
     QTest::newRow("another site") << QByteArray("evil.example") << false << QByteArray("http://evil.example") << false;
     QTest::newRow("a name ending in ours") << QByteArray("busdepot.evil.example") << false << QByteArray() << false;
     QTest::newRow("another address") << QByteArray("192.168.1.21:8120") << false << QByteArray() << false;

@@ -717,11 +717,11 @@ void RemoteApiTest::hostileClients_data()
         << QByteArray("GET /api/state HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nConnection: close\r\n\r\n")
         << QByteArray() << false << QByteArray("HTTP/1.1 200");
     QTest::newRow("chunked press, whole")
-        << post + "Transfer-Encoding: chunked\r\n\r\n14\r\n{\"button\":\"forward\"}\r\n0\r\n\r\n" << QByteArray() << true
-        << QByteArray("HTTP/1.1 409");
-    QTest::newRow("foreign Host")
-        << QByteArray("GET /api/state HTTP/1.1\r\nHost: evil.example\r\nAuthorization: %T\r\n\r\n") << QByteArray()
-        << false << QByteArray("HTTP/1.1 421");
+        << post + "Transfer-Encoding: chunked\r\n\r\n14\r\n{\"button\":\"forward\"}\r\n0\r\n\r\n"
+        << QByteArray() << true << QByteArray("HTTP/1.1 409");
+    QTest::newRow("foreign Host") << QByteArray(
+                                         "GET /api/state HTTP/1.1\r\nHost: evil.example\r\nAuthorization: %T\r\n\r\n")
+                                  << QByteArray() << false << QByteArray("HTTP/1.1 421");
     QTest::newRow("no Host") << QByteArray("GET /api/state HTTP/1.1\r\nAuthorization: %T\r\n\r\n") << QByteArray()
                              << false << QByteArray("HTTP/1.1 421");
     QTest::newRow("foreign Origin on a press")
@@ -729,8 +729,8 @@ void RemoteApiTest::hostileClients_data()
                   "{\"button\":\"digit1\"}"
         << QByteArray() << false << QByteArray("HTTP/1.1 403");
     QTest::newRow("own Origin on a press")
-        << post + "Origin: http://127.0.0.1\r\nContent-Length: 20\r\n\r\n{\"button\":\"forward\"}" << QByteArray() << true
-        << QByteArray("HTTP/1.1 409");
+        << post + "Origin: http://127.0.0.1\r\nContent-Length: 20\r\n\r\n{\"button\":\"forward\"}" << QByteArray()
+        << true << QByteArray("HTTP/1.1 409");
     QTest::newRow("foreign Origin on the WebSocket")
         << QByteArray("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nOrigin: http://evil.example\r\n"
                       "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
@@ -853,7 +853,8 @@ void RemoteApiTest::stuckClients()
             clients.push_back(rawClient(port));
             QVERIFY(clients.back());
         }
-        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+        const QByteArray request =
+            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
         std::vector<QTcpSocket*> drippers;
         for (int i = 0; i < 40; ++i) {
             clients.push_back(rawClient(port));
@@ -935,7 +936,8 @@ void RemoteApiTest::stuckClients()
             client.write(presses);
             QByteArray read;
             QVERIFY(QTest::qWaitFor(
-                [&] { return statusesIn(read += client.readAll()).size() == RemoteServer::MaxRequestsPerSecond; }, 10000));
+                [&] { return statusesIn(read += client.readAll()).size() == RemoteServer::MaxRequestsPerSecond; },
+                10000));
             statuses += statusesIn(read);
         }
         watchMemory();

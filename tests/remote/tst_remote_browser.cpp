@@ -499,7 +499,8 @@ void RemoteBrowserTest::tokenLeavesTheAddress()
 
     m_browser.script("location.reload();");
     QVERIFY(m_browser.waitFor("typeof state !== 'undefined' && state && "
-                              "document.getElementById('status').textContent === '接続しました' && " + noToken));
+                              "document.getElementById('status').textContent === '接続しました' && " +
+                              noToken));
     m_browser.click("[data-button=route]");
     m_browser.click("[data-button=digit1]");
     QVERIFY(m_browser.waitFor("document.getElementById('entry').textContent === '1-'"));

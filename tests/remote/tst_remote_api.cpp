@@ -825,49 +825,40 @@ QList<int> statusesIn(const QByteArray& read)
 
 void RemoteApiTest::stuckClients_data()
 {
-    QTest::addColumn<QString>("load");
-    QTest::newRow("100 silent sockets and 40 dripping a byte a second") << "drip";
-    QTest::newRow("WebSockets that read nothing while the state keeps changing") << "websockets";
-    QTest::newRow("plain HTTP clients that read nothing") << "unread";
-    QTest::newRow("a flood without the token from the operator's address") << "flood";
-    QTest::newRow("presses from two other addresses") << "presses";
+    QTest::addColumn<QStringList>("loads");
+    QTest::newRow("100 silent sockets and 40 dripping a byte a second") << QStringList{"drip"};
+    QTest::newRow("WebSockets that read nothing while the state keeps changing") << QStringList{"websockets"};
+    QTest::newRow("plain HTTP clients that read nothing") << QStringList{"unread"};
+    QTest::newRow("a flood without the token from the operator's address") << QStringList{"flood"};
+    QTest::newRow("presses from two other addresses") << QStringList{"presses"};
+    QTest::newRow("all but the presses at once") << QStringList{"websockets", "unread", "flood", "drip"};
 }
 
 void RemoteApiTest::stuckClients()
 {
     // Each load of hostile clients held while the operator asks: the operator is answered at once
     // (before any of the hostile clients is), and what the server keeps for them stays bounded.
-    QFETCH(QString, load);
+    QFETCH(QStringList, loads);
     m_board->startOnLoopback();
     RemoteServer& server = *m_board->link().control().server();
     const quint16 port = server.port();
     const QByteArray token = m_board->token().toLatin1();
+    // The idle figure, once the server and this client have served a first request.
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     const qint64 memoryBefore = residentBytes();
     qint64 buffered = 0;
     const auto watchMemory = [&] { buffered = std::max(buffered, server.bufferedBytes()); };
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     QByteArray operatorPress;
 
-    if (load == "drip") {
-        for (int i = 0; i < 100; ++i) {
-            clients.push_back(rawClient(port));
-            QVERIFY(clients.back());
-        }
-        const QByteArray request =
-            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
-        std::vector<QTcpSocket*> drippers;
-        for (int i = 0; i < 40; ++i) {
-            clients.push_back(rawClient(port));
-            QVERIFY(clients.back());
-            drippers.push_back(clients.back().get());
-        }
-        for (int second = 0; second < 3; ++second) {
-            for (QTcpSocket* d : drippers)
-                d->write(request.mid(second, 1));
-            QTest::qWait(1000);
-            watchMemory();
-        }
-    } else if (load == "websockets") {
+    // Each load's own clients, from the next free place in `clients` on.
+    const auto added = [&](size_t from) {
+        std::vector<QTcpSocket*> own;
+        for (size_t i = from; i < clients.size(); ++i)
+            own.push_back(clients[i].get());
+        return own;
+    };
+    if (loads.contains("websockets")) {
         for (int i = 0; i < RemoteServer::MaxWebSockets - 1; ++i) {
             clients.push_back(rawClient(port));
             QVERIFY(clients.back());
@@ -883,42 +874,73 @@ void RemoteApiTest::stuckClients()
             QTest::qWait(0);
             watchMemory();
         }
-    } else if (load == "unread") {
+    }
+    if (loads.contains("unread")) {
         // Pages asked for again and again, no answer read; the rate bound is out of the way, so
         // that only the bound on unsent answers can stop them.
+        const size_t from = clients.size();
         int64_t now = 0;
-        server.setClock([&] { return now += 1000; });
-        QByteArray requests;
-        for (int i = 0; i < 2500; ++i)
-            requests += "GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        server.setClock([now]() mutable { return now += 1000; });
+        const QByteArray request = "GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         for (int i = 0; i < 4; ++i) {
             clients.push_back(rawClient(port));
             QVERIFY(clients.back());
-            clients.back()->write(requests);
         }
+        // One request at a time, as a client that waits for nothing does.
+        for (int round = 0; round < 1000; ++round) {
+            for (size_t i = from; i < clients.size(); ++i) {
+                if (clients[i]->state() == QAbstractSocket::ConnectedState)
+                    clients[i]->write(request);
+            }
+            QTest::qWait(1);
+            watchMemory();
+        }
+        const std::vector<QTcpSocket*> own = added(from);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 watchMemory();
-                return std::all_of(clients.begin(), clients.end(),
-                                   [](const auto& c) { return c->state() == QAbstractSocket::UnconnectedState; });
+                return std::all_of(own.begin(), own.end(),
+                                   [](const QTcpSocket* c) { return c->state() == QAbstractSocket::UnconnectedState; });
             },
             10000));
-    } else if (load == "flood") {
+    }
+    if (loads.contains("flood")) {
+        const size_t from = clients.size();
         const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
         for (int i = 0; i < 200; ++i) {
             clients.push_back(rawClient(port));
             QVERIFY(clients.back());
             clients.back()->write(request);
-            if (i % 20 == 0)
-                QTest::qWait(0);
         }
         QTest::qWait(200);
         watchMemory();
-        for (auto& c : clients) {
+        for (QTcpSocket* c : added(from)) {
             const QList<int> statuses = statusesIn(c->readAll());
             QVERIFY(statuses.isEmpty() || statuses == QList<int>{401} || statuses == QList<int>{429});
         }
-    } else if (load == "presses") {
+    }
+    std::vector<QTcpSocket*> drippers;
+    if (loads.contains("drip")) {
+        for (int i = 0; i < 100; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        const QByteArray request =
+            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+        const size_t from = clients.size();
+        for (int i = 0; i < 40; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        drippers = added(from);
+        for (int second = 0; second < 3; ++second) {
+            for (QTcpSocket* d : drippers)
+                d->write(request.mid(second, 1));
+            QTest::qWait(1000);
+            watchMemory();
+        }
+    }
+    if (loads.contains("presses")) {
         // Within one second, from 127.0.0.2 and 127.0.0.3 (loopback too): each address is within
         // its own bound, the two together are not.
         int64_t now = 0;
@@ -955,11 +977,11 @@ void RemoteApiTest::stuckClients()
     if (!operatorPress.isEmpty())
         QCOMPARE(press(QString::fromLatin1(operatorPress)).status, 200);
     // None of the dripping clients had an answer before the operator.
-    if (load == "drip") {
-        for (auto& c : clients)
-            QVERIFY(c->bytesAvailable() == 0 || c->state() != QAbstractSocket::ConnectedState);
-    }
+    for (QTcpSocket* c : drippers)
+        QCOMPARE(c->bytesAvailable(), 0);
     watchMemory();
+    // A few answers over the bound on each connection at most (without it, those that read nothing
+    // here made the server hold 7 MB).
     QVERIFY2(buffered <= 4 * (RemoteServer::MaxUnsentBytes + 64 * 1024), qPrintable(QString::number(buffered)));
     // The whole test program's memory, its own clients' sockets with it (not under the address
     // sanitizer, whose quarantine keeps what is freed).

@@ -943,8 +943,9 @@ void RemoteApiTest::stuckClients()
     if (loads.contains("presses")) {
         // Within one second, from 127.0.0.2 and 127.0.0.3 (loopback too): each address is within
         // its own bound, the two together are not.
-        int64_t now = 0;
-        server.setClock([&] { return now; });
+        // The server keeps the clock for the operator's requests below.
+        const auto now = std::make_shared<int64_t>(0);
+        server.setClock([now] { return *now; });
         QByteArray presses;
         for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
             presses += "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
@@ -966,7 +967,7 @@ void RemoteApiTest::stuckClients()
         QCOMPARE(statuses.count(429), 2 * RemoteServer::MaxRequestsPerSecond - RemoteServer::MaxPressesPerSecond);
         // The operator is read as ever, but the presses of that second are spent.
         QCOMPARE(press("latenight").status, 429);
-        now += 1000;
+        *now += 1000;
         operatorPress = "latenight";
     }
 

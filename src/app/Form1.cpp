@@ -101,7 +101,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
 
 Form1::~Form1() = default;
 
-void Form1::startUp()
+void Form1::startUp(const std::function<void()>& consoleReady)
 {
     // 1 and 2: blank cells, built-in defaults (the options dialog takes them when it loads).
     mdlK51_000::ResetAllDegit(*this);
@@ -124,6 +124,9 @@ void Form1::startUp()
     setMask(WindowShape::roundRect(rect(), 2, 2));
     m_shaped = true;
     repaintBoard();
+    // What must not wait for the settings file's messages (the remote console's server).
+    if (consoleReady)
+        consoleReady();
     // 10: the settings file, which may place both windows elsewhere.
     m_modules.LoadIni(*this);
     // Both windows are placed before they are first shown: a window manager takes a new window's

@@ -45,8 +45,9 @@ public:
     explicit Form1(AppModules& modules, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The start-up sequence; shows the console first and the panel last.
-    void startUp();
+    // The start-up sequence; shows the console first and the panel last. `consoleReady` runs once
+    // the console is loaded, before the settings file is read and before any message box.
+    void startUp(const std::function<void()>& consoleReady = {});
 
     // Fare cells: Degit(1) to Degit(120) at their places in the plates, Degit(0) hidden and never
     // used; the clock cells (two digit positions each) hidden.

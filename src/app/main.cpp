@@ -66,18 +66,22 @@ int main(int argc, char* argv[])
     std::unique_ptr<SmokeRun> smoke;
     if (views.smoke)
         smoke = std::make_unique<SmokeRun>();
-    panel.startUp();
+    // The remote console listens before the settings are read, so that a message box they
+    // bring (a broken panel picture) does not keep the phones out until it is closed.
+    RemoteLink link(panel);
+    QTextStream out(stdout);
+    QString remoteError;
+    bool remoteUp = true;
+    panel.startUp([&] { remoteUp = link.setUp(remote, out, &remoteError); });
     panel.console()->setDriveOnRouteSet(drive.speed);
     if (smoke)
         smoke->start(panel);
     // Asking the sound system for its devices takes a while: the notice waits for the windows.
     AppStart::afterShown({&panel, panel.console()}, [] { AudioOutput::reportIfMissing(); });
-    RemoteLink link(panel);
-    QTextStream out(stdout);
-    QString error;
-    if (!link.setUp(remote, out, &error)) {
-        QTextStream(stderr) << error << Qt::endl;
-        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + error, MsgBox::OkOnly | MsgBox::Exclamation);
+    if (!remoteUp) {
+        QTextStream(stderr) << remoteError << Qt::endl;
+        MsgBox::show(QStringLiteral("リモート操作を開始できません。\r\n") + remoteError,
+                     MsgBox::OkOnly | MsgBox::Exclamation);
     }
     return QApplication::exec();
 }

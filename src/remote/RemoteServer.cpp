@@ -14,6 +14,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+
 namespace {
 
 // The pages, by the only paths that serve them: nothing in a request names a file.
@@ -26,6 +28,12 @@ constexpr Page Pages[] = {
     {"/", ":/remote/pages/index.html"},
     {"/board", ":/remote/pages/board.html"},
 };
+
+bool isPage(const QString& path)
+{
+    return std::any_of(std::begin(Pages), std::end(Pages),
+                       [&](const Page& page) { return path == QLatin1String(page.path); });
+}
 
 QByteArray resourceBytes(const QString& resource)
 {
@@ -45,6 +53,15 @@ QByteArray pageBytes(const char* resource)
 QJsonObject errorObject(const QString& error, const QString& message)
 {
     return {{QStringLiteral("error"), error}, {QStringLiteral("message"), message}};
+}
+
+// The plain text of a refusal for a request meant for another site.
+QByteArray foreignText(int status)
+{
+    return status == 421
+               ? QStringLiteral("このアドレスでは使えません。このコンピューターのアドレスか名前で開いてください。\n")
+                     .toUtf8()
+               : QStringLiteral("ほかのサイトのページからは操作できません。\n").toUtf8();
 }
 
 } // namespace
@@ -67,6 +84,8 @@ public:
     bool upgraded = false;
     bool proven = false;
     bool headChecked = false;
+    // The client asked for the connection to end with this answer.
+    bool closeAfter = false;
     int skipReads = 0;
 };
 
@@ -84,6 +103,19 @@ qsizetype headEnd(const QByteArray& bytes, bool* lfOnly)
     }
     *lfOnly = false;
     return crlf < 0 ? -1 : crlf + 4;
+}
+
+// The value of the header `name` (in lower case) in a request head, null when it has none.
+QByteArray headerValue(const QByteArray& head, const QByteArray& name)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines.at(i);
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
 }
 
 void refuse(QTcpSocket* socket, const QByteArray& status)
@@ -122,6 +154,12 @@ public:
         watch->request.clear();
         watch->headChecked = false;
         watch->timer.start(m_server.timeouts().idleMs);
+    }
+
+    bool closesAfter(const QTcpSocket* socket) const
+    {
+        const ConnectionWatch* watch = watchOf(socket);
+        return watch && watch->closeAfter;
     }
 
     void upgraded(QTcpSocket* socket)
@@ -209,6 +247,11 @@ private:
             refuse(socket, "505 HTTP Version Not Supported");
             return;
         }
+        // HTTP/1.0 ends the connection after each answer unless asked to keep it; 1.1 keeps it
+        // unless asked to end it.
+        const QByteArray connection = headerValue(watch->request.left(end), "connection").toLower();
+        watch->closeAfter =
+            requestLine.endsWith(" HTTP/1.0") ? !connection.contains("keep-alive") : connection.contains("close");
         if (watch->handedOver)
             return;
         watch->handedOver = true;
@@ -276,6 +319,8 @@ RemoteServer::~RemoteServer()
 bool RemoteServer::start(const RemoteAddress& where, QString* error)
 {
     m_where = where;
+    m_hosts = RemoteHosts::ofThisMachine(where.address);
+    m_hostsReadAt = m_clock.elapsed();
     auto* listener = new RemoteListener(*this);
     if (!listener->listen(where.address, where.port)) {
         *error = QStringLiteral("%1:%2 で待ち受けられません: %3")
@@ -349,14 +394,43 @@ void RemoteServer::replyJson(const QHttpServerRequest& request, QTcpSocket* sock
     reply(request, socket, status, "application/json", QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+int RemoteServer::refusalForForeign(const QByteArray& host, const QByteArray& origin, bool changes)
+{
+    if (!m_hosts.accepts(host)) {
+        // Read again at most every few seconds, so that a stream of foreign names costs nothing.
+        if (m_clock.elapsed() - m_hostsReadAt < HostsRefreshMs)
+            return 421;
+        m_hosts = RemoteHosts::ofThisMachine(m_where.address);
+        m_hostsReadAt = m_clock.elapsed();
+        if (!m_hosts.accepts(host))
+            return 421;
+    }
+    if (changes && !origin.isNull() && !m_hosts.isOwnOrigin(origin, host))
+        return 403;
+    return 0;
+}
+
 bool RemoteServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const bool withToken = authorized(request);
+    // A client that leaves its answers unread gets no more of them.
+    const auto overBudget = [socket] { return socket->bytesToWrite() > MaxUnsentBytes; };
+    if (overBudget()) {
+        QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
+        return true;
+    }
+    const int foreign = refusalForForeign(request.value("host"), request.value("origin"),
+                                          request.method() != QHttpServerRequest::Method::Get);
+    const bool withToken = foreign == 0 && authorized(request);
     m_listener->requestDone(socket, withToken);
-    answer(request, socket, withToken);
+    if (foreign != 0)
+        reply(request, socket, foreign, "text/plain; charset=utf-8", foreignText(foreign));
+    else
+        answer(request, socket, withToken);
     // A connection without the token is closed after its answer, so it holds no place.
-    if (!withToken)
+    if (!withToken || m_listener->closesAfter(socket))
         socket->disconnectFromHost();
+    else if (overBudget())
+        QMetaObject::invokeMethod(socket, &QAbstractSocket::abort, Qt::QueuedConnection);
     return true;
 }
 
@@ -373,6 +447,13 @@ void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket,
         return;
     }
     if (!withToken) {
+        // A page asked for without the token is most often one reloaded after it took the token
+        // out of its address: its answer asks again with the token the browser's tab keeps.
+        if (isPage(request.url().path()) && request.method() == QHttpServerRequest::Method::Get) {
+            reply(request, socket, 401, "text/html; charset=utf-8",
+                  resourceBytes(QStringLiteral(":/remote/pages/unauthorized.html")));
+            return;
+        }
         replyJson(request, socket, 401, errorObject(QStringLiteral("unauthorized"),
                                                     QStringLiteral("正しいトークンが必要です")));
         return;
@@ -436,9 +517,7 @@ void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket,
         return;
     }
     const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
-                       path == QLatin1String("/api/drive") ||
-                       std::any_of(std::begin(Pages), std::end(Pages),
-                                   [&](const Page& page) { return path == QLatin1String(page.path); });
+                       path == QLatin1String("/api/drive") || isPage(path);
     if (known)
         replyJson(request, socket, 405, errorObject(QStringLiteral("method-not-allowed"),
                                                     QStringLiteral("この方法では使えません")));
@@ -482,37 +561,30 @@ void RemoteServer::runWaitingDrive()
 
 bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
 {
-    const QList<QByteArray> lines = head.split('\n');
-    QByteArray upgrade;
-    QByteArray authorization;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines.at(i);
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        if (name == "upgrade")
-            upgrade = line.mid(colon + 1).trimmed().toLower();
-        else if (name == "authorization")
-            authorization = line.mid(colon + 1).trimmed();
-    }
+    const QByteArray upgrade = headerValue(head, "upgrade").toLower();
+    const QByteArray authorization = headerValue(head, "authorization");
+    const QByteArray host = headerValue(head, "host");
+    const QByteArray origin = headerValue(head, "origin");
     if (upgrade != "websocket")
         return false;
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    const QList<QByteArray> requestLine = head.left(head.indexOf('\n')).trimmed().split(' ');
     const QUrl target = QUrl::fromEncoded(requestLine.value(1));
     const QString given =
         RemoteToken::fromRequest(QUrlQuery(target).queryItemValue(QStringLiteral("token")), authorization);
-    int status = 0;
-    QByteArray error;
+    int status = refusalForForeign(host, origin, true);
+    QByteArray error = status == 421 ? "misdirected" : "forbidden-origin";
     const bool withToken = RemoteToken::matches(given, m_token);
-    if (!(withToken ? m_rate : m_rateWithoutToken).allow(socket->peerAddress().toString(), m_now()))
-        status = 429, error = "too-many-requests";
-    else if (!withToken)
-        status = 401, error = "unauthorized";
-    else if (target.path() != QLatin1String("/ws"))
-        status = 404, error = "not-found";
-    else if (int(m_sockets.size()) >= MaxWebSockets)
-        status = 503, error = "too-many-connections";
+    // Refused for its host or origin before its token is looked at; then as any request.
+    if (status == 0) {
+        if (!(withToken ? m_rate : m_rateWithoutToken).allow(socket->peerAddress().toString(), m_now()))
+            status = 429, error = "too-many-requests";
+        else if (!withToken)
+            status = 401, error = "unauthorized";
+        else if (target.path() != QLatin1String("/ws"))
+            status = 404, error = "not-found";
+        else if (int(m_sockets.size()) >= MaxWebSockets)
+            status = 503, error = "too-many-connections";
+    }
     if (status != 0) {
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(error)}})
                                     .toJson(QJsonDocument::Compact);
@@ -601,6 +673,18 @@ void RemoteServer::sendLatest(QWebSocket* socket)
     }
     socket->setProperty("lumiBehind", false);
     socket->sendTextMessage(QString::fromUtf8(m_lastPushed));
+}
+
+qint64 RemoteServer::bufferedBytes() const
+{
+    qint64 bytes = 0;
+    for (const auto& socket : m_sockets)
+        bytes += socket->bytesToWrite();
+    if (m_listener) {
+        for (const QTcpSocket* socket : m_listener->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+            bytes += socket->bytesToWrite() + socket->bytesAvailable();
+    }
+    return bytes;
 }
 
 qint64 RemoteServer::webSocketBacklog() const

@@ -3,6 +3,7 @@
 #include "remote/RateLimiter.h"
 #include "remote/RemoteAddress.h"
 #include "remote/RemoteButtons.h"
+#include "remote/RemoteHosts.h"
 #include "remote/RemoteState.h"
 
 #include <QAbstractHttpServer>
@@ -66,6 +67,12 @@ public:
     static constexpr int MaxWebSocketBehindMs = 10000;
     // A connection that sends more than this is closed: no request of this API comes near it.
     static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
+    // A connection whose answers wait unsent beyond this (its client does not read them) is
+    // closed: nothing is kept for it without bound.
+    static constexpr qint64 MaxUnsentBytes = 256 * 1024;
+    // How soon the machine's names and addresses are read again when a request names a host
+    // not among them (an interface may have come up or changed its address since).
+    static constexpr int HostsRefreshMs = 5000;
 
     // How long a request head, and then its body, may take to arrive, and how long a connection
     // may sit idle before its first request or between requests. Tests shorten them.
@@ -87,6 +94,9 @@ public:
     int webSocketCount() const { return int(m_sockets.size()); }
     // The most bytes waiting to go out on any one WebSocket.
     qint64 webSocketBacklog() const;
+    // Every byte the server holds for its connections: what waits to be sent, and what arrived
+    // and waits to be read.
+    qint64 bufferedBytes() const;
     // The steady clock of the rate limit, in milliseconds; tests install their own.
     void setClock(std::function<int64_t()> nowMs) { m_now = std::move(nowMs); }
     void setTimeouts(Timeouts timeouts) { m_timeouts = timeouts; }
@@ -109,6 +119,9 @@ private:
     // The console's state, busy also while a press of this server runs.
     RemoteState currentState() const;
     bool authorized(const QHttpServerRequest& request) const;
+    // 421 when `host` (the Host header's value) does not name this machine, 403 when `origin` is
+    // present and is not the server's own on a request that changes something; 0 to go on.
+    int refusalForForeign(const QByteArray& host, const QByteArray& origin, bool changes);
     void answer(const QHttpServerRequest& request, QTcpSocket* socket, bool withToken);
     void acceptWebSockets();
     void runWaitingPress();
@@ -123,6 +136,8 @@ private:
     QString m_token;
     RemoteListener* m_listener = nullptr;
     RemoteAddress m_where;
+    RemoteHosts m_hosts;
+    qint64 m_hostsReadAt = 0;
     RateLimiter m_rate{MaxRequestsPerSecond};
     RateLimiter m_rateWithoutToken{MaxRequestsPerSecond};
     RateLimiter m_presses{MaxPressesPerSecond};

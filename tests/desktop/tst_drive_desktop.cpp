@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "formats/IniCodec.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,10 +26,14 @@ private slots:
     void initTestCase();
     void cleanup();
     void driveAtSpeed600();
+    void remoteAnswersWhileAStartUpBoxIsOpen();
 
 private:
     QJsonObject state();
     int post(const QString& path, const QByteArray& body);
+    // Copies the program into `folder` and starts it there with `arguments`; true once it has
+    // written the operator page's address.
+    bool startProgram(const QString& folder, const QStringList& arguments);
 
     QTemporaryDir m_dir;
     QProcess m_program;
@@ -82,6 +88,60 @@ int DriveDesktopTest::post(const QString& path, const QByteArray& body)
     return status;
 }
 
+bool DriveDesktopTest::startProgram(const QString& folder, const QStringList& arguments)
+{
+    const QFileInfo program(QStringLiteral(LUMI_PROGRAM));
+    const QDir dir(folder);
+    if (!QFile::copy(program.filePath(), dir.filePath(QStringLiteral("LB-120"))))
+        return false;
+    QFile::copy(program.dir().filePath(QStringLiteral("readings.csv")), dir.filePath(QStringLiteral("readings.csv")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_program.setProcessEnvironment(env);
+    m_program.setWorkingDirectory(folder);
+    m_program.start(dir.filePath(QStringLiteral("LB-120")), arguments);
+    if (!m_program.waitForStarted(10000))
+        return false;
+    static const QRegularExpression url(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/\\?token=([0-9a-f]+)"));
+    QRegularExpressionMatch found;
+    if (!QTest::qWaitFor([&] { return (found = url.match(QString::fromUtf8(m_program.peek(4096)))).hasMatch(); },
+                         20000))
+        return false;
+    m_base = found.captured(1);
+    m_bearer = "Bearer " + found.captured(2).toLatin1();
+    return true;
+}
+
+void DriveDesktopTest::remoteAnswersWhileAStartUpBoxIsOpen()
+{
+    // A settings file whose panel pictures are a broken file: reading it at start-up opens an
+    // error box, which waits at the PC for someone to click OK.
+    const QDir dir(m_dir.path());
+    QVERIFY(dir.mkpath(QStringLiteral("picture")));
+    const QString broken = dir.filePath(QStringLiteral("picture/panel.jpg"));
+    QFile picture(broken);
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.write("\xFF\xD8 not really a JPEG");
+    picture.close();
+    IniData settings;
+    settings.panel.Option3 = {0, -1, -1, 0, 0, -1, -1, 0}; // a picture per mode, the user's each time
+    settings.panel.txtSelectPanel = {broken, broken, broken};
+    QFile file(dir.filePath(QStringLiteral("picture/LB-120.in4")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(IniCodec::encode(settings));
+    file.close();
+
+    QVERIFY(startProgram(dir.filePath(QStringLiteral("picture")),
+                         {QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")}));
+    // The phone is answered while the box is open: the state says a box is open on the console,
+    // and a press is refused for it until it is closed there.
+    QTRY_VERIFY_WITH_TIMEOUT(state().value(QStringLiteral("modal")).toBool(), 15000);
+    QCOMPARE(post(QStringLiteral("/api/press"), R"({"button":"digit1"})"), 409);
+    QVERIFY(state().value(QStringLiteral("modal")).toBool());
+}
+
 void DriveDesktopTest::driveAtSpeed600()
 {
     // The hand-made feed's route R1 with a stop every 20 minutes from 7:00: at SPEED 600 the board
@@ -106,24 +166,9 @@ void DriveDesktopTest::driveAtSpeed600()
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("run/7dia.csv"))));
 
     // The program beside its own settings file, in the route's folder (both data folders empty).
-    const QFileInfo program(QStringLiteral(LUMI_PROGRAM));
-    QVERIFY(QFile::copy(program.filePath(), dir.filePath(QStringLiteral("run/LB-120"))));
-    QFile::copy(program.dir().filePath(QStringLiteral("readings.csv")), dir.filePath(QStringLiteral("run/readings.csv")));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), m_dir.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_program.setProcessEnvironment(env);
-    m_program.setWorkingDirectory(dir.filePath(QStringLiteral("run")));
-    m_program.start(dir.filePath(QStringLiteral("run/LB-120")),
-                    {QStringLiteral("--drive"), QStringLiteral("600"), QStringLiteral("--remote"),
-                     QStringLiteral("127.0.0.1:0")});
-    QVERIFY(m_program.waitForStarted(10000));
-    static const QRegularExpression url(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)/\\?token=([0-9a-f]+)"));
-    QRegularExpressionMatch found;
-    QTRY_VERIFY_WITH_TIMEOUT((found = url.match(QString::fromUtf8(m_program.peek(4096)))).hasMatch(), 20000);
-    m_base = found.captured(1);
-    m_bearer = "Bearer " + found.captured(2).toLatin1();
+    QVERIFY(
+        startProgram(dir.filePath(QStringLiteral("run")), {QStringLiteral("--drive"), QStringLiteral("600"),
+                                                           QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")}));
 
     for (const char* name : {"route", "digit7", "section", "digit1", "reset"})
         QCOMPARE(post(QStringLiteral("/api/press"), QByteArray(R"({"button":")") + name + "\"}"), 200);

@@ -6,14 +6,17 @@
 #include "remote/RateLimiter.h"
 #include "remote/RemoteAddress.h"
 #include "remote/RemoteButtons.h"
+#include "remote/RemoteHosts.h"
 #include "remote/RemoteState.h"
 #include "remote/RemoteToken.h"
 #include "support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -35,6 +38,9 @@ private slots:
     void rateLimitPerClientAndWindow();
     void address_data();
     void address();
+    void hosts_data();
+    void hosts();
+    void thisMachineIsKnown();
     void commandLine_data();
     void commandLine();
     void judgePress_data();
@@ -233,6 +239,71 @@ void RemoteRulesTest::address()
         return;
     QCOMPARE(parsed->address, QHostAddress(address));
     QCOMPARE(int(parsed->port), port);
+}
+
+void RemoteRulesTest::hosts_data()
+{
+    // A Host header's value, whether it names this machine, and whether a request with this
+    // Origin under that Host is one of its own pages.
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("origin");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("loopback with its port")
+        << QByteArray("127.0.0.1:8120") << true << QByteArray("http://127.0.0.1:8120") << true;
+    QTest::newRow("another loopback address")
+        << QByteArray("127.0.0.2:8120") << true << QByteArray("http://127.0.0.2:8120") << true;
+    QTest::newRow("IPv6 loopback") << QByteArray("[::1]:8120") << true << QByteArray("http://[::1]:8120") << true;
+    QTest::newRow("localhost, any case") << QByteArray("LocalHost:8120") << true << QByteArray("http://localhost:8120")
+                                         << true;
+    QTest::newRow("the host name, final dot")
+        << QByteArray("busdepot.:8120") << true << QByteArray("http://busdepot.:8120") << true;
+    QTest::newRow("the host name on mDNS")
+        << QByteArray("busdepot.local") << true << QByteArray("http://busdepot.local") << true;
+    QTest::newRow("an interface's address")
+        << QByteArray("192.168.1.20:8120") << true << QByteArray("http://192.168.1.20:8120") << true;
+    QTest::newRow("through a tunnel's port")
+        << QByteArray("localhost:9000") << true << QByteArray("http://localhost:9000") << true;
+    QTest::newRow("another port's page") << QByteArray("127.0.0.1:8120") << true << QByteArray("http://127.0.0.1:3000")
+                                         << false;
+    QTest::newRow("https origin") << QByteArray("127.0.0.1:8120") << true << QByteArray("https://127.0.0.1:8120")
+                                  << false;
+    QTest::newRow("opaque origin") << QByteArray("127.0.0.1:8120") << true << QByteArray("null") << false;
+    QTest::newRow("another site's origin")
+        << QByteArray("127.0.0.1:8120") << true << QByteArray("http://evil.example") << false;
+    QTest::newRow("another site") << QByteArray("evil.example") << false << QByteArray("http://evil.example") << false;
+    QTest::newRow("a name ending in ours") << QByteArray("busdepot.evil.example") << false << QByteArray() << false;
+    QTest::newRow("another address") << QByteArray("192.168.1.21:8120") << false << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << false << QByteArray() << false;
+    QTest::newRow("not a host") << QByteArray("127.0.0.1/x") << false << QByteArray() << false;
+    QTest::newRow("unclosed bracket") << QByteArray("[::1:8120") << false << QByteArray() << false;
+}
+
+void RemoteRulesTest::hosts()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, origin);
+    QFETCH(bool, own);
+    const RemoteHosts hosts({QStringLiteral("localhost"), QStringLiteral("busdepot"), QStringLiteral("busdepot.local")},
+                            {QHostAddress(QStringLiteral("192.168.1.20"))});
+    QCOMPARE(hosts.accepts(host), accepted);
+    if (!origin.isEmpty())
+        QCOMPARE(hosts.isOwnOrigin(origin, host), own);
+}
+
+void RemoteRulesTest::thisMachineIsKnown()
+{
+    // The operator page's address names an interface's address; the machine's name is known.
+    const RemoteHosts hosts = RemoteHosts::ofThisMachine(QHostAddress(QHostAddress::Any));
+    QVERIFY(hosts.accepts("localhost:1"));
+    QVERIFY(hosts.accepts(QHostInfo::localHostName().toUtf8()));
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            QVERIFY2(hosts.accepts(address.toString().toLatin1() + ":8120"), qPrintable(address.toString()));
+    }
+    QVERIFY(RemoteHosts::ofThisMachine(QHostAddress(QStringLiteral("10.9.8.7"))).accepts("10.9.8.7:8120"));
+    QVERIFY(!hosts.accepts("evil.example"));
 }
 
 void RemoteRulesTest::commandLine_data()

@@ -41,6 +41,8 @@
 #include <QFile>
 #include <QWebSocket>
 
+#include <unistd.h>
+
 class RemoteApiTest : public QObject
 {
     Q_OBJECT
@@ -69,6 +71,8 @@ private slots:
     void openConnectionsAreBounded();
     void hostileClients_data();
     void hostileClients();
+    void stuckClients_data();
+    void stuckClients();
     void remoteWindowSwitchesTheServer();
     void driveRequests_data();
     void driveRequests();
@@ -205,8 +209,12 @@ void RemoteApiTest::tokenRules()
     for (const char* path : {"/", "/board", "/api/state"}) {
         const HttpAnswer answer = m_http->get(m_board->base() + path + query, authorization);
         QVERIFY2(answer.status == expected, path);
-        if (!right)
+        // A page refused asks again with the token its tab keeps (once it has taken it out of
+        // its address); the API answers in JSON.
+        if (!right && QByteArray(path).startsWith("/api"))
             QCOMPARE(answer.json().value("error").toString(), "unauthorized");
+        else if (!right)
+            QVERIFY(answer.body.contains("sessionStorage.getItem(\"lumiToken\")"));
     }
     // A press without the right token changes nothing.
     const HttpAnswer pressed = m_http->post(m_board->base() + "/api/press" + query, R"({"button":"digit4"})", authorization);
@@ -702,6 +710,32 @@ void RemoteApiTest::hostileClients_data()
                               << QByteArray("HTTP/1.1 505");
     QTest::newRow("LF-only lines") << QByteArray("GET /api/state HTTP/1.1\nAuthorization: %T\n\n") << QByteArray()
                                    << false << QByteArray("HTTP/1.1 400");
+    QTest::newRow("idle keep-alive after a 401")
+        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n") << QByteArray()
+        << false << QByteArray("HTTP/1.1 401");
+    QTest::newRow("HTTP/1.0, Connection: close")
+        << QByteArray("GET /api/state HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nConnection: close\r\n\r\n")
+        << QByteArray() << false << QByteArray("HTTP/1.1 200");
+    QTest::newRow("chunked press, whole")
+        << post + "Transfer-Encoding: chunked\r\n\r\n14\r\n{\"button\":\"forward\"}\r\n0\r\n\r\n"
+        << QByteArray() << true << QByteArray("HTTP/1.1 409");
+    QTest::newRow("foreign Host") << QByteArray(
+                                         "GET /api/state HTTP/1.1\r\nHost: evil.example\r\nAuthorization: %T\r\n\r\n")
+                                  << QByteArray() << false << QByteArray("HTTP/1.1 421");
+    QTest::newRow("no Host") << QByteArray("GET /api/state HTTP/1.1\r\nAuthorization: %T\r\n\r\n") << QByteArray()
+                             << false << QByteArray("HTTP/1.1 421");
+    QTest::newRow("foreign Origin on a press")
+        << post + "Origin: http://evil.example\r\nContent-Type: text/plain\r\nContent-Length: 19\r\n\r\n"
+                  "{\"button\":\"digit1\"}"
+        << QByteArray() << false << QByteArray("HTTP/1.1 403");
+    QTest::newRow("own Origin on a press")
+        << post + "Origin: http://127.0.0.1\r\nContent-Length: 20\r\n\r\n{\"button\":\"forward\"}" << QByteArray()
+        << true << QByteArray("HTTP/1.1 409");
+    QTest::newRow("foreign Origin on the WebSocket")
+        << QByteArray("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\nOrigin: http://evil.example\r\n"
+                      "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      "Sec-WebSocket-Version: 13\r\n\r\n")
+        << QByteArray() << false << QByteArray("HTTP/1.1 403");
 }
 
 void RemoteApiTest::hostileClients()
@@ -733,6 +767,7 @@ void RemoteApiTest::hostileClients()
     answered.start();
     QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     QVERIFY(answered.elapsed() < 1000);
+    QVERIFY(server.bufferedBytes() <= RemoteServer::MaxUnsentBytes);
 
     // The client is let go: within the shortened times, or at once.
     QByteArray got;
@@ -748,6 +783,215 @@ void RemoteApiTest::hostileClients()
         QVERIFY2(got.isEmpty(), got.constData());
     // Nothing the client sent was pressed.
     QCOMPARE(state().value("entry").toString(), entryBefore);
+}
+
+namespace {
+
+// The test program's resident memory, where the server runs.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+// A raw connection to the server, from `source` (any loopback address), that reads nothing unless
+// told to.
+std::unique_ptr<QTcpSocket> rawClient(quint16 port, const QHostAddress& source = QHostAddress::LocalHost)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(1024);
+    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    socket->bind(source);
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    // The server takes each one before the next comes (the listening queue is short).
+    QTest::qWait(1);
+    return socket;
+}
+
+// The statuses of the answers in what a client read.
+QList<int> statusesIn(const QByteArray& read)
+{
+    QList<int> statuses;
+    for (qsizetype at = read.indexOf("HTTP/1.1 "); at >= 0; at = read.indexOf("HTTP/1.1 ", at + 1))
+        statuses << read.mid(at + 9, 3).toInt();
+    return statuses;
+}
+
+} // namespace
+
+void RemoteApiTest::stuckClients_data()
+{
+    QTest::addColumn<QStringList>("loads");
+    QTest::newRow("100 silent sockets and 40 dripping a byte a second") << QStringList{"drip"};
+    QTest::newRow("WebSockets that read nothing while the state keeps changing") << QStringList{"websockets"};
+    QTest::newRow("plain HTTP clients that read nothing") << QStringList{"unread"};
+    QTest::newRow("a flood without the token from the operator's address") << QStringList{"flood"};
+    QTest::newRow("presses from two other addresses") << QStringList{"presses"};
+    QTest::newRow("all but the presses at once") << QStringList{"websockets", "unread", "flood", "drip"};
+}
+
+void RemoteApiTest::stuckClients()
+{
+    // Each load of hostile clients held while the operator asks: the operator is answered at once
+    // (before any of the hostile clients is), and what the server keeps for them stays bounded.
+    QFETCH(QStringList, loads);
+    m_board->startOnLoopback();
+    RemoteServer& server = *m_board->link().control().server();
+    const quint16 port = server.port();
+    const QByteArray token = m_board->token().toLatin1();
+    // The idle figure, once the server and this client have served a first request.
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    const qint64 memoryBefore = residentBytes();
+    qint64 buffered = 0;
+    const auto watchMemory = [&] { buffered = std::max(buffered, server.bufferedBytes()); };
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    QByteArray operatorPress;
+
+    // Each load's own clients, from the next free place in `clients` on.
+    const auto added = [&](size_t from) {
+        std::vector<QTcpSocket*> own;
+        for (size_t i = from; i < clients.size(); ++i)
+            own.push_back(clients[i].get());
+        return own;
+    };
+    if (loads.contains("websockets")) {
+        for (int i = 0; i < RemoteServer::MaxWebSockets - 1; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            clients.back()->write("GET /ws?token=" + token +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+        }
+        QTRY_COMPARE(server.webSocketCount(), RemoteServer::MaxWebSockets - 1);
+        // The late-night choice toggled on the console, each a new state for every socket.
+        QCheckBox* lateNight = m_board->panel().console()->ui().Check2;
+        for (int i = 0; i < 3000; ++i) {
+            lateNight->click();
+            QTest::qWait(0);
+            watchMemory();
+        }
+    }
+    if (loads.contains("unread")) {
+        // Pages asked for again and again, no answer read; the rate bound is out of the way, so
+        // that only the bound on unsent answers can stop them.
+        const size_t from = clients.size();
+        int64_t now = 0;
+        server.setClock([now]() mutable { return now += 1000; });
+        const QByteArray request = "GET /?token=" + token + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < 4; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        // One request at a time, as a client that waits for nothing does.
+        for (int round = 0; round < 1000; ++round) {
+            for (size_t i = from; i < clients.size(); ++i) {
+                if (clients[i]->state() == QAbstractSocket::ConnectedState)
+                    clients[i]->write(request);
+            }
+            QTest::qWait(1);
+            watchMemory();
+        }
+        const std::vector<QTcpSocket*> own = added(from);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                watchMemory();
+                return std::all_of(own.begin(), own.end(),
+                                   [](const QTcpSocket* c) { return c->state() == QAbstractSocket::UnconnectedState; });
+            },
+            10000));
+    }
+    if (loads.contains("flood")) {
+        const size_t from = clients.size();
+        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        for (int i = 0; i < 200; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+            clients.back()->write(request);
+        }
+        QTest::qWait(200);
+        watchMemory();
+        for (QTcpSocket* c : added(from)) {
+            const QList<int> statuses = statusesIn(c->readAll());
+            QVERIFY(statuses.isEmpty() || statuses == QList<int>{401} || statuses == QList<int>{429});
+        }
+    }
+    std::vector<QTcpSocket*> drippers;
+    if (loads.contains("drip")) {
+        for (int i = 0; i < 100; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        const QByteArray request =
+            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+        const size_t from = clients.size();
+        for (int i = 0; i < 40; ++i) {
+            clients.push_back(rawClient(port));
+            QVERIFY(clients.back());
+        }
+        drippers = added(from);
+        for (int second = 0; second < 3; ++second) {
+            for (QTcpSocket* d : drippers)
+                d->write(request.mid(second, 1));
+            QTest::qWait(1000);
+            watchMemory();
+        }
+    }
+    if (loads.contains("presses")) {
+        // Within one second, from 127.0.0.2 and 127.0.0.3 (loopback too): each address is within
+        // its own bound, the two together are not.
+        // The server keeps the clock for the operator's requests below.
+        const auto now = std::make_shared<int64_t>(0);
+        server.setClock([now] { return *now; });
+        QByteArray presses;
+        for (int i = 0; i < RemoteServer::MaxRequestsPerSecond; ++i)
+            presses += "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
+                       "\r\nContent-Length: 22\r\n\r\n{\"button\":\"latenight\"}";
+        QList<int> statuses;
+        for (const char* source : {"127.0.0.2", "127.0.0.3"}) {
+            clients.push_back(rawClient(port, QHostAddress(QString::fromLatin1(source))));
+            QVERIFY(clients.back());
+            QTcpSocket& client = *clients.back();
+            client.setReadBufferSize(0);
+            client.write(presses);
+            QByteArray read;
+            QVERIFY(QTest::qWaitFor(
+                [&] { return statusesIn(read += client.readAll()).size() == RemoteServer::MaxRequestsPerSecond; },
+                10000));
+            statuses += statusesIn(read);
+        }
+        watchMemory();
+        QCOMPARE(statuses.count(429), 2 * RemoteServer::MaxRequestsPerSecond - RemoteServer::MaxPressesPerSecond);
+        // The operator is read as ever, but the presses of that second are spent.
+        QCOMPARE(press("latenight").status, 429);
+        *now += 1000;
+        operatorPress = "latenight";
+    }
+
+    QElapsedTimer answered;
+    answered.start();
+    QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
+    QVERIFY2(answered.elapsed() < 1000, qPrintable(QString::number(answered.elapsed())));
+    if (!operatorPress.isEmpty())
+        QCOMPARE(press(QString::fromLatin1(operatorPress)).status, 200);
+    // None of the dripping clients had an answer before the operator.
+    for (QTcpSocket* c : drippers)
+        QCOMPARE(c->bytesAvailable(), 0);
+    watchMemory();
+    // A few answers over the bound on each connection at most (without it, those that read nothing
+    // here made the server hold 7 MB).
+    QVERIFY2(buffered <= 4 * (RemoteServer::MaxUnsentBytes + 64 * 1024), qPrintable(QString::number(buffered)));
+    // The whole test program's memory, its own clients' sockets with it (not under the address
+    // sanitizer, whose quarantine keeps what is freed).
+#ifndef __SANITIZE_ADDRESS__
+    const qint64 grown = residentBytes() - memoryBefore;
+    QVERIFY2(grown < 10 * 1024 * 1024, qPrintable(QString::number(grown)));
+#else
+    Q_UNUSED(memoryBefore);
+#endif
 }
 
 void RemoteApiTest::remoteWindowSwitchesTheServer()

@@ -243,6 +243,7 @@ private slots:
     void boardDrawsInTheBoardsColours();
     void afterARestart_data();
     void afterARestart();
+    void tokenLeavesTheAddress();
 
 private:
     // Opens both pages of `board`, each in a tab of its own: the operator page's tab first.
@@ -479,6 +480,32 @@ void RemoteBrowserTest::afterARestart()
     }
     m_browser.switchTo(m_consoleTab);
     QCOMPARE(m_browser.script("return document.querySelector('[data-button=digit1]').disabled;").toBool(), !kept);
+}
+
+// Once loaded, a page keeps its token in its tab and out of its address (and so out of the
+// history); a reload, which asks without the token, still comes back to a working page.
+void RemoteBrowserTest::tokenLeavesTheAddress()
+{
+    RemoteBoard board;
+    board.startOnLoopback();
+    openBoth(board);
+    const QString noToken = "!location.href.includes('token') && !document.referrer.includes('token')";
+    for (const QString& tab : {m_boardTab, m_consoleTab}) {
+        m_browser.switchTo(tab);
+        QVERIFY(m_browser.script("return " + noToken + ";").toBool());
+        QCOMPARE(m_browser.script("return sessionStorage.getItem('lumiToken');").toString(), board.token());
+    }
+    QCOMPARE(m_browser.script("return location.href;").toString(), board.base() + "/");
+
+    m_browser.script("location.reload();");
+    QVERIFY(m_browser.waitFor("typeof state !== 'undefined' && state && "
+                              "document.getElementById('status').textContent === '接続しました' && " +
+                              noToken));
+    m_browser.click("[data-button=route]");
+    m_browser.click("[data-button=digit1]");
+    QVERIFY(m_browser.waitFor("document.getElementById('entry').textContent === '1-'"));
+    QCOMPARE(board.panel().console()->Label2[0]->text(), "1");
+    QVERIFY(m_browser.script("return " + noToken + ";").toBool());
 }
 
 // The phone page's drive button starts a drive at the speed chosen beside it, shows it with the

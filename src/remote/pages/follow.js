@@ -1,7 +1,20 @@
 // Shared by both pages, written into each where it says so (the pages stay self-contained): the
 // token from the page's address, and the program's state followed over its WebSocket.
 "use strict";
-const token = new URLSearchParams(location.search).get("token") || "";
+// The token comes in the address; the page keeps it in this tab's session storage and takes it
+// out of the address, so it stays in neither the address bar nor the history. A reload finds it
+// there again.
+const token = (() => {
+  const query = new URLSearchParams(location.search);
+  const given = query.get("token");
+  if (given === null)
+    return sessionStorage.getItem("lumiToken") || "";
+  sessionStorage.setItem("lumiToken", given);
+  query.delete("token");
+  const rest = query.toString();
+  history.replaceState(null, "", location.pathname + (rest ? "?" + rest : "") + location.hash);
+  return given;
+})();
 
 // A refused token means the program was started again with a new one (or gave up keeping it):
 // trying again can never work, so the page says so and stops.

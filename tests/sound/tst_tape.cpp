@@ -1004,6 +1004,10 @@ void TapeTest::mecabReadsKanjiAsKatakana()
         QSKIP("MeCab with the IPA dictionary is not installed");
     QCOMPARE(kana->reading(QStringLiteral("次は、市役所前です。")), QStringLiteral("ツギワ、シヤクショマエデス。"));
     QCOMPARE(SpeechKana::toKatakana(QStringLiteral("つぎは駅")), QStringLiteral("ツギハ駅"));
+    // Between readings the dictionary holds none of the program's memory.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("sys.dic"), "MeCab's dictionary is still mapped after the reading");
 #else
     QSKIP("built without MeCab");
 #endif

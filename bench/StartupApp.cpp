@@ -10,6 +10,7 @@
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "sound/AudioOutput.h"
+#include "sound/mdlM_Tape.h"
 #include "sound/QtMediaCommand.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
@@ -69,6 +70,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(1500, &settle, &QEventLoop::quit);
         settle.exec();
         StartupProbe::report("settled");
+        mdlM_Tape::TapeNext();
+        QEventLoop spoken;
+        QTimer::singleShot(4000, &spoken, &QEventLoop::quit);
+        spoken.exec();
+        StartupProbe::report("spoken");
     }
     // Straight out: the quit sequence would write the settings file.
     _exit(0);

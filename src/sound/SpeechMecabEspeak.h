@@ -9,7 +9,7 @@ class SpeechKana;
 
 // Japanese speech with nothing but stock Debian packages: MeCab reads the text (kanji included)
 // into katakana, espeak-ng's Japanese voice synthesises that in-process, and the audio plays
-// asynchronously through Qt Multimedia, so speak() returns at once and stop() cuts it off.
+// asynchronously (SpeechAudio), so speak() returns at once and stop() cuts it off.
 class SpeechMecabEspeak : public SpeechEngine
 {
     Q_OBJECT

@@ -3,13 +3,16 @@
 // the sample route 40 on the console, as a user makes it. With "--sounds", every sound option of
 // the options dialog is given its sample sound before the route set (which plays the key and
 // route-set sounds), and the program reports "sounds N" (the options given a file that exists)
-// and "output 1" when there is a sound server or card to play them on ("output 0" when not).
+// and "output 1" when there is a sound server or card to play them on ("output 0" when not); once
+// those sounds have played, it speaks the route's first announcement and reports the peak again.
 #include "StartupProbe.h"
 #include "app/AppModules.h"
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
 #include "sound/AudioOutput.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlM_Tape.h"
 #include "sound/QtMediaCommand.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
@@ -69,6 +72,24 @@ int main(int argc, char** argv)
         QTimer::singleShot(1500, &settle, &QEventLoop::quit);
         settle.exec();
         StartupProbe::report("settled");
+        // Then the route's first announcement, as the speech group's 送り speaks it, to its end;
+        // "speech 0" where no engine works.
+        SpeechEngine* engine = mdlM_Tape::engine();
+        std::printf("speech %d\n", engine ? 1 : 0);
+        std::fflush(stdout);
+        if (engine) {
+            mdlM_Tape::TapeNext();
+            QEventLoop spoken;
+            QObject::connect(engine, &SpeechEngine::speakingChanged, &spoken, [&spoken](bool speaking) {
+                if (!speaking)
+                    spoken.quit();
+            });
+            // The first announcement (its chime, then some 7 s of speech) is long over by then.
+            QTimer::singleShot(20000, &spoken, &QEventLoop::quit);
+            if (engine->isSpeaking())
+                spoken.exec();
+            StartupProbe::report("spoken");
+        }
     }
     // Straight out: the quit sequence would write the settings file.
     _exit(0);

@@ -18,7 +18,7 @@ struct Run
 {
     double shownSeconds = -1;
     QMap<QByteArray, double> peakMiB; // per reported moment
-    QMap<QByteArray, int> facts;      // "sounds" chosen, sound "output" there (1) or not (0)
+    QMap<QByteArray, int> facts;      // "sounds" chosen, sound "output" and "speech" there (1) or not (0)
 };
 
 double median(std::vector<double> v)
@@ -36,12 +36,13 @@ Run runOnce(const QString& program, const QStringList& arguments = {})
     QElapsedTimer clock;
     clock.start();
     child.start(program, arguments);
-    while (child.waitForReadyRead(10000) || child.canReadLine()) {
+    // Between two moments the program may be silent for a spoken announcement's length.
+    while (child.waitForReadyRead(30000) || child.canReadLine()) {
         while (child.canReadLine()) {
             const QList<QByteArray> words = child.readLine().trimmed().split(' ');
             if (words.value(0) == "shown" && run.shownSeconds < 0)
                 run.shownSeconds = double(clock.nsecsElapsed()) / 1e9;
-            if (words.value(0) == "sounds" || words.value(0) == "output")
+            if (words.value(0) == "sounds" || words.value(0) == "output" || words.value(0) == "speech")
                 run.facts[words.value(0)] = words.value(1).toInt();
             else
                 run.peakMiB[words.value(0)] = words.value(1).toDouble() / 1024.0;
@@ -107,8 +108,9 @@ BENCHMARK(BM_StartUp_ProgramAfterBare)->UseManualTime()->Unit(benchmark::kMillis
 
 // Peak resident memory as a desktop user has it: the program on a real X display with a sound
 // server, every sound option given its sample sound, read after the route set (which plays the
-// key and route-set sounds) and again once those sounds have played; beside the bare label program
-// on the same display, the two started in turn. bench/memory-with-sounds.sh gives it its own X
+// key and route-set sounds), again once those sounds have played, and once the route's first
+// announcement has been spoken (where a speech engine works); beside the bare label program on the
+// same display, the two started in turn. bench/memory-with-sounds.sh gives it its own X
 // display (Xvfb with openbox) and its own PulseAudio.
 void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
 {
@@ -116,7 +118,7 @@ void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
         state.SkipWithError("needs an X display (QT_QPA_PLATFORM=xcb): run bench/memory-with-sounds.sh");
         return;
     }
-    std::vector<double> bare, route, settled;
+    std::vector<double> bare, route, settled, spoken;
     for (auto _ : state) {
         const Run b = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_bare"));
         const Run p = runOnce(QStringLiteral(LUMI_BENCH_DIR "/startup_app"), {QStringLiteral("--sounds")});
@@ -131,6 +133,12 @@ void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
         bare.push_back(b.peakMiB.value("shown"));
         route.push_back(p.peakMiB.value("route"));
         settled.push_back(p.peakMiB.value("settled"));
+        if (p.facts.value("speech") == 1 && !p.peakMiB.contains("spoken")) {
+            state.SkipWithError("the announcement was never spoken to its end");
+            return;
+        }
+        if (p.peakMiB.contains("spoken"))
+            spoken.push_back(p.peakMiB.value("spoken"));
         state.SetIterationTime(p.shownSeconds);
     }
     state.counters["bare_MiB"] = median(bare);
@@ -138,6 +146,10 @@ void BM_PeakMemory_RouteSetWithSounds(benchmark::State& state)
     state.counters["settled_MiB"] = median(settled);
     state.counters["ratio_route"] = median(route) / std::max(median(bare), 1e-9);
     state.counters["ratio_settled"] = median(settled) / std::max(median(bare), 1e-9);
+    if (!spoken.empty()) {
+        state.counters["spoken_MiB"] = median(spoken);
+        state.counters["ratio_spoken"] = median(spoken) / std::max(median(bare), 1e-9);
+    }
 }
 BENCHMARK(BM_PeakMemory_RouteSetWithSounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

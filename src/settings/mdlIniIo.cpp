@@ -8,6 +8,7 @@
 #include "text/BoardSize.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -135,12 +136,13 @@ bool isLeftover(const QString& settingsName, const QString& name)
 void removeLeftovers(const QString& path)
 {
     const QFileInfo settings(path);
-    const QDir folder = settings.absoluteDir();
-    const QFileInfoList files = folder.entryInfoList(
-        {settings.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QFileInfo& file : files) {
-        if (isLeftover(settings.fileName(), file.fileName()) && FileKind::of(file.filePath()) == FileKind::Kind::Regular)
-            QFile::remove(file.filePath());
+    // The names are matched here, not by a name filter, which Qt would compile into a regular
+    // expression: the only one the start-up would need, at half a MiB of memory.
+    QDirIterator it(settings.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (isLeftover(settings.fileName(), it.fileName()) && FileKind::of(file) == FileKind::Kind::Regular)
+            QFile::remove(file);
     }
 }
 

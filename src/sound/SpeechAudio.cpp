@@ -1,5 +1,7 @@
 #include "sound/SpeechAudio.h"
 
+#include "sound/PcmSound.h"
+
 #include <QAudioOutput>
 #include <QDir>
 #include <QMediaPlayer>
@@ -7,7 +9,17 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A WAV file the engine wrote is decoded whole for the sound server up to this size (some six
+// minutes of 22 kHz mono speech); a longer one goes to the player.
+constexpr qint64 MaxDecodedBytes = 16 * 1024 * 1024;
+
+} // namespace
 
 int SpeechPcm::peak() const
 {
@@ -53,6 +65,11 @@ SpeechAudio::SpeechAudio(QObject* parent) : QObject(parent) {}
 
 SpeechAudio::~SpeechAudio()
 {
+    if (m_serverPlay != SoundServer::NoPlay) {
+        const quint32 play = m_serverPlay;
+        m_serverPlay = SoundServer::NoPlay;
+        m_server->cancel(play);
+    }
     if (m_player)
         m_player->stop();
 }
@@ -77,19 +94,54 @@ bool SpeechAudio::play(const SpeechPcm& pcm)
     stop();
     if (pcm.samples.isEmpty() || pcm.sampleRate <= 0)
         return false;
+    PcmSound sound;
+    sound.rate = pcm.sampleRate;
+    sound.channels = 1;
+    sound.pcm = QByteArray(reinterpret_cast<const char*>(pcm.samples.constData()), pcm.samples.size() * 2);
+    if (playOnServer(std::move(sound)))
+        return true;
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/lumi-speech-XXXXXX.wav"));
     if (!file->open() || file->write(pcm.toWav()) < 0 || !file->flush())
         return false;
     const QString path = file->fileName();
     file->close();
     m_file = std::move(file);
-    return playFile(path);
+    return playOnPlayer(path);
 }
 
 bool SpeechAudio::playFile(const QString& wavPath)
 {
-    if (m_playing)
-        stop();
+    stop();
+    if (std::optional<PcmSound> sound = PcmSound::decode(wavPath, MaxDecodedBytes); sound && playOnServer(std::move(*sound)))
+        return true;
+    return playOnPlayer(wavPath);
+}
+
+bool SpeechAudio::playOnServer(PcmSound sound)
+{
+    if (!m_server) {
+        m_server = std::make_unique<SoundServer>();
+        connect(m_server.get(), &SoundServer::ended, this, [this](quint32 play) {
+            if (play != m_serverPlay)
+                return;
+            m_serverPlay = SoundServer::NoPlay;
+            setPlaying(false);
+        });
+    }
+    if (m_volume < 1.0) {
+        auto* samples = reinterpret_cast<int16_t*>(sound.pcm.data());
+        for (qsizetype i = 0; i < sound.pcm.size() / 2; ++i)
+            samples[i] = int16_t(std::lround(samples[i] * m_volume));
+    }
+    m_serverPlay = m_server->play(sound, QStringLiteral("speech"));
+    if (m_serverPlay == SoundServer::NoPlay)
+        return false;
+    setPlaying(true);
+    return true;
+}
+
+bool SpeechAudio::playOnPlayer(const QString& wavPath)
+{
     ensurePlayer();
     m_player->setSource(QUrl::fromLocalFile(wavPath));
     m_player->play();
@@ -99,6 +151,12 @@ bool SpeechAudio::playFile(const QString& wavPath)
 
 void SpeechAudio::stop()
 {
+    if (m_serverPlay != SoundServer::NoPlay) {
+        // Forgotten first: the server's word that it ended is then no news.
+        const quint32 play = m_serverPlay;
+        m_serverPlay = SoundServer::NoPlay;
+        m_server->cancel(play);
+    }
     if (m_player) {
         m_player->stop();
         m_player->setSource(QUrl());

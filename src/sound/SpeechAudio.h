@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "sound/SoundServer.h"
+
 class QAudioOutput;
 class QMediaPlayer;
 class QTemporaryFile;
+struct PcmSound;
 
 // Synthesised speech: 16-bit mono samples at a sample rate.
 struct SpeechPcm
@@ -25,8 +28,11 @@ struct SpeechPcm
     QByteArray toWav() const;
 };
 
-// Plays synthesised speech or a WAV file through Qt Multimedia without blocking: play() returns
-// at once, stop() cuts the sound off at once. One sound at a time; a new one replaces the old.
+// Plays synthesised speech or a WAV file without blocking: play() returns at once, stop() cuts the
+// sound off at once. One sound at a time; a new one replaces the old. The sound goes to the
+// desktop's sound server as the sound slots' sounds do; only where there is none (or it refuses the
+// sound) does Qt Multimedia play it, whose gstreamer pipeline costs the program some 15 MiB of
+// memory from its first sound on.
 class SpeechAudio : public QObject
 {
     Q_OBJECT
@@ -50,7 +56,13 @@ signals:
 private:
     void setPlaying(bool playing);
     void ensurePlayer();
+    // Starts the sound on the sound server, at the volume set; false when it cannot.
+    bool playOnServer(PcmSound sound);
+    bool playOnPlayer(const QString& wavPath);
 
+    // Made at the first sound.
+    std::unique_ptr<SoundServer> m_server;
+    quint32 m_serverPlay = SoundServer::NoPlay;
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_output = nullptr;
     std::unique_ptr<QTemporaryFile> m_file;

@@ -26,21 +26,14 @@ QList<QByteArray> dictionaryArguments()
 
 } // namespace
 
-SpeechKana::SpeechKana(mecab_t* tagger) : m_tagger(tagger) {}
-
-SpeechKana::~SpeechKana()
-{
-    mecab_destroy(m_tagger);
-}
+SpeechKana::SpeechKana(QByteArray arguments) : m_arguments(std::move(arguments)) {}
 
 std::unique_ptr<SpeechKana> SpeechKana::create()
 {
     for (const QByteArray& arg : dictionaryArguments()) {
-        mecab_t* tagger = mecab_new2(arg.constData());
-        if (!tagger)
-            continue;
-        std::unique_ptr<SpeechKana> kana(new SpeechKana(tagger));
-        // A dictionary of another layout (or charset) reads this otherwise.
+        std::unique_ptr<SpeechKana> kana(new SpeechKana(arg));
+        // A dictionary of another layout (or charset) reads this otherwise; one that cannot be
+        // opened gives the letters as they are.
         if (kana->reading(QStringLiteral("次は")) == QStringLiteral("ツギワ"))
             return kana;
     }
@@ -49,9 +42,12 @@ std::unique_ptr<SpeechKana> SpeechKana::create()
 
 QString SpeechKana::reading(const QString& text) const
 {
+    const std::unique_ptr<mecab_t, void (*)(mecab_t*)> tagger(mecab_new2(m_arguments.constData()), mecab_destroy);
+    if (!tagger)
+        return toKatakana(text);
     // Half-width katakana and full-width letters and digits in their common forms first.
     const QByteArray utf8 = text.normalized(QString::NormalizationForm_KC).toUtf8();
-    const mecab_node_t* node = mecab_sparse_tonode2(m_tagger, utf8.constData(), size_t(utf8.size()));
+    const mecab_node_t* node = mecab_sparse_tonode2(tagger.get(), utf8.constData(), size_t(utf8.size()));
     QString result;
     for (; node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)

@@ -2,17 +2,25 @@
 
 #include "sound/SpeechKana.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 int synthCallback(short* wav, int count, espeak_EVENT* events);
 
-// espeak-ng is one synthesiser per process. It is started once and kept for the life of the
-// process: espeak-ng 1.51 can hang in espeak_Terminate when it has been started a second time.
-// Every engine sets its own voice and parameters before each synthesis.
+// espeak-ng is one synthesiser per process. It is started at the first synthesis and kept for the
+// life of the process: espeak-ng 1.51 can hang in espeak_Terminate when it has been started a
+// second time. Started, it holds its phoneme data (over 1 MiB) for good, which a program that never
+// speaks has no use for. Every engine sets its own voice and parameters before each synthesis.
 int espeakSampleRate()
 {
     static const int rate = [] {
@@ -27,6 +35,25 @@ int espeakSampleRate()
 // Variants of espeak-ng's Japanese voice offered in the voice settings.
 const QStringList Voices = {QStringLiteral("ja"), QStringLiteral("ja+f2"), QStringLiteral("ja+f4"),
                             QStringLiteral("ja+m3")};
+
+// Whether espeak-ng finds what it starts with and what the Japanese voice reads, in the data folder
+// it would start from; the reason when not. Asks nothing of the synthesiser, which stays unstarted.
+std::optional<QString> espeakDataMissing()
+{
+    espeak_ng_InitializePath(nullptr);
+    const char* data = nullptr;
+    espeak_Info(&data);
+    const QDir dir(QFile::decodeName(data ? data : ""));
+    const auto present = [&dir](std::initializer_list<const char*> names) {
+        return std::all_of(names.begin(), names.end(),
+                           [&dir](const char* name) { return QFileInfo(dir.filePath(QLatin1String(name))).isFile(); });
+    };
+    if (!data || !present({"phontab", "phonindex", "phondata", "intonations"}))
+        return QStringLiteral("eSpeak NG のデータがありません (espeak-ng-data)");
+    if (!present({"ja_dict", "lang/jpx/ja"}))
+        return QStringLiteral("eSpeak NG の日本語の声がありません (espeak-ng-data)");
+    return std::nullopt;
+}
 
 // Selects a Japanese voice variant ("ja", "ja+f2"...). By name, espeak-ng reads every voice file
 // it has (some 300) to find it; by the path of its file under the data folder ("jpx/ja+f2") it
@@ -72,16 +99,13 @@ std::unique_ptr<SpeechMecabEspeak> SpeechMecabEspeak::create(QObject* parent, QS
     auto kana = SpeechKana::create();
     if (!kana)
         return fail(QStringLiteral("MeCab の読みの辞書がありません (mecab-ipadic-utf8)"));
-    const int rate = espeakSampleRate();
-    if (rate <= 0)
-        return fail(QStringLiteral("eSpeak NG のデータがありません (espeak-ng-data)"));
-    if (!selectVoice(QStringLiteral("ja")))
-        return fail(QStringLiteral("eSpeak NG の日本語の声がありません (espeak-ng-data)"));
-    return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), rate, parent));
+    if (const std::optional<QString> missing = espeakDataMissing())
+        return fail(*missing);
+    return std::unique_ptr<SpeechMecabEspeak>(new SpeechMecabEspeak(std::move(kana), parent));
 }
 
-SpeechMecabEspeak::SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, int sampleRate, QObject* parent)
-    : SpeechEngine(parent), m_kana(std::move(kana)), m_sampleRate(sampleRate)
+SpeechMecabEspeak::SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, QObject* parent)
+    : SpeechEngine(parent), m_kana(std::move(kana))
 {
     connect(&m_audio, &SpeechAudio::playingChanged, this, &SpeechEngine::speakingChanged);
 }
@@ -104,9 +128,11 @@ QString SpeechMecabEspeak::reading(const QString& text) const
 SpeechPcm SpeechMecabEspeak::synthesize(const QString& katakana)
 {
     SpeechPcm pcm;
-    pcm.sampleRate = m_sampleRate;
     const QByteArray utf8 = katakana.toUtf8();
     if (utf8.isEmpty())
+        return pcm;
+    pcm.sampleRate = espeakSampleRate();
+    if (pcm.sampleRate <= 0)
         return pcm;
     if (!selectVoice(m_voice))
         return pcm;

@@ -9,14 +9,15 @@ class SpeechKana;
 
 // Japanese speech with nothing but stock Debian packages: MeCab reads the text (kanji included)
 // into katakana, espeak-ng's Japanese voice synthesises that in-process, and the audio plays
-// asynchronously through Qt Multimedia, so speak() returns at once and stop() cuts it off.
+// asynchronously (SpeechAudio), so speak() returns at once and stop() cuts it off.
 class SpeechMecabEspeak : public SpeechEngine
 {
     Q_OBJECT
 
 public:
     // Null when MeCab, its dictionary or espeak-ng's Japanese voice is missing; `why` then says
-    // which, in one line that names the package to install.
+    // which, in one line that names the package to install. espeak-ng itself starts at the first
+    // synthesis.
     static std::unique_ptr<SpeechMecabEspeak> create(QObject* parent = nullptr, QString* why = nullptr);
     ~SpeechMecabEspeak() override;
 
@@ -46,10 +47,9 @@ public:
     const SpeechPcm& lastPcm() const { return m_lastPcm; }
 
 private:
-    SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, int sampleRate, QObject* parent);
+    SpeechMecabEspeak(std::unique_ptr<SpeechKana> kana, QObject* parent);
 
     std::unique_ptr<SpeechKana> m_kana;
-    int m_sampleRate;
     SpeechAudio m_audio;
     SpeechPcm m_lastPcm;
     QString m_voice = QStringLiteral("ja");

@@ -48,11 +48,15 @@ SpeechOpenJTalk::Setup SpeechOpenJTalk::findSetup()
             continue;
         // Beside the executable only the folder itself; the hts-voice folders with their subfolders.
         const bool deep = folder != AppInfo::exeFolder();
-        QDirIterator it(folder, {QStringLiteral("*.htsvoice")}, QDir::Files,
-                        deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+        // Matched by hand, not by a name filter, which Qt compiles into a regular expression (with
+        // its compiler, half a MiB of memory at start-up).
+        QDirIterator it(folder, QDir::Files, deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
         QStringList found;
-        while (it.hasNext())
-            found.append(it.next());
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (it.fileName().endsWith(QStringLiteral(".htsvoice"), Qt::CaseInsensitive))
+                found.append(file);
+        }
         found.sort();
         for (const QString& file : found) {
             if (!setup.voices.contains(file))

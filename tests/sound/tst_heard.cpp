@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "SoundRecorder.h"
 #include "sound/QtMediaCommand.h"
 #include "sound/SlotPlayer.h"
+#include "sound/SpeechAudio.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
 #include "clock/UserWait.h"
@@ -33,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void keyClicksAreHeardWholeFromTheFirst();
+    void speechIsHeardFromTheSoundServer();
     void longSoundsAreHeard_data();
     void longSoundsAreHeard();
     void waitingPlayReturnsAfterTheSoundWasHeard();
@@ -190,6 +193,40 @@ void HeardTest::keyClicksAreHeardWholeFromTheFirst()
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // The same file on the same slot is decoded once.
     QCOMPARE(m_layer->decodeCount(), 1);
+}
+
+void HeardTest::speechIsHeardFromTheSoundServer()
+{
+    // 600 ms of a tone as an engine synthesises speech: 16-bit mono at 22,050 Hz.
+    SpeechPcm pcm;
+    pcm.sampleRate = 22050;
+    for (int i = 0; i < pcm.sampleRate * 6 / 10; ++i)
+        pcm.samples.append(int16_t(8000 * std::sin(i * 440.0 * 2 * M_PI / pcm.sampleRate)));
+    SpeechAudio audio;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(audio.play(pcm));
+    QVERIFY(audio.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!audio.isPlaying(), 5000);
+    const qint64 endedMs = clock.elapsed();
+    const QList<Burst> bursts = m_recorder->waitForBursts(1);
+    QVERIFY2(bursts.size() == 1 && bursts[0].lengthMs() >= 480, qPrintable(describe(bursts)));
+    // It says it has ended once it has been heard, not before.
+    QVERIFY2(endedMs >= 550, qPrintable(QString::number(endedMs)));
+
+    // Stopped, it is cut off at once.
+    QVERIFY(audio.play(pcm));
+    QTest::qWait(150);
+    audio.stop();
+    QVERIFY(!audio.isPlaying());
+    const QList<Burst> both = m_recorder->waitForBursts(2);
+    QVERIFY2(both.size() == 2 && both[1].lengthMs() < 400, qPrintable(describe(both)));
+
+    // Played by the sound server itself: nothing here has loaded Qt Multimedia's gstreamer
+    // pipeline, some 15 MiB of memory (the MIDI tests below do).
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("libgstreamer"), "speech was played through gstreamer");
 }
 
 void HeardTest::longSoundsAreHeard_data()

@@ -152,6 +152,8 @@ private slots:
 
     void mecabReadsKanjiAsKatakana();
     void mecabEspeakSpeaksAndStops();
+    void mecabEspeakNamesMissingVoiceData_data();
+    void mecabEspeakNamesMissingVoiceData();
 
 private:
     QString writeTape(const QString& name, const QStringList& lines);
@@ -1004,6 +1006,57 @@ void TapeTest::mecabReadsKanjiAsKatakana()
         QSKIP("MeCab with the IPA dictionary is not installed");
     QCOMPARE(kana->reading(QStringLiteral("次は、市役所前です。")), QStringLiteral("ツギワ、シヤクショマエデス。"));
     QCOMPARE(SpeechKana::toKatakana(QStringLiteral("つぎは駅")), QStringLiteral("ツギハ駅"));
+    // Between readings the dictionary holds none of the program's memory.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("sys.dic"), "MeCab's dictionary is still mapped after the reading");
+#else
+    QSKIP("built without MeCab");
+#endif
+}
+
+// The engine is made without starting espeak-ng, from the files it would start with: a data folder
+// that lacks them gives the reason, as a failed start did.
+void TapeTest::mecabEspeakNamesMissingVoiceData_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("an empty data folder") << QStringList() << "eSpeak NG のデータがありません (espeak-ng-data)";
+    QTest::newRow("phoneme data but no Japanese voice")
+        << QStringList{"phontab", "phonindex", "phondata", "intonations", "en_dict"}
+        << "eSpeak NG の日本語の声がありません (espeak-ng-data)";
+    QTest::newRow("a Japanese dictionary without its voice file")
+        << QStringList{"phontab", "phonindex", "phondata", "intonations", "ja_dict"}
+        << "eSpeak NG の日本語の声がありません (espeak-ng-data)";
+}
+
+void TapeTest::mecabEspeakNamesMissingVoiceData()
+{
+#ifdef LUMI_HAVE_MECAB_ESPEAK
+    QFETCH(QStringList, files);
+    QFETCH(QString, reason);
+    if (!SpeechMecabEspeak::create())
+        QSKIP("MeCab or espeak-ng's Japanese voice is not installed");
+    const QDir data(m_dir->filePath(QStringLiteral("espeak-ng-data")));
+    QVERIFY(data.mkpath(QStringLiteral(".")));
+    for (const QString& name : files) {
+        QFile file(data.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray before = qgetenv("ESPEAK_DATA_PATH");
+    const bool had = qEnvironmentVariableIsSet("ESPEAK_DATA_PATH");
+    // espeak-ng looks for its data folder in ESPEAK_DATA_PATH first.
+    qputenv("ESPEAK_DATA_PATH", QFile::encodeName(m_dir->path()));
+    QString why;
+    const bool made = SpeechMecabEspeak::create(nullptr, &why) != nullptr;
+    if (had)
+        qputenv("ESPEAK_DATA_PATH", before);
+    else
+        qunsetenv("ESPEAK_DATA_PATH");
+    // Made again with the real folder, so espeak-ng reads its voices from there again.
+    QVERIFY(SpeechMecabEspeak::create());
+    QVERIFY(!made);
+    QCOMPARE(why, reason);
 #else
     QSKIP("built without MeCab");
 #endif

@@ -152,6 +152,7 @@ public:
             return;
         watch->proven = watch->proven || authorized;
         watch->request.clear();
+        watch->bytesIn = 0;
         watch->headChecked = false;
         watch->timer.start(m_server.timeouts().idleMs);
     }

@@ -65,7 +65,9 @@ public:
     // A WebSocket with a state still unsent only ever gets the newest state after it; one that
     // stays behind this long is closed.
     static constexpr int MaxWebSocketBehindMs = 10000;
-    // A connection that sends more than this is closed: no request of this API comes near it.
+    // A connection that sends more than this for one request is closed: no request of this API
+    // comes near it. The count starts again with each request, so a kept-alive client that asks
+    // again and again is answered for as long as it stays.
     static constexpr qint64 MaxBytesPerConnection = 256 * 1024;
     // A connection whose answers wait unsent beyond this (its client does not read them) is
     // closed: nothing is kept for it without bound.

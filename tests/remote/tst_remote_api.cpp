@@ -69,6 +69,7 @@ private slots:
     void webSocketNeedsTheToken();
     void requestsPerSecondAreBounded();
     void openConnectionsAreBounded();
+    void keepAliveClientOutlastsTheRequestBound();
     void hostileClients_data();
     void hostileClients();
     void stuckClients_data();
@@ -678,6 +679,40 @@ void RemoteApiTest::openConnectionsAreBounded()
     };
     QTRY_VERIFY(open() <= RemoteServer::MaxUnprovenConnections);
     QVERIFY(sockets.back()->state() == QAbstractSocket::ConnectedState);
+}
+
+void RemoteApiTest::keepAliveClientOutlastsTheRequestBound()
+{
+    // The bound on what a connection sends is per request: a page or a script that keeps one
+    // connection open and asks again and again is answered for as long as it stays.
+    m_board->startOnLoopback();
+    RemoteServer& server = *m_board->link().control().server();
+    int64_t now = 0;
+    server.setClock([&] { return now; });
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                               m_board->token().toLatin1() + "\r\nX-Padding: " + QByteArray(7000, 'x') +
+                               "\r\n\r\n";
+    const qint64 requests = RemoteServer::MaxBytesPerConnection / request.size() + 8;
+    for (qint64 i = 0; i < requests; ++i) {
+        now += 1000;
+        socket.write(request);
+        QByteArray answer;
+        QTRY_VERIFY2((answer += socket.readAll()).contains("\r\n\r\n") ||
+                         socket.state() != QAbstractSocket::ConnectedState,
+                     qPrintable(QString::number(i)));
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), qPrintable(QString::number(i) + ": " + answer.left(40)));
+        // The whole answer, so that the next one starts afresh.
+        const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
+        const QByteArray head = answer.left(headEnd).toLower();
+        const qsizetype at = head.indexOf("content-length:");
+        QVERIFY(at >= 0);
+        const qsizetype length = head.mid(at + 15, head.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+        QTRY_VERIFY((answer += socket.readAll()).size() >= headEnd + length);
+    }
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
 }
 
 void RemoteApiTest::hostileClients_data()

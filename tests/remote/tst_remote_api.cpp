@@ -205,6 +205,8 @@ void RemoteApiTest::tokenRules()
     for (const char* path : {"/", "/board", "/api/state"}) {
         const HttpAnswer answer = m_http->get(m_board->base() + path + query, authorization);
         QVERIFY2(answer.status == expected, path);
+        // The address holds the token: no page or answer may be kept by a cache.
+        QCOMPARE(answer.cacheControl, QByteArray("no-store"));
         if (!right)
             QCOMPARE(answer.json().value("error").toString(), "unauthorized");
     }

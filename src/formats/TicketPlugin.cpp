@@ -408,7 +408,7 @@ struct FileStamp
 
 std::optional<FileStamp> stampOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return FileStamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};

@@ -27,7 +27,7 @@ using FixtureFiles::writeFile;
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 

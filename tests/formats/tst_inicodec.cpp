@@ -229,20 +229,20 @@ void IniCodecTest::recordOffsets_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("DirInfo: Text2(0)") << SetField([](IniData& d) { d.dir.fareFolder = QStringLiteral("A"); }) << 0
-                                       << QByteArray("\x01\x00" "A", 3);
+                                       << QByteArray("\x01\x00", 2) + 'A';
     QTest::newRow("PanelInfo: Check1") << SetField([](IniData& d) { d.panel.Check1 = 0x1234; }) << 4
                                        << QByteArray("\x34\x12");
-    QTest::newRow("DegitInfo: Command8(0)") << SetField([](IniData& d) { d.degit.Command8[0] = 0x00030201; }) << 44
-                                            << QByteArray("\x01\x02\x03\x00", 4);
-    QTest::newRow("ChimeiInfo: Command9(0)") << SetField([](IniData& d) { d.chimei.Command9[0] = 0x00060504; })
-                                             << 76 << QByteArray("\x04\x05\x06\x00", 4);
+    QTest::newRow("DegitInfo: Command8(0)")
+        << SetField([](IniData& d) { d.degit.Command8[0] = 0x00030201; }) << 44 << QByteArray("\x01\x02\x03\x00", 4);
+    QTest::newRow("ChimeiInfo: Command9(0)")
+        << SetField([](IniData& d) { d.chimei.Command9[0] = 0x00060504; }) << 76 << QByteArray("\x04\x05\x06\x00", 4);
     QTest::newRow("SoundInfo: txtSelectSound(0)")
         << SetField([](IniData& d) { d.sound.txtSelectSound[0] = QStringLiteral("B"); }) << 88
-        << QByteArray("\x01\x00" "B", 3);
-    QTest::newRow("SeirikenInfo: chkUseSeiriPrev") << SetField([](IniData& d) { d.seiriken.chkUseSeiriPrev = 0x0707; })
-                                                   << 126 << QByteArray("\x07\x07");
-    QTest::newRow("CtrlDataInfo: entry frame") << SetField([](IniData& d) { d.ctrl.frameIndex = 0x0808; }) << 138
-                                               << QByteArray("\x08\x08");
+        << QByteArray("\x01\x00", 2) + 'B';
+    QTest::newRow("SeirikenInfo: chkUseSeiriPrev")
+        << SetField([](IniData& d) { d.seiriken.chkUseSeiriPrev = 0x0707; }) << 126 << QByteArray("\x07\x07");
+    QTest::newRow("CtrlDataInfo: entry frame")
+        << SetField([](IniData& d) { d.ctrl.frameIndex = 0x0808; }) << 138 << QByteArray("\x08\x08");
     QTest::newRow("FormInfo: left") << SetField([](IniData& d) { d.form.left = 0x0B0A09; }) << 160
                                     << QByteArray("\x09\x0A\x0B\x00", 4);
     QTest::newRow("CustColors(0)") << SetField([](IniData& d) { d.custColors[0] = 0x0E0D0C; }) << 168

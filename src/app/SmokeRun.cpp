@@ -86,7 +86,7 @@ QString speakFirstAnnouncement(frmCtl& console)
     const QString name = engine ? engine->displayName() : QString();
     if (!started)
         return QStringLiteral("%1 did not speak 「%2」").arg(name, text);
-    return QStringLiteral("%1 spoke 「%2」 in %3 s").arg(name, text).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+    return QStringLiteral("%1 spoke 「%2」 in %3 s").arg(name, text).arg(double(clock.elapsed()) / 1000, 0, 'f', 1);
 }
 
 void setRoute(Form1& panel, frmCtl& console)

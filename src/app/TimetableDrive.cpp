@@ -98,7 +98,7 @@ QString TimetableDrive::problem(int speed) const
 QString TimetableDrive::start(int speed)
 {
     stop();
-    if (const QString why = problem(speed); !why.isEmpty())
+    if (QString why = problem(speed); !why.isEmpty())
         return why;
     const Loaded loaded = load();
     const QDateTime now = Clock::current().now();
@@ -143,7 +143,7 @@ QString TimetableDrive::nextDeparture() const
 
 QDateTime TimetableDrive::ticketTime() const
 {
-    const QDateTime now = Clock::current().now();
+    QDateTime now = Clock::current().now();
     if (!m_drive || m_drive->speed() == DriveRules::RealTime)
         return now;
     const qint64 trip = std::max<qint64>(m_drive->tripMs(now), 0) % DriveRules::DayMs;

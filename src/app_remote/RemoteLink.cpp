@@ -84,14 +84,14 @@ RemoteState ConsoleRemote::state() const
             s.name = c.currentStopName();
     }
     for (int i = 0; i < RemoteState::CellCount; ++i) {
-        const M_Degit& cell = *m_panel.Degit[size_t(i + 1)];
+        const M_Degit& cell = *m_panel.Degit[size_t(i) + 1];
         bool number = false;
         const double value = DigitText::toText(cell.Value()).toDouble(&number);
         s.fares[size_t(i)] = number ? value : 0;
         const QString shown =
             DigitText::displayText(cell.Value(), cell.ZeroMode(), cell.FillZero(), cell.Shift(), cell.Keta());
         s.digits[size_t(i)] = shown.rightJustified(std::max<int>(cell.Keta(), 0), u' ');
-        s.labels[size_t(i)] = m_panel.lblSeiriNum[size_t(i + 1)]->text();
+        s.labels[size_t(i)] = m_panel.lblSeiriNum[size_t(i) + 1]->text();
     }
     // The options give every fare cell and every label the same colours.
     const M_Degit& first = *m_panel.Degit[1];

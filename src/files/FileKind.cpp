@@ -45,7 +45,7 @@ Kind of(const QString& path)
         const QFileInfo info(path);
         return info.isDir() ? Kind::Folder : info.exists() ? Kind::Regular : Kind::Absent;
     }
-    struct stat st {};
+    struct stat st = {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return Kind::Absent;
     return kindOfMode(st.st_mode);
@@ -74,7 +74,7 @@ std::optional<AppError> openForReading(QFile& file)
             return missing(path);
         return AppError{ErrorTable::PathFileAccessError, {}};
     }
-    struct stat st {};
+    struct stat st = {};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // Reads of a regular file never wait; blocking mode again, so QFile sees an ordinary file.
     const int flags = ::fcntl(fd, F_GETFL);

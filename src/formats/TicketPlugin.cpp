@@ -35,7 +35,7 @@ struct Invalid
 
 QJsonValue member(const QJsonObject& o, const char* key, bool required)
 {
-    const QJsonValue v = o.value(QLatin1String(key));
+    QJsonValue v = o.value(QLatin1String(key));
     if (required && v.isUndefined())
         fail(QStringLiteral("\"%1\" is missing").arg(QLatin1String(key)));
     return v;
@@ -307,14 +307,14 @@ Plugin parseDocument(const QJsonObject& root)
     }
 
     p.remarks = text(root, "remarks");
-    for (const QJsonValue& v : array(root, "companies", false, MaxCompanies)) {
+    for (const QJsonValue v : array(root, "companies", false, MaxCompanies)) {
         if (!v.isString() || v.toString().isEmpty() || v.toString().size() > 64)
             fail(QStringLiteral("every company name must be a text of 1 to 64 characters"));
         p.companies << v.toString();
     }
 
     int barcodes = 0;
-    for (const QJsonValue& v : array(root, "items", true, MaxItems)) {
+    for (const QJsonValue v : array(root, "items", true, MaxItems)) {
         p.items.push_back(parseItem(v, p));
         barcodes += std::holds_alternative<BarcodeItem>(p.items.back()) ? 1 : 0;
     }
@@ -408,7 +408,7 @@ struct FileStamp
 
 std::optional<FileStamp> stampOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return FileStamp{path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};

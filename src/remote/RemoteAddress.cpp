@@ -33,7 +33,7 @@ RemoteCommandLine RemoteCommandLine::parse(const QStringList& arguments)
                 line.error = QStringLiteral("%1 の後に値がありません").arg(arg);
                 return line;
             }
-            const QString value = arguments.at(++i);
+            const QString& value = arguments.at(++i);
             if (arg == QLatin1String("--remote-token")) {
                 line.tokenFile = value;
                 continue;

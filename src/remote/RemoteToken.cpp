@@ -92,7 +92,7 @@ QString keep(const QString& path, QString* error)
     case FileKind::Kind::Folder:
         break;
     }
-    const QString token = generate();
+    QString token = generate();
     if (auto failed = store(path, token)) {
         *error = *failed;
         return {};

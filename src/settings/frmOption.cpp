@@ -226,8 +226,8 @@ std::vector<StoredText> storedTexts(const frmOption& dialog)
     };
     for (int k = 1; k <= 3; ++k) {
         const QString when = QStringLiteral("「%1」の場合").arg(k);
-        texts.push_back({4, QStringLiteral("送り・戻し時のサウンド ") + when, sound.txtSelectSound[size_t(7 + k)]});
-        texts.push_back({4, QStringLiteral("放送前のサウンド ") + when, sound.txtSelectSound[size_t(3 + k)]});
+        texts.push_back({4, QStringLiteral("送り・戻し時のサウンド ") + when, sound.txtSelectSound[7 + size_t(k)]});
+        texts.push_back({4, QStringLiteral("放送前のサウンド ") + when, sound.txtSelectSound[3 + size_t(k)]});
     }
     texts.push_back({5, QStringLiteral("整理券プラグイン"), dialog.pagePreview().txtSeiriPlgDir});
     return texts;

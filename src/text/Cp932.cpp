@@ -8,6 +8,7 @@
 
 namespace {
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open reports a failure as (iconv_t)-1.
 const iconv_t NoHandle = reinterpret_cast<iconv_t>(-1);
 
 // One conversion through an open iconv handle, with a replacement for every input unit it refuses.

@@ -88,7 +88,7 @@ private:
 
 QImage ChimeiCtl_B::ledPicture(const QImage& glyphs, QRgb background, qreal scale)
 {
-    const QImage source = glyphs.convertToFormat(QImage::Format_RGB32);
+    QImage source = glyphs.convertToFormat(QImage::Format_RGB32);
     if (scale == 1.0)
         return source;
     const QSize size(int(std::ceil(source.width() * scale)), int(std::ceil(source.height() * scale)));

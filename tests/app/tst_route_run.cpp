@@ -697,8 +697,8 @@ uint8_t litSegments(const QImage& image, const M_Degit& cell, QPoint cellAt, int
 {
     const SegmentFace* face = SegmentFace::find(SegmentFace::faceName(cell.DegitStyle()),
                                                 SegmentFace::pointSize(cell.DegitSize()), cell.DigitBold());
-    const QColor lit = QColor(cell.DegitForeColor() & 0xFF, (cell.DegitForeColor() >> 8) & 0xFF,
-                              (cell.DegitForeColor() >> 16) & 0xFF);
+    const int fore = int(cell.DegitForeColor());
+    const QColor lit = QColor(fore & 0xFF, (fore >> 8) & 0xFF, (fore >> 16) & 0xFF);
     uint8_t mask = 0;
     for (int i = 0; i < SegmentMask::SegmentCount; ++i) {
         // The character cell starts one pixel above the cell's top edge.

@@ -232,6 +232,8 @@ void GtfsTest::ruleChoice_data()
         << QList<Edit>{{"fare_attributes.txt", {}, "F0,0,JPY,0,0\n"}, {"fare_rules.txt", "<delete>", {}},
                        {"fare_rules.txt", {}, "fare_id,route_id\nF0,R1\n"}}
         << 5 << QList<int>{0, 0, 0, 0} << "";
+    QTest::newRow("the largest fare a fare file holds, 32767")
+        << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,32767,"}} << 3 << QList<int>{32767, 32767} << "";
     QTest::newRow("price written with decimals")
         << QList<Edit>{{"fare_attributes.txt", "F210,210,", "F210,210.00,"}} << 3 << QList<int>{210, 210} << "";
     QTest::newRow("unused fare of another route may be broken")
@@ -247,7 +249,12 @@ void GtfsTest::ruleChoice()
 
     QTemporaryDir dir;
     QVERIFY(copyFeed(dir.path(), edits));
-    const Gtfs::MadeRoute made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    Gtfs::MadeRoute made;
+    try {
+        made = Gtfs::makeRoute(dir.path(), QStringLiteral("R1"));
+    } catch (const Gtfs::Error& e) {
+        QFAIL(qPrintable(e.message));
+    }
     QCOMPARE(faresBefore(made.stops[row - 1], row), fares);
     if (note.isEmpty())
         QVERIFY2(made.notes.isEmpty(), qPrintable(made.notes.join(u'\n')));

@@ -62,7 +62,7 @@ QRect client(WId window)
 QString property(WId window, const QString& name)
 {
     const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id(window), QStringLiteral("-notype"), name});
-    const int eq = out.indexOf(QLatin1Char('='));
+    const qsizetype eq = out.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : out.mid(eq + 1).trimmed();
 }
 

@@ -69,7 +69,7 @@ QJsonObject DriveDesktopTest::state()
     QSignalSpy done(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         done.wait(5000);
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     reply->deleteLater();
     return object;
 }

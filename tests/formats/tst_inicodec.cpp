@@ -41,41 +41,37 @@ private:
     QByteArray m_b;
 };
 
-// The file as the defaults write it (every text empty), with each record's start noted.
-QByteArray defaultFile(QList<qsizetype>* recordStarts = nullptr)
+// The file as the defaults write it (every text empty).
+QByteArray defaultFile()
 {
     Bytes b;
-    auto mark = [&] {
-        if (recordStarts)
-            *recordStarts << b.size();
-    };
-    mark(); // DirInfo
+    // DirInfo
     b.text({}).text({});
-    mark(); // PanelInfo
+    // PanelInfo
     b.i16(1).i32(0x00FFFFFF).i32(0x00C0FFC0).i32(0x0080C0FF).i16(0).i16(0);
     b.i16(-1).i16(0).i16(-1).i16(0).i16(-1).i16(0).i16(-1).i16(0);
     b.text({}).text({}).text({});
-    mark(); // DegitInfo
+    // DegitInfo
     b.i32(0x00808080).i32(0x00969696).i32(0x0072D2F8);
     for (int i = 0; i < 10; ++i)
         b.i16(0);
-    mark(); // ChimeiInfo
+    // ChimeiInfo
     b.i32(0x00808080).i32(0x0000FFFF).i16(-1).i16(0);
-    mark(); // SoundInfo
+    // SoundInfo
     b.text({}).text({}).i16(-1).i16(0).i16(0).i16(-1).text({}).i16(0).text({}).text({}).text({});
     b.i16(-1).i16(0).i16(-1).i16(0).text({}).text({}).text({}).text({});
-    mark(); // SeirikenInfo
+    // SeirikenInfo
     b.i16(0).text({}).i16(-1).i16(0).i16(0).text({});
-    mark(); // CtrlDataInfo
+    // CtrlDataInfo
     b.i16(0).i32(1).i32(0).i16(0).i16(0).i32(0).i32(0);
-    mark(); // FormInfo
+    // FormInfo
     b.i32(0).i32(0);
-    mark(); // CustColors
+    // CustColors
     for (int i = 0; i < 17; ++i)
         b.i32(0);
-    mark(); // count
+    // count
     b.i16(120);
-    mark(); // cell table
+    // cell table
     for (int i = 0; i < 120; ++i)
         b.i16(0).i16(0).i16(0);
     return b.bytes();
@@ -143,10 +139,13 @@ QVariant textField(int n, const char* text)
 
 // Reads one field out of the records; `index` picks the entry of a table field.
 using FieldOf = QVariant (*)(const IniData&, int index);
+// Gives one field a value of its own.
+using SetField = void (*)(IniData&);
 
 } // namespace
 
 Q_DECLARE_METATYPE(FieldOf)
+Q_DECLARE_METATYPE(SetField)
 
 namespace {
 
@@ -199,6 +198,7 @@ class IniCodecTest : public QObject
 
 private slots:
     void defaultsAreGolden();
+    void recordOffsets_data();
     void recordOffsets();
     void textsStoreTheirByteCount_data();
     void textsStoreTheirByteCount();
@@ -221,11 +221,51 @@ void IniCodecTest::defaultsAreGolden()
     QCOMPARE(written, defaultFile());
 }
 
+void IniCodecTest::recordOffsets_data()
+{
+    // Each record's first field given a value of its own in a file whose texts are all empty:
+    // the codec must write it where the record starts, and nothing else may move.
+    QTest::addColumn<SetField>("set");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("DirInfo: Text2(0)") << SetField([](IniData& d) { d.dir.fareFolder = QStringLiteral("A"); }) << 0
+                                       << QByteArray("\x01\x00", 2) + 'A';
+    QTest::newRow("PanelInfo: Check1") << SetField([](IniData& d) { d.panel.Check1 = 0x1234; }) << 4
+                                       << QByteArray("\x34\x12");
+    QTest::newRow("DegitInfo: Command8(0)")
+        << SetField([](IniData& d) { d.degit.Command8[0] = 0x00030201; }) << 44 << QByteArray("\x01\x02\x03\x00", 4);
+    QTest::newRow("ChimeiInfo: Command9(0)")
+        << SetField([](IniData& d) { d.chimei.Command9[0] = 0x00060504; }) << 76 << QByteArray("\x04\x05\x06\x00", 4);
+    QTest::newRow("SoundInfo: txtSelectSound(0)")
+        << SetField([](IniData& d) { d.sound.txtSelectSound[0] = QStringLiteral("B"); }) << 88
+        << QByteArray("\x01\x00", 2) + 'B';
+    QTest::newRow("SeirikenInfo: chkUseSeiriPrev")
+        << SetField([](IniData& d) { d.seiriken.chkUseSeiriPrev = 0x0707; }) << 126 << QByteArray("\x07\x07");
+    QTest::newRow("CtrlDataInfo: entry frame")
+        << SetField([](IniData& d) { d.ctrl.frameIndex = 0x0808; }) << 138 << QByteArray("\x08\x08");
+    QTest::newRow("FormInfo: left") << SetField([](IniData& d) { d.form.left = 0x0B0A09; }) << 160
+                                    << QByteArray("\x09\x0A\x0B\x00", 4);
+    QTest::newRow("CustColors(0)") << SetField([](IniData& d) { d.custColors[0] = 0x0E0D0C; }) << 168
+                                   << QByteArray("\x0C\x0D\x0E\x00", 4);
+    QTest::newRow("cell count") << SetField([](IniData&) {}) << 236 << QByteArray("\x78\x00", 2);
+    QTest::newRow("Degit(1): Shift") << SetField([](IniData& d) { d.cells[0].Shift = 0x0F0F; }) << 238
+                                     << QByteArray("\x0F\x0F");
+}
+
 void IniCodecTest::recordOffsets()
 {
-    QList<qsizetype> starts;
-    defaultFile(&starts);
-    QCOMPARE(starts, (QList<qsizetype>{0, 4, 44, 76, 88, 126, 138, 160, 168, 236, 238}));
+    QFETCH(SetField, set);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    IniData d;
+    set(d);
+    const QByteArray file = IniCodec::encode(d);
+    QCOMPARE(file.mid(offset, bytes.size()), bytes);
+    // The rest is the file of the defaults, moved on by the text's bytes where a text was set.
+    const QByteArray defaults = defaultFile();
+    const qsizetype grown = file.size() - defaults.size();
+    QCOMPARE(file.left(offset), defaults.left(offset));
+    QCOMPARE(file.mid(offset + bytes.size()), defaults.mid(offset + bytes.size() - grown));
 }
 
 void IniCodecTest::textsStoreTheirByteCount_data()

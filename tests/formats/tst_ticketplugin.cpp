@@ -1,6 +1,7 @@
 // The ticket plug-in file: what it declares, what is refused, and the barcodes it may print.
 #include <QTest>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include "formats/Barcode.h"
 #include "formats/TicketPlugin.h"
@@ -21,6 +24,12 @@ using TicketPluginFiles::minimalPlugin;
 using TicketPluginFiles::samplePath;
 using TicketPluginFiles::toJson;
 using FixtureFiles::writeFile;
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 // Elements of one barcode written as n/w per element, for readable expectations.
 QString shape(const std::vector<int>& elements)
@@ -47,6 +56,8 @@ private slots:
     void specialFilesAreNoPlugins_data();
     void specialFilesAreNoPlugins();
     void keptUntilTheFileChanges();
+    void keptFileWrittenOverInPlace_data();
+    void keptFileWrittenOverInPlace();
     void itf_data();
     void itf();
     void nw7_data();
@@ -231,6 +242,44 @@ void TicketPluginTest::keptUntilTheFileChanges()
     QVERIFY(!TicketPlugin::loadKept(path, &error));
     QVERIFY(error.contains(QStringLiteral("format")));
     QCOMPARE(TicketPlugin::keptParses(), before + 3);
+}
+
+void TicketPluginTest::keptFileWrittenOverInPlace_data()
+{
+    // A file written over in place keeps its inode: its new size or its new time tells it apart.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("laterBySeconds");
+    QTest::newRow("longer, the same time") << 1000 << 0;
+    QTest::newRow("the same length, a later time") << 120 << 5;
+}
+
+void TicketPluginTest::keptFileWrittenOverInPlace()
+{
+    QFETCH(int, width);
+    QFETCH(int, laterBySeconds);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ticket.4SP"));
+    QVERIFY(writeFile(path, toJson(minimalPlugin())));
+    const auto first = TicketPlugin::loadKept(path);
+    QVERIFY(first);
+    QCOMPARE(first->width, 100);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    const QDateTime timeBefore = QFileInfo(path).lastModified();
+    const ino_t inodeBefore = inodeOf(path);
+
+    QJsonObject changed = minimalPlugin();
+    changed[QStringLiteral("width")] = width;
+    QVERIFY(writeFile(path, toJson(changed)));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(timeBefore.addSecs(laterBySeconds), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(inodeOf(path), inodeBefore);
+    QCOMPARE(QFileInfo(path).size() == sizeBefore, laterBySeconds > 0);
+
+    const auto second = TicketPlugin::loadKept(path);
+    QVERIFY(second);
+    QCOMPARE(second->width, width);
 }
 
 void TicketPluginTest::itf_data()

@@ -104,21 +104,30 @@ void TicketPreviewTest::fieldTexts()
 
 void TicketPreviewTest::barcodeData_data()
 {
+    QTest::addColumn<int>("source");
     QTest::addColumn<int>("scheme");
     QTest::addColumn<int>("route");
     QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("ticketNumber");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("serial") << 1 << 40 << 3 << "04003";
-    QTest::newRow("route and direction flag") << 2 << 40 << 3 << "040003";
-    QTest::newRow("route above the highest") << 1 << 1000 << 3 << "";
-    QTest::newRow("stop outside the range") << 1 << 40 << 100 << "";
+    const int routeAndStop = int(TicketPlugin::BarcodeSource::RouteAndStop);
+    const int ticket = int(TicketPlugin::BarcodeSource::TicketNumber);
+    QTest::newRow("serial") << routeAndStop << 1 << 40 << 3 << 7 << "04003";
+    QTest::newRow("route and direction flag") << routeAndStop << 2 << 40 << 3 << 7 << "040003";
+    QTest::newRow("route above the highest") << routeAndStop << 1 << 1000 << 3 << 7 << "";
+    QTest::newRow("stop outside the range") << routeAndStop << 1 << 40 << 100 << 7 << "";
+    QTest::newRow("ticket number in three digits") << ticket << 1 << 40 << 3 << 7 << "007";
+    QTest::newRow("ticket number longer than three digits") << ticket << 1 << 40 << 3 << 1234 << "1234";
+    QTest::newRow("no ticket number") << ticket << 1 << 40 << 3 << -1 << "";
 }
 
 void TicketPreviewTest::barcodeData()
 {
+    QFETCH(int, source);
     QFETCH(int, scheme);
     QFETCH(int, route);
     QFETCH(int, stop);
+    QFETCH(int, ticketNumber);
     QFETCH(QString, expected);
     auto plugin = TicketPlugin::parse(toJson(minimalPlugin()));
     QVERIFY(plugin);
@@ -126,7 +135,8 @@ void TicketPreviewTest::barcodeData()
     TicketRenderer::Fields values;
     values.route = route;
     values.stopPosition = int16_t(stop);
-    QCOMPARE(TicketRenderer::barcodeData(*plugin, TicketPlugin::BarcodeSource::RouteAndStop, values), expected);
+    values.ticketNumber = int16_t(ticketNumber);
+    QCOMPARE(TicketRenderer::barcodeData(*plugin, static_cast<TicketPlugin::BarcodeSource>(source), values), expected);
 }
 
 void TicketPreviewTest::drawsWithinItsSize()

@@ -105,6 +105,7 @@ HttpAnswer waitFor(QNetworkReply* reply)
     HttpAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
+    answer.cacheControl = reply->rawHeader("Cache-Control");
     reply->deleteLater();
     return answer;
 }

@@ -62,6 +62,7 @@ struct HttpAnswer
 {
     int status = 0;
     QByteArray body;
+    QByteArray cacheControl; // the answer's Cache-Control header
     QJsonObject json() const;
 };
 

@@ -108,7 +108,7 @@ void RemoteApiTest::cleanup()
 
 HttpAnswer RemoteApiTest::press(const QString& name)
 {
-    const HttpAnswer answer =
+    HttpAnswer answer =
         m_http->post(m_board->base() + "/api/press", QJsonDocument(QJsonObject{{"button", name}}).toJson(), bearer());
     // The press runs from the event loop once it is answered.
     QTest::qWait(0);
@@ -117,7 +117,7 @@ HttpAnswer RemoteApiTest::press(const QString& name)
 
 HttpAnswer RemoteApiTest::drive(const QByteArray& body)
 {
-    const HttpAnswer answer = m_http->post(m_board->base() + "/api/drive", body, bearer());
+    HttpAnswer answer = m_http->post(m_board->base() + "/api/drive", body, bearer());
     QTest::qWait(0);
     return answer;
 }
@@ -210,6 +210,8 @@ void RemoteApiTest::tokenRules()
     for (const char* path : {"/", "/board", "/api/state"}) {
         const HttpAnswer answer = m_http->get(m_board->base() + path + query, authorization);
         QVERIFY2(answer.status == expected, path);
+        // The address may hold the token: no page or answer may be kept by a cache.
+        QCOMPARE(answer.cacheControl, QByteArray("no-store"));
         // A page refused asks again with the token its tab keeps (once it has taken it out of
         // its address); the API answers in JSON.
         if (!right && QByteArray(path).startsWith("/api"))
@@ -519,6 +521,7 @@ void RemoteApiTest::idleWebSocketsReadNothing()
     QVERIFY2(server.start(*RemoteAddress::parse("127.0.0.1:0"), &error), qPrintable(error));
     QVERIFY(console.changed);
     std::vector<std::unique_ptr<PushedStates>> sockets;
+    sockets.reserve(10);
     for (int i = 0; i < 10; ++i)
         sockets.push_back(std::make_unique<PushedStates>(server, token));
     for (auto& s : sockets)

@@ -150,7 +150,7 @@ private:
         QNetworkReply* reply = m_http.sendCustomRequest(request, method, bytes);
         if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 60000))
             qWarning("WebDriver gave no answer to %s %s", method.constData(), qPrintable(path));
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
         reply->deleteLater();
         return answer;
     }
@@ -222,7 +222,7 @@ QList<int> pixelsOf(WebDriver& browser, const QStringList& colors)
         "  const k = want.indexOf((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]); if (k >= 0) ++n[k]; }"
         "return n;");
     QList<int> result;
-    for (const QJsonValue& n : counts.toArray())
+    for (const QJsonValue n : counts.toArray())
         result << n.toInt();
     return result;
 }
@@ -384,7 +384,7 @@ void RemoteBrowserTest::pagesFitTheScreen()
         if (!m_browser.waitFor(check + ".length === 0", 5000)) {
             const QJsonArray found = m_browser.script("return " + check + ";").toArray();
             QStringList lines;
-            for (const QJsonValue& line : found)
+            for (const QJsonValue line : found)
                 lines << line.toString();
             QFAIL(qPrintable(QString::fromUtf8(name) + ": " + lines.mid(0, 8).join("; ")));
         }

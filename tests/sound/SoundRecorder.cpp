@@ -78,7 +78,8 @@ bool SoundRecorder::start(QString* error)
     m_clock.start();
     QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, &m_parec, [this] {
         m_pcm += m_parec.readAllStandardOutput();
-        m_leadMs = std::min(m_leadMs, double(m_clock.nsecsElapsed()) / 1e6 - double(m_pcm.size() / 2) * 1000 / Rate);
+        const qsizetype frames = m_pcm.size() / 2; // 16-bit mono
+        m_leadMs = std::min(m_leadMs, double(m_clock.nsecsElapsed()) / 1e6 - double(frames) * 1000 / Rate);
     });
     m_parec.start(QStringLiteral("parec"),
                   {QStringLiteral("--latency-msec=20"), QStringLiteral("-d"), QStringLiteral("cap.monitor"),

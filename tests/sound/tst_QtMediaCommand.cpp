@@ -1,7 +1,9 @@
 #include <QTest>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -31,6 +33,8 @@ private slots:
     void secondOpenReplacesTheFirstSound();
     void twoAliasesPlayTogether();
     void anAliasGoesBetweenMidiAndWav();
+    void reopenDecodesOnlyAChangedFile_data();
+    void reopenDecodesOnlyAChangedFile();
     void samplesOpen_data();
     void samplesOpen();
     void failures_data();
@@ -198,6 +202,38 @@ void QtMediaCommandTest::anAliasGoesBetweenMidiAndWav()
         QCOMPARE(send("close mix"), 0);
     }
     QCOMPARE(m_layer->openCount(), 0);
+}
+
+void QtMediaCommandTest::reopenDecodesOnlyAChangedFile_data()
+{
+    // The file is written over in place between two opens of the alias (or not at all: 0 ms).
+    QTest::addColumn<int>("lengthMs");
+    QTest::addColumn<int>("laterBySeconds");
+    QTest::addColumn<int>("decodes");
+    QTest::newRow("unchanged") << 0 << 0 << 1;
+    QTest::newRow("longer, the same time") << 600 << 0 << 2;
+    QTest::newRow("the same length, a later time") << 400 << 5 << 2;
+}
+
+void QtMediaCommandTest::reopenDecodesOnlyAChangedFile()
+{
+    QFETCH(int, lengthMs);
+    QFETCH(int, laterBySeconds);
+    QFETCH(int, decodes);
+    const QString file = path("changing.wav");
+    QVERIFY(SoundFiles::writeToneWav(file, 400));
+    const QDateTime written = QFileInfo(file).lastModified();
+    const QString open = "open \"" + file + "\" type waveaudio alias slot wait";
+    QCOMPARE(send(open), 0);
+    QCOMPARE(send("close slot"), 0);
+    if (lengthMs > 0) {
+        QVERIFY(SoundFiles::writeToneWav(file, lengthMs, 440));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(written.addSecs(laterBySeconds), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(send(open), 0);
+    QCOMPARE(m_layer->decodeCount(), decodes);
 }
 
 void QtMediaCommandTest::samplesOpen_data()

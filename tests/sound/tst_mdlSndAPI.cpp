@@ -51,7 +51,7 @@ void SndApiTest::cleanup()
 // Makes a small file of that name in the temporary folder and returns its full path.
 QString SndApiTest::prepare(const QString& name)
 {
-    const QString path = m_dir.filePath(name);
+    QString path = m_dir.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!QFileInfo::exists(path))
         SoundFiles::writeText(path, "x");

@@ -202,7 +202,7 @@ void TapeTest::cleanup()
 
 QString TapeTest::writeTape(const QString& name, const QStringList& lines)
 {
-    const QString path = m_dir->filePath(name);
+    QString path = m_dir->filePath(name);
     if (!writeFile(path, cp932Lines(lines)))
         return {};
     return path;

@@ -53,7 +53,7 @@ bool makeDeviceNode(const QString& path)
 
 mode_t typeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(native(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & S_IFMT;

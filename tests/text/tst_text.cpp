@@ -95,6 +95,8 @@ void TextTest::invalidBytesKeepWhatFollows_data()
     QTest::newRow("stray lead byte at the end") << QByteArray("AB\x9F") << QStringLiteral("AB?");
     QTest::newRow("unassigned double-byte code is one character") << QByteArray("a\x85\x40" "b")
                                                                   << QStringLiteral("a?b");
+    QTest::newRow("unassigned code with the last trail byte, FC, is one character")
+        << QByteArray("a\x85\xFC") + 'b' << QStringLiteral("a?b");
     QTest::newRow("valid pair after a stray byte") << QByteArray("\x82\x0A\x93\x8C") << QStringLiteral("?\n東");
 }
 

@@ -185,6 +185,8 @@ QString toName(const Record& rec)
     const qsizetype bytes = Cp932::fromUnicode(name).size();
     if (bytes > FareFile::MaxNameBytes)
         refuse(rec.line, 1, QStringLiteral("the stop name is %1 bytes long in CP932; at most 65535 fit").arg(bytes));
+    // The copy shares the text, and a const name is never detached by the reads above.
+    // NOLINTNEXTLINE(performance-no-automatic-move)
     return name;
 }
 

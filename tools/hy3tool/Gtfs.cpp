@@ -95,7 +95,7 @@ QString findTrip(const QString& feedDir, const QString& routeId, const QString& 
     const int tripCol = trips.requireColumn(QStringLiteral("trip_id"));
     while (trips.next()) {
         const QString route = trips.field(routeCol);
-        const QString trip = trips.field(tripCol);
+        QString trip = trips.field(tripCol);
         if (tripId.isEmpty() && route == routeId)
             return trip;
         if (!tripId.isEmpty() && trip == tripId) {

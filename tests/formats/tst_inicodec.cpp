@@ -233,7 +233,7 @@ void IniCodecTest::recordOffsets_data()
     QTest::newRow("PanelInfo: Check1") << SetField([](IniData& d) { d.panel.Check1 = 0x1234; }) << 4
                                        << QByteArray("\x34\x12");
     QTest::newRow("DegitInfo: Command8(0)")
-        << SetField([](IniData& d) { d.degit.Command8[0] = 0x00030201; }) << 44 << QByteArray("\x01\x02\x03\x00", 4);
+        << SetField([](IniData& d) { d.digits.Command8[0] = 0x00030201; }) << 44 << QByteArray("\x01\x02\x03\x00", 4);
     QTest::newRow("ChimeiInfo: Command9(0)")
         << SetField([](IniData& d) { d.chimei.Command9[0] = 0x00060504; }) << 76 << QByteArray("\x04\x05\x06\x00", 4);
     QTest::newRow("SoundInfo: txtSelectSound(0)")

@@ -10,19 +10,19 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
-#include "sound/AudioOutput.h"
-#include "sound/SpeechEngine.h"
-#include "sound/mdlM_Tape.h"
-#include "sound/QtMediaCommand.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
+#include "sound/AudioOutput.h"
+#include "sound/QtMediaCommand.h"
+#include "sound/SpeechEngine.h"
+#include "sound/mdlM_Tape.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     const bool sounds = argc > 1 && std::strcmp(argv[1], "--sounds") == 0;
     if (sounds) {
         // The sample sounds as docs/sound.md lists them for the options (2 has no file).
-        static const char* const SoundOf[] = {"reset", "key",    nullptr, "chime1", "chime1", "chime2",
+        static const char* const SoundOf[] = {"reset",  "key",  nullptr, "chime1", "chime1", "chime2",
                                               "chime3", "step", "step",  "step",   "step"};
         OptionPageSound& page = modules.options(panel).pageSound();
         int chosen = 0;

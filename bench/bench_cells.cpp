@@ -96,7 +96,8 @@ void digitRedisplay(benchmark::State& state, int (*value)(int, int), bool layer 
         Degit[size_t(i)]->setDegitStyle(1);
         Degit[size_t(i)]->ResetDegit(false);
     }
-    DigitLayer* painter = layer ? new DigitLayer(&panel, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end())) : nullptr;
+    DigitLayer* painter =
+        layer ? new DigitLayer(&panel, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end())) : nullptr;
     measureRedisplay(
         state, panel, Degit, value, [&](int i, int v) { Degit[size_t(i)]->setValue(int16_t(v)); }, painter);
 }

@@ -3,8 +3,8 @@
 // program. A message box during the load or save (a failure) stops the benchmark.
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "gui/MsgBox.h"
 #include "clock/UserWait.h"
+#include "gui/MsgBox.h"
 
 #include <QFile>
 #include <QSaveFile>

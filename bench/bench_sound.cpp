@@ -9,8 +9,8 @@
 // of the benchmark's own (the tests' script) unless PULSE_SERVER names one.
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "SoundRecorder.h"
+#include "clock/UserWait.h"
 #include "sound/MediaCommand.h"
 #include "sound/QtMediaCommand.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "clock/UserWait.h"
 
 namespace {
 
@@ -193,7 +193,8 @@ void BM_PressToFirstHeardSample(benchmark::State& state)
                 QString at;
                 for (double p : pressedAt)
                     at += QStringLiteral(" %1").arg(p, 0, 'f', 0);
-                state.SkipWithError(qPrintable(QStringLiteral("press %1 was not heard; presses at%2; heard%3").arg(press).arg(at, seen)));
+                state.SkipWithError(qPrintable(
+                    QStringLiteral("press %1 was not heard; presses at%2; heard%3").arg(press).arg(at, seen)));
                 break;
             }
             (press % 2 == 0 ? floor : delays).push_back(heard->startMs - pressedAt[press]);
@@ -237,7 +238,8 @@ private:
     bool run(const char* command) const
     {
         QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(LUMI_SOUND_SERVER_SCRIPT), QString::fromLatin1(command), m_dir});
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(LUMI_SOUND_SERVER_SCRIPT), QString::fromLatin1(command), m_dir});
         return script.waitForFinished(60000) && script.exitCode() == 0;
     }
 

@@ -9,9 +9,9 @@
 #include "app/Form1.h"
 #include "app/WrappingButton.h"
 #include "app/frmCtl.h"
+#include "clock/UserWait.h"
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
-#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"

@@ -48,7 +48,8 @@ Fit fit(QSize content, QSize screen)
     if (content.isEmpty() || screen.isEmpty())
         return {};
     const qreal scale = std::min(qreal(screen.width()) / content.width(), qreal(screen.height()) / content.height());
-    return {scale, QPointF((screen.width() - content.width() * scale) / 2, (screen.height() - content.height() * scale) / 2)};
+    return {scale,
+            QPointF((screen.width() - content.width() * scale) / 2, (screen.height() - content.height() * scale) / 2)};
 }
 
 bool isZoom(qreal factor)

@@ -6,11 +6,11 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
+#include "clock/UserWait.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
 #include "sound/mdlSndAPI.h"
-#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include <QFileInfo>

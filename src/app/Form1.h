@@ -150,11 +150,11 @@ private:
     bool m_fullScreen = false;
     qreal m_scale = 1.0;
     QPointF m_origin;
-    QPoint m_normalPos;       // where the panel was before it went full screen
-    bool m_shaped = false;    // the rounded outline is set (from the start-up on)
-    DigitLayer* m_cellLayer = nullptr; // paints the fare cells
-    QImage m_builtIn;         // the built-in panel picture at the board's own size
-    QImage m_builtInScaled;   // ... and as last drawn larger
+    QPoint m_normalPos;                                           // where the panel was before it went full screen
+    bool m_shaped = false;                                        // the rounded outline is set (from the start-up on)
+    DigitLayer* m_cellLayer = nullptr;                            // paints the fare cells
+    QImage m_builtIn;                                             // the built-in panel picture at the board's own size
+    QImage m_builtInScaled;                                       // ... and as last drawn larger
     std::array<PanelLabel*, BoardSize::CellCount + 1> m_labels{}; // lblSeiriNum as they are made
     // What the picture with the labels' texts was drawn from.
     struct LabelLook

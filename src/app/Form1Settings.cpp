@@ -1,8 +1,8 @@
 // The panel's part of the settings file.
 #include "app/Form1.h"
 
-#include "app/PlatformChoice.h"
 #include "app/Placement.h"
+#include "app/PlatformChoice.h"
 #include "settings/mdlIniIo.h"
 
 void Form1::GetFormInfo(FormInfo& info) const

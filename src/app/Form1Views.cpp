@@ -4,8 +4,8 @@
 #include "app/PanelLayout.h"
 #include "app/WindowShape.h"
 #include "app/frmCtl.h"
-#include "gui/MsgBox.h"
 #include "clock/Clock.h"
+#include "gui/MsgBox.h"
 #include "widgets/ChimeiCtl_B.h"
 
 #include <QActionGroup>
@@ -139,8 +139,8 @@ void Form1::layOut()
     }
     for (int i = 0; i <= BoardSize::CellCount; ++i) {
         QLabel* label = lblSeiriNum[size_t(i)];
-        const QRect place = i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16)
-                                   : PanelLayout::labelRect(i);
+        const QRect place =
+            i == 0 ? QRect(PanelLayout::LabelLeft[0], PanelLayout::LabelTop[0], 52, 16) : PanelLayout::labelRect(i);
         label->setGeometry(scaled(place, m_scale, board));
         // The label's own size is the one it had when this last scaled it, unless its font was
         // set anew since (a label style chosen meanwhile), which is then at the label's own size.

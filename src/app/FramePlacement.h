@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
-#include <QElapsedTimer>
 #include <QSize>
 #include <QTimer>
 

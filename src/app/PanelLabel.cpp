@@ -8,8 +8,8 @@
 bool PanelLabel::panelCanDraw() const
 {
     return textFormat() != Qt::RichText && !(textFormat() == Qt::AutoText && Qt::mightBeRichText(text())) &&
-           pixmap().isNull() && picture().isNull() && !movie() && !buddy() && !wordWrap() && margin() == 0 && indent() < 0 &&
-           frameWidth() == 0 && !autoFillBackground() && !testAttribute(Qt::WA_StyleSheet) &&
+           pixmap().isNull() && picture().isNull() && !movie() && !buddy() && !wordWrap() && margin() == 0 &&
+           indent() < 0 && frameWidth() == 0 && !autoFillBackground() && !testAttribute(Qt::WA_StyleSheet) &&
            !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
 }
 

@@ -62,9 +62,8 @@ void Environment::reportAndRestore() const
 {
     if (m_set)
         qunsetenv("QT_QPA_PLATFORM");
-    const QString line = AppInfo::exeBaseName() + QStringLiteral(": window system ") +
-                         QGuiApplication::platformName() + QStringLiteral(" (") + m_choice.reason +
-                         QStringLiteral(")\n");
+    const QString line = AppInfo::exeBaseName() + QStringLiteral(": window system ") + QGuiApplication::platformName() +
+                         QStringLiteral(" (") + m_choice.reason + QStringLiteral(")\n");
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }

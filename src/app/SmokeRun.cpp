@@ -7,7 +7,6 @@
 #include "sound/mdlM_Tape.h"
 #include "text/AppInfo.h"
 
-#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -15,6 +14,7 @@
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QTimer>
 

@@ -3,12 +3,12 @@
 #include "ui_frmCtl.h"
 
 #include "app/frmCtl.h"
+#include "clock/Clock.h"
 #include "console/ConsoleOptions.h"
 #include "console/RouteSetRules.h"
+#include "files/FileKind.h"
 #include "formats/DiaCsv.h"
 #include "sound/mdlM_Tape.h"
-#include "clock/Clock.h"
-#include "files/FileKind.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,7 +39,8 @@ DriveCommandLine DriveCommandLine::parse(const QStringList& arguments)
         }
         line.speed = DriveRules::parseSpeed(speedText);
         if (!line.speed) {
-            line.error = QStringLiteral("--drive takes SPEED 1 (real time) or 2 to 600, not \"%1\"").arg(speedText.left(20));
+            line.error =
+                QStringLiteral("--drive takes SPEED 1 (real time) or 2 to 600, not \"%1\"").arg(speedText.left(20));
             return line;
         }
     }
@@ -64,8 +65,9 @@ TimetableDrive::Loaded TimetableDrive::load() const
     const QString folder = RouteSetRules::folderPrefix(m_console.consoleOptions().tapeFolder);
     const QString path = DiaCsv::findFile(folder, number);
     if (path.isEmpty())
-        return {{}, QStringLiteral("系統 %1 の時刻表 %2 が放送ファイルのフォルダにありません。")
-                        .arg(number, folder + DiaCsv::fileName(number))};
+        return {{},
+                QStringLiteral("系統 %1 の時刻表 %2 が放送ファイルのフォルダにありません。")
+                    .arg(number, folder + DiaCsv::fileName(number))};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("%1 を開けません: %2").arg(path, file.errorString())};
@@ -77,11 +79,12 @@ TimetableDrive::Loaded TimetableDrive::load() const
         return {{}, QStringLiteral("時刻表を読めません。%1: %2").arg(where, read.error->reason)};
     }
     if (read.stops.size() != route.DataCount)
-        return {{}, QStringLiteral("時刻表 %1 は %2 停留所、系統 %3 は %4 停留所です。")
-                        .arg(path)
-                        .arg(read.stops.size())
-                        .arg(number)
-                        .arg(route.DataCount)};
+        return {{},
+                QStringLiteral("時刻表 %1 は %2 停留所、系統 %3 は %4 停留所です。")
+                    .arg(path)
+                    .arg(read.stops.size())
+                    .arg(number)
+                    .arg(route.DataCount)};
     Loaded loaded;
     for (const DiaCsv::Stop& stop : read.stops)
         loaded.times.append(DriveRules::Times{stop.arrival, stop.departure});

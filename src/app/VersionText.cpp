@@ -1,7 +1,7 @@
 #include "app/VersionText.h"
 
-#include "text/AppInfo.h"
 #include "clock/Clock.h"
+#include "text/AppInfo.h"
 
 namespace {
 

@@ -31,7 +31,8 @@ bool save(const QString& path, const Choices& choices)
     QSettings s(path, QSettings::IniFormat);
     s.setValue(QStringLiteral("view/view"), BoardView::viewName(choices.view));
     s.setValue(QStringLiteral("view/zoom"), BoardView::zoomText(choices.zoom));
-    s.setValue(QStringLiteral("view/fullscreen"), choices.fullScreen ? QStringLiteral("true") : QStringLiteral("false"));
+    s.setValue(QStringLiteral("view/fullscreen"),
+               choices.fullScreen ? QStringLiteral("true") : QStringLiteral("false"));
     s.setValue(QStringLiteral("view/screen"), choices.screen);
     s.sync();
     return s.status() == QSettings::NoError;
@@ -92,17 +93,18 @@ CommandLine parse(const QStringList& arguments)
 
 QString usage(const QString& program)
 {
-    return QStringLiteral("Usage: %1 [--view board|strip] [--scale FACTOR] [--fullscreen [SCREEN]]\n"
-                          "  --view strip             the stop-name strip and the clock beside the board\n"
-                          "  --scale FACTOR           both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
-                          "  --fullscreen [SCREEN]    the board alone on a whole screen (its name or number from 1;\n"
-                          "                           without one, a screen other than the primary one); Esc leaves it\n"
-                          "  --remote [ADDRESS:]PORT  the remote console on that port\n"
-                          "  --remote-token FILE      the remote console's token kept in FILE\n"
-                          "  --drive [SPEED]          every route set with a timetable drives the route by itself,\n"
-                          "                           at real time or SPEED (2 to 600) times faster\n"
-                          "  --smoke                  start, set route 12 at section 1 and end once the board shows it\n"
-                          "                           (status 0; the settings file is left as it was)\n")
+    return QStringLiteral(
+               "Usage: %1 [--view board|strip] [--scale FACTOR] [--fullscreen [SCREEN]]\n"
+               "  --view strip             the stop-name strip and the clock beside the board\n"
+               "  --scale FACTOR           both windows FACTOR times as large (1 to 4, steps of 0.25)\n"
+               "  --fullscreen [SCREEN]    the board alone on a whole screen (its name or number from 1;\n"
+               "                           without one, a screen other than the primary one); Esc leaves it\n"
+               "  --remote [ADDRESS:]PORT  the remote console on that port\n"
+               "  --remote-token FILE      the remote console's token kept in FILE\n"
+               "  --drive [SPEED]          every route set with a timetable drives the route by itself,\n"
+               "                           at real time or SPEED (2 to 600) times faster\n"
+               "  --smoke                  start, set route 12 at section 1 and end once the board shows it\n"
+               "                           (status 0; the settings file is left as it was)\n")
         .arg(program);
 }
 

@@ -43,7 +43,7 @@ struct CommandLine
     std::optional<QString> fullScreen; // the screen, empty when none was named
     bool help = false;
     bool smoke = false; // --smoke: start, set route 12 on the board, end (SmokeRun)
-    QString error; // what was wrong, empty when all was understood
+    QString error;      // what was wrong, empty when all was understood
 };
 CommandLine parse(const QStringList& arguments);
 // The usage text of --help and of a refused command line.

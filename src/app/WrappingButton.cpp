@@ -62,7 +62,7 @@ QImage::Format targetFormat(QPainter& painter)
         return static_cast<const QImage*>(target)->format();
     if (target && target->devType() == QInternal::Pixmap)
         return static_cast<const QPixmap*>(target)->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                       : QImage::Format_RGB32;
+                                                                      : QImage::Format_RGB32;
     return QImage::Format_Invalid;
 }
 

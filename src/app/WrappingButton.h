@@ -28,7 +28,7 @@ private:
     struct Look
     {
         quint64 state = 0; // the style option's state and features
-        QImage picture; // null: this look lets what lies below show, and is drawn each time
+        QImage picture;    // null: this look lets what lies below show, and is drawn each time
     };
     void drawByStyle(QPainter& painter);
     void forgetLooks();

@@ -7,12 +7,12 @@
 #include "app/Form1.h"
 #include "app/FramePlacement.h"
 #include "app/Placement.h"
-#include "app/X11Frame.h"
 #include "app/SpeechGroup.h"
-#include "app/TimetableDrive.h"
 #include "app/TicketPreview.h"
+#include "app/TimetableDrive.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
+#include "app/X11Frame.h"
 #include "console/ConsoleCore.h"
 #include "console/ConsoleOptions.h"
 #include "console/RouteEntry.h"
@@ -21,6 +21,7 @@
 #include "settings/Backlight.h"
 #include "text/AppInfo.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
@@ -132,12 +132,11 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     connect(u.cmdTapeSet, &QPushButton::clicked, this, &frmCtl::cmdTapeSet_Click);
 
     auto* driveMenu = new QMenu(this);
-    for (const auto& [text, speed] : std::initializer_list<std::pair<QString, int>>{
-             {QStringLiteral("実時間"), 1},
-             {QStringLiteral("10倍速"), 10},
-             {QStringLiteral("60倍速"), 60},
-             {QStringLiteral("600倍速"), 600},
-             {QStringLiteral("運行停止"), 0}}) {
+    for (const auto& [text, speed] : std::initializer_list<std::pair<QString, int>>{{QStringLiteral("実時間"), 1},
+                                                                                    {QStringLiteral("10倍速"), 10},
+                                                                                    {QStringLiteral("60倍速"), 60},
+                                                                                    {QStringLiteral("600倍速"), 600},
+                                                                                    {QStringLiteral("運行停止"), 0}}) {
         QAction* choice = driveMenu->addAction(text);
         choice->setObjectName(QStringLiteral("driveAction%1").arg(speed));
         connect(choice, &QAction::triggered, this, [this, speed = speed] { driveMenu_Click(speed); });
@@ -409,7 +408,7 @@ void frmCtl::showDrive()
         return;
     }
     const QString speed = m_drive->speed() == DriveRules::RealTime ? QStringLiteral("実時間")
-                                                                    : QStringLiteral("×%1").arg(m_drive->speed());
+                                                                   : QStringLiteral("×%1").arg(m_drive->speed());
     const QString next = m_drive->nextDeparture();
     setWindowTitle(QStringLiteral("%1 - 運行中 %2%3")
                        .arg(m_titleBase, speed, next.isEmpty() ? QString() : QStringLiteral(" 次発 ") + next));

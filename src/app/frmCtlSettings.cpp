@@ -4,8 +4,8 @@
 #include "ui_frmCtl.h"
 
 #include "app/Form1.h"
-#include "app/PlatformChoice.h"
 #include "app/Placement.h"
+#include "app/PlatformChoice.h"
 #include "app/ReversedScrollBar.h"
 #include "settings/mdlIniIo.h"
 

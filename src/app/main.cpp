@@ -2,15 +2,15 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/PlatformChoice.h"
-#include "app_remote/RemoteLink.h"
 #include "app/SmokeRun.h"
 #include "app/TimetableDrive.h"
 #include "app/ViewChoices.h"
 #include "app/frmCtl.h"
+#include "app_remote/RemoteLink.h"
+#include "files/FileKind.h"
 #include "gui/MsgBox.h"
 #include "sound/AudioOutput.h"
 #include "sound/QtMediaCommand.h"
-#include "files/FileKind.h"
 
 #include <QApplication>
 #include <QFileInfo>

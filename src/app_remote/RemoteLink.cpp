@@ -4,10 +4,12 @@
 
 #include "app/AppModules.h"
 #include "app/Form1.h"
-#include "console/RouteSetRules.h"
 #include "app/TicketPreview.h"
 #include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
+#include "clock/ScopedCount.h"
+#include "clock/UserWait.h"
+#include "console/RouteSetRules.h"
 #include "gui/MsgBox.h"
 #include "gui/OleColor.h"
 #include "remote/RemoteAddress.h"
@@ -16,8 +18,6 @@
 #include "remote/RemoteWindow.h"
 #include "settings/frmOption.h"
 #include "userdir/UserFolder.h"
-#include "clock/ScopedCount.h"
-#include "clock/UserWait.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 
@@ -25,9 +25,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QMenu>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextStream>
 

@@ -1,11 +1,11 @@
 #include "console/ConsoleCore.h"
 
+#include "clock/Clock.h"
 #include "console/ConsoleHost.h"
 #include "console/FareDisplay.h"
 #include "console/RouteSetRules.h"
 #include "console/StepRules.h"
 #include "text/BoardSize.h"
-#include "clock/Clock.h"
 #include "text/ErrorTable.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 
 // The options the console's route set, stepping and stop display read, copied out of the options
-// dialog's controls at the moment they are needed (by the program's top floor, which knows the dialog). Numbers chosen in drop-down lists are kept as
-// the number the list shows (list position + 1), 0 when nothing is chosen.
+// dialog's controls at the moment they are needed (by the program's top floor, which knows the dialog). Numbers chosen
+// in drop-down lists are kept as the number the list shows (list position + 1), 0 when nothing is chosen.
 struct ConsoleOptions
 {
     // Text2(0) and Text2(1): where the fare data files and the announcement files are.

@@ -8,7 +8,8 @@ std::optional<int> parseSpeed(const QString& text)
 {
     bool ok = false;
     const int speed = text.toInt(&ok);
-    if (!ok || text.trimmed() != text || text.startsWith(u'+') || (speed != RealTime && (speed < MinSpeed || speed > MaxSpeed)))
+    if (!ok || text.trimmed() != text || text.startsWith(u'+') ||
+        (speed != RealTime && (speed < MinSpeed || speed > MaxSpeed)))
         return std::nullopt;
     return speed;
 }

@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "data/FareFile.h"
-#include "text/ErrorTable.h"
 #include "files/FileKind.h"
+#include "text/ErrorTable.h"
 
 #include <QFile>
 
@@ -121,9 +121,10 @@ void OpenFareFile(QFile& file)
     // Something that is there but is no file to read: the message names it and says what it is.
     if (error->number == ErrorTable::PathFileAccessError) {
         const QString shown = QDir::toNativeSeparators(file.fileName());
-        const QString what = FileKind::of(file.fileName()) == FileKind::Kind::Folder
-                                 ? QStringLiteral("%1 はフォルダです。").arg(shown)
-                                 : QStringLiteral("%1 は通常のファイルではありません（FIFO やデバイスは読みません）。").arg(shown);
+        const QString what =
+            FileKind::of(file.fileName()) == FileKind::Kind::Folder
+                ? QStringLiteral("%1 はフォルダです。").arg(shown)
+                : QStringLiteral("%1 は通常のファイルではありません（FIFO やデバイスは読みません）。").arg(shown);
         error->detail = ErrorTable::description(error->number) + QStringLiteral("\r\n") + what;
     }
     throw *error;

@@ -54,7 +54,8 @@ std::optional<Failure> write(const QList<Contents>& files)
     for (const Contents& contents : files) {
         const FileKind::Kind kind = FileKind::of(contents.path);
         if (kind == FileKind::Kind::Folder || kind == FileKind::Kind::Special)
-            return Failure{Failure::Step::Target, QFileDevice::OpenError, contents.path, FileKind::notRegularReason(kind)};
+            return Failure{Failure::Step::Target, QFileDevice::OpenError, contents.path,
+                           FileKind::notRegularReason(kind)};
     }
     for (const Contents& contents : files) {
         auto file = std::make_unique<QSaveFile>(contents.path);

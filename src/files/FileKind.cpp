@@ -64,7 +64,8 @@ std::optional<AppError> openForReading(QFile& file)
         break;
     }
     if (isResource(path))
-        return file.open(QIODevice::ReadOnly) ? std::nullopt : std::optional(AppError{ErrorTable::PathFileAccessError, {}});
+        return file.open(QIODevice::ReadOnly) ? std::nullopt
+                                              : std::optional(AppError{ErrorTable::PathFileAccessError, {}});
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         const int error = errno;

@@ -115,7 +115,8 @@ Result parse(const QByteArray& bytes)
             line.chop(1);
         const std::optional<QStringList> fields = splitFields(line);
         if (!fields || fields->size() != 4)
-            return fail(lineNumber, QStringLiteral("a line holds four fields: ticket number, name, arrival, departure"));
+            return fail(lineNumber,
+                        QStringLiteral("a line holds four fields: ticket number, name, arrival, departure"));
         Stop stop;
         bool ok = false;
         stop.ticket = fields->at(0).toInt(&ok);

@@ -1,8 +1,8 @@
 #include "formats/TapeCsv.h"
 
+#include "files/FileKind.h"
 #include "text/Cp932.h"
 #include "text/CsvField.h"
-#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,7 +59,8 @@ std::optional<TapeEntry> parseLine(const QString& line)
     CsvField::Rules rules;
     rules.blank = [](int c) { return isBlank(QChar(char16_t(c))); };
     rules.lineEnds = false;
-    if (CsvField::read(in, [&](int c) { entry.text += QChar(char16_t(c)); }, rules) != CsvField::End::Comma)
+    if (CsvField::read(
+            in, [&](int c) { entry.text += QChar(char16_t(c)); }, rules) != CsvField::End::Comma)
         return std::nullopt;
     if (!quoted)
         entry.text = entry.text.trimmed();
@@ -122,7 +123,8 @@ QString findNamed(const QString& folder, const QString& wanted)
     // Hidden files count, FIFOs, devices and sockets (QDir::System) do not.
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : files) {
-        if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0 && FileKind::of(file.filePath()) == FileKind::Kind::Regular)
+        if (file.fileName().compare(wanted, Qt::CaseInsensitive) == 0 &&
+            FileKind::of(file.filePath()) == FileKind::Kind::Regular)
             return file.filePath();
     }
     return {};

@@ -1,7 +1,7 @@
 #include "gui/DateChoiceDialog.h"
 
-#include "gui/SystemTimeDate.h"
 #include "clock/Clock.h"
+#include "gui/SystemTimeDate.h"
 
 #include <QCalendarWidget>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "gui/MsgBox.h"
 
-#include "text/AppInfo.h"
 #include "clock/ScopedCount.h"
+#include "text/AppInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -9,8 +9,8 @@ namespace QrCode {
 QImage image(const QString& text, int scale)
 {
     const QByteArray bytes = text.toUtf8();
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_M),
+                                                         &QRcode_free);
     if (!code)
         return {};
     constexpr int quiet = 4;

@@ -360,15 +360,16 @@ QString RemoteServer::operatorUrl() const
             }
         }
     }
-    const QString hostText =
-        host.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(host.toString()) : host.toString();
+    const QString hostText = host.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(host.toString())
+                                 : host.toString();
     return QStringLiteral("http://%1:%2/?token=%3").arg(hostText).arg(port()).arg(m_token);
 }
 
 bool RemoteServer::authorized(const QHttpServerRequest& request) const
 {
-    const QString given =
-        RemoteToken::fromRequest(request.query().queryItemValue(QStringLiteral("token")), request.value("authorization"));
+    const QString given = RemoteToken::fromRequest(request.query().queryItemValue(QStringLiteral("token")),
+                                                   request.value("authorization"));
     return RemoteToken::matches(given, m_token);
 }
 
@@ -443,8 +444,9 @@ void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket,
         request.url().path() == QLatin1String("/api/press") && request.method() == QHttpServerRequest::Method::Post;
     if (!rate.allow(request.remoteAddress().toString(), m_now()) ||
         (withToken && pressing && !m_presses.allow(QString(), m_now()))) {
-        replyJson(request, socket, 429, errorObject(QStringLiteral("too-many-requests"),
-                                                    QStringLiteral("要求が多すぎます。少し待ってください")));
+        replyJson(
+            request, socket, 429,
+            errorObject(QStringLiteral("too-many-requests"), QStringLiteral("要求が多すぎます。少し待ってください")));
         return;
     }
     if (!withToken) {
@@ -455,13 +457,12 @@ void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket,
                   resourceBytes(QStringLiteral(":/remote/pages/unauthorized.html")));
             return;
         }
-        replyJson(request, socket, 401, errorObject(QStringLiteral("unauthorized"),
-                                                    QStringLiteral("正しいトークンが必要です")));
+        replyJson(request, socket, 401,
+                  errorObject(QStringLiteral("unauthorized"), QStringLiteral("正しいトークンが必要です")));
         return;
     }
     if (request.body().size() > MaxBodyBytes) {
-        replyJson(request, socket, 413, errorObject(QStringLiteral("too-large"),
-                                                    QStringLiteral("本文が大きすぎます")));
+        replyJson(request, socket, 413, errorObject(QStringLiteral("too-large"), QStringLiteral("本文が大きすぎます")));
         return;
     }
     const QString path = request.url().path();
@@ -513,15 +514,16 @@ void RemoteServer::answer(const QHttpServerRequest& request, QTcpSocket* socket,
             m_console.stopDrive();
             pushIfChanged();
         }
-        replyJson(request, socket, 200,
-                  QJsonObject{{QStringLiteral("drive"), drive.on}, {QStringLiteral("speed"), drive.on ? drive.speed : 0}});
+        replyJson(
+            request, socket, 200,
+            QJsonObject{{QStringLiteral("drive"), drive.on}, {QStringLiteral("speed"), drive.on ? drive.speed : 0}});
         return;
     }
     const bool known = path == QLatin1String("/api/state") || path == QLatin1String("/api/press") ||
                        path == QLatin1String("/api/drive") || isPage(path);
     if (known)
-        replyJson(request, socket, 405, errorObject(QStringLiteral("method-not-allowed"),
-                                                    QStringLiteral("この方法では使えません")));
+        replyJson(request, socket, 405,
+                  errorObject(QStringLiteral("method-not-allowed"), QStringLiteral("この方法では使えません")));
     else
         replyJson(request, socket, 404, errorObject(QStringLiteral("not-found"), QStringLiteral("ありません")));
 }
@@ -590,8 +592,8 @@ bool RemoteServer::takeUpgrade(QTcpSocket* socket, const QByteArray& head)
         const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("error"), QString::fromLatin1(error)}})
                                     .toJson(QJsonDocument::Compact);
         socket->write("HTTP/1.1 " + QByteArray::number(status) + " Refused\r\nContent-Type: application/json\r\n" +
-                      (status == 401 ? "WWW-Authenticate: Bearer\r\n" : "") + "Content-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                      (status == 401 ? "WWW-Authenticate: Bearer\r\n" : "") +
+                      "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
         return true;
     }
@@ -666,7 +668,8 @@ void RemoteServer::sendLatest(QWebSocket* socket)
             const int generation = socket->property("lumiBehindCount").toInt() + 1;
             socket->setProperty("lumiBehindCount", generation);
             QTimer::singleShot(MaxWebSocketBehindMs, socket, [socket, generation] {
-                if (socket->property("lumiBehind").toBool() && socket->property("lumiBehindCount").toInt() == generation)
+                if (socket->property("lumiBehind").toBool() &&
+                    socket->property("lumiBehindCount").toInt() == generation)
                     socket->abort();
             });
         }

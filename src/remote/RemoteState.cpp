@@ -109,14 +109,15 @@ DriveRequest judgeDrive(const QByteArray& body, const RemoteState& state)
     const QJsonObject object = doc.object();
     const QJsonValue on = object.value(QStringLiteral("on"));
     const QJsonValue speed = object.value(QStringLiteral("speed"));
-    const bool speedOk = speed.isUndefined() ||
-                         (speed.isDouble() && speed.toDouble() == double(speed.toInt()) &&
-                          (speed.toInt() == DriveRules::RealTime ||
-                           (speed.toInt() >= DriveRules::MinSpeed && speed.toInt() <= DriveRules::MaxSpeed)));
+    const bool speedOk =
+        speed.isUndefined() || (speed.isDouble() && speed.toDouble() == double(speed.toInt()) &&
+                                (speed.toInt() == DriveRules::RealTime ||
+                                 (speed.toInt() >= DriveRules::MinSpeed && speed.toInt() <= DriveRules::MaxSpeed)));
     if (!doc.isObject() || !(on.isUndefined() || on.isBool()) || !speedOk) {
         request.status = 400;
         request.error = QStringLiteral("bad-request");
-        request.message = QStringLiteral("本文は {\"speed\": 1 または 2〜600} か {\"on\": false} の形の JSON にしてください");
+        request.message =
+            QStringLiteral("本文は {\"speed\": 1 または 2〜600} か {\"on\": false} の形の JSON にしてください");
         return request;
     }
     request.on = on.toBool(true);

@@ -83,7 +83,8 @@ QString keep(const QString& path, QString* error)
     const QString folder = QFileInfo(path).absolutePath();
     switch (FileKind::of(folder)) {
     case FileKind::Kind::Absent:
-        *error = QStringLiteral("%1: フォルダー %2 がありません。先に作ってください (mkdir -m 700 %2)").arg(path, folder);
+        *error =
+            QStringLiteral("%1: フォルダー %2 がありません。先に作ってください (mkdir -m 700 %2)").arg(path, folder);
         return {};
     case FileKind::Kind::Regular:
     case FileKind::Kind::Special:

@@ -1,11 +1,11 @@
 #include "settings/Backlight.h"
 
+#include "files/FileKind.h"
 #include "gui/MsgBox.h"
 #include "settings/OptionsBoard.h"
 #include "settings/frmOption.h"
 #include "text/BoardSize.h"
 #include "text/ErrorTable.h"
-#include "files/FileKind.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -89,7 +89,8 @@ void apply(int mode, const frmOption& options, OptionsBoard& board)
         if (loaded.kind == Loaded::Picture)
             board.setPanelPicture(loaded.picture);
         else if (loaded.kind == Loaded::Failed)
-            MsgBox::show(errorMessage(loaded.error, options.panelFile(mode)), MsgBox::Critical, QStringLiteral("エラー"));
+            MsgBox::show(errorMessage(loaded.error, options.panelFile(mode)), MsgBox::Critical,
+                         QStringLiteral("エラー"));
     }
     for (int i = 1; i <= BoardSize::CellCount; ++i)
         board.setSeiriNumForeColor(i, color);

@@ -3,8 +3,8 @@
 #include "controls/OptionButton.h"
 #include "ui_OptionPagePreview.h"
 
-#include "gui/OleColor.h"
 #include "clock/Clock.h"
+#include "gui/OleColor.h"
 
 #include <QPainter>
 

@@ -32,9 +32,9 @@ QString choose(const QString& exeFolder, bool exeFolderWritable, const QString& 
 
 bool isSystemFolder(const QString& folder)
 {
-    static const QStringList systemRoots{QStringLiteral("/usr"),   QStringLiteral("/bin"),   QStringLiteral("/sbin"),
-                                         QStringLiteral("/lib"),   QStringLiteral("/lib32"), QStringLiteral("/lib64"),
-                                         QStringLiteral("/libx32"), QStringLiteral("/opt"),  QStringLiteral("/etc")};
+    static const QStringList systemRoots{QStringLiteral("/usr"),    QStringLiteral("/bin"),   QStringLiteral("/sbin"),
+                                         QStringLiteral("/lib"),    QStringLiteral("/lib32"), QStringLiteral("/lib64"),
+                                         QStringLiteral("/libx32"), QStringLiteral("/opt"),   QStringLiteral("/etc")};
     const QString path = QDir::cleanPath(folder);
     for (const QString& root : systemRoots) {
         if (path == root || path.startsWith(root + u'/'))

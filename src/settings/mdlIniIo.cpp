@@ -1,10 +1,10 @@
 #include "settings/mdlIniIo.h"
 
+#include "files/AtomicFile.h"
+#include "files/FileKind.h"
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "settings/SettingsWindows.h"
-#include "files/FileKind.h"
-#include "files/AtomicFile.h"
 #include "text/BoardSize.h"
 
 #include <QDir>

@@ -32,7 +32,8 @@ bool reportIfMissing()
 {
     if (g_reported || available())
         return false;
-    return reportUnheard(missingText() + QStringLiteral(" (no audio output device): sounds and announcements are not heard"));
+    return reportUnheard(missingText() +
+                         QStringLiteral(" (no audio output device): sounds and announcements are not heard"));
 }
 
 bool reportUnheard(const QString& why)

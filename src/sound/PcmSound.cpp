@@ -9,8 +9,8 @@
 std::optional<PcmSound> PcmSound::decode(const QString& path, qint64 maxBytes)
 {
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(QFile::encodeName(path).constData(), SFM_READ, &info),
-                                                           sf_close);
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(
+        sf_open(QFile::encodeName(path).constData(), SFM_READ, &info), sf_close);
     // The sound server takes at most 32 channels; rates outside its range it refuses too.
     if (!file || info.channels < 1 || info.channels > 32 || info.samplerate < 1 || info.samplerate > 384000)
         return std::nullopt;
@@ -28,7 +28,8 @@ std::optional<PcmSound> PcmSound::decode(const QString& path, qint64 maxBytes)
     while (got < wanted) {
         const qint64 piece = std::min(PieceFrames, wanted - got);
         sound.pcm.resize((got + piece) * frameBytes);
-        const sf_count_t n = sf_readf_short(file.get(), reinterpret_cast<short*>(sound.pcm.data() + got * frameBytes), piece);
+        const sf_count_t n =
+            sf_readf_short(file.get(), reinterpret_cast<short*>(sound.pcm.data() + got * frameBytes), piece);
         if (n <= 0)
             break;
         got += n;

@@ -1,9 +1,9 @@
 #include "sound/QtMediaCommand.h"
 
+#include "files/FileKind.h"
 #include "sound/AudioOutput.h"
 #include "sound/PcmSound.h"
 #include "sound/SlotPlayer.h"
-#include "files/FileKind.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -231,7 +231,8 @@ int QtMediaCommand::playDecoded(Device& device, qint64 from, bool wait)
     const qint64 skip = std::clamp<qint64>(from * sound.rate / 1000, 0, sound.frames()) * 2 * sound.channels;
     if (skip > 0)
         sound.pcm = sound.pcm.mid(skip);
-    const quint32 play = sound.pcm.isEmpty() ? SoundServer::NoPlay : m_server.play(sound, QFileInfo(device.path).fileName());
+    const quint32 play =
+        sound.pcm.isEmpty() ? SoundServer::NoPlay : m_server.play(sound, QFileInfo(device.path).fileName());
     // A sound that cannot be heard holds nothing up: a waiting play returns at once.
     if (play == SoundServer::NoPlay) {
         if (!sound.pcm.isEmpty())

@@ -96,7 +96,8 @@ private:
 SlotPlayer::SlotPlayer(QObject* parent) : QObject(parent)
 {
     // The stream reads from a timer of its own: the end is taken up once that read has returned.
-    m_feed = std::make_unique<Feed>([this] { QMetaObject::invokeMethod(this, &SlotPlayer::servedEnd, Qt::QueuedConnection); });
+    m_feed = std::make_unique<Feed>(
+        [this] { QMetaObject::invokeMethod(this, &SlotPlayer::servedEnd, Qt::QueuedConnection); });
     m_feed->pcm = &m_pcm;
     for (QTimer* timer : {&m_endTimer, &m_guardTimer, &m_idleTimer})
         timer->setSingleShot(true);

@@ -112,7 +112,8 @@ bool SpeechAudio::play(const SpeechPcm& pcm)
 bool SpeechAudio::playFile(const QString& wavPath)
 {
     stop();
-    if (std::optional<PcmSound> sound = PcmSound::decode(wavPath, MaxDecodedBytes); sound && playOnServer(std::move(*sound)))
+    if (std::optional<PcmSound> sound = PcmSound::decode(wavPath, MaxDecodedBytes);
+        sound && playOnServer(std::move(*sound)))
         return true;
     return playOnPlayer(wavPath);
 }

@@ -1,7 +1,7 @@
 #include "sound/SpeechOpenJTalk.h"
 
-#include "text/AppInfo.h"
 #include "files/AtomicFile.h"
+#include "text/AppInfo.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "sound/SpeechReadings.h"
 
+#include "files/FileKind.h"
 #include "text/AppInfo.h"
 #include "text/Cp932.h"
-#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,8 +137,8 @@ QString SpeechReadings::shippedFile()
     if (g_shippedFileSet)
         return g_shippedFile;
     const QString exe = AppInfo::exeFolder();
-    for (const QString& candidate : {exe + QStringLiteral("/readings.csv"),
-                                     exe + QStringLiteral("/../share/lb-120/readings.csv")}) {
+    for (const QString& candidate :
+         {exe + QStringLiteral("/readings.csv"), exe + QStringLiteral("/../share/lb-120/readings.csv")}) {
         if (QFileInfo(candidate).isFile())
             return QDir::cleanPath(candidate);
     }

@@ -6,8 +6,8 @@
 #include "sound/TapeHost.h"
 #include "sound/mdlSndAPI.h"
 
-#include "text/AppInfo.h"
 #include "files/FileKind.h"
+#include "text/AppInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,9 +180,12 @@ void TapeLoad(const QString& folder, const QString& route)
 {
     Tape& t = tape();
     // Kept before anything can change (the lists share their data until then).
-    t.beforeLoad = Loaded{t.entries,   t.count,
-                          t.index,     t.toolTip,
-                          t.readings,  t.host && t.host->groupEnabled(),
+    t.beforeLoad = Loaded{t.entries,
+                          t.count,
+                          t.index,
+                          t.toolTip,
+                          t.readings,
+                          t.host && t.host->groupEnabled(),
                           t.host && t.host->buttonsEnabled()};
     if (systemName() == NoSpeechSystem)
         return;
@@ -197,8 +200,9 @@ void TapeLoad(const QString& folder, const QString& route)
         const QString wanted = folder + route + QStringLiteral("tp.csv");
         switch (FileKind::of(wanted)) {
         case FileKind::Kind::Special:
-            refuse(QStringLiteral("アナウンスファイル %1 は通常のファイルではありません（FIFO やデバイスは読みません）。")
-                       .arg(shown(wanted)));
+            refuse(
+                QStringLiteral("アナウンスファイル %1 は通常のファイルではありません（FIFO やデバイスは読みません）。")
+                    .arg(shown(wanted)));
             break;
         case FileKind::Kind::Folder:
             refuse(QStringLiteral("アナウンスファイル %1 はフォルダです。").arg(shown(wanted)));
@@ -226,7 +230,8 @@ void TapeLoad(const QString& folder, const QString& route)
         if (result.lineCount == 0)
             refuse(QStringLiteral("アナウンスファイル %1 は空です。").arg(shown(path)));
         else
-            refuse(QStringLiteral("アナウンスファイル %1 の %2 行目が読めません（文,送りフラグ,サウンドフラグ の 3 項目が要ります）。")
+            refuse(QStringLiteral("アナウンスファイル %1 の %2 行目が読めません（文,送りフラグ,サウンドフラグ の 3 "
+                                  "項目が要ります）。")
                        .arg(shown(path))
                        .arg(result.failedLine));
         return;

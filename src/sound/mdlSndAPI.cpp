@@ -1,8 +1,8 @@
 #include "sound/mdlSndAPI.h"
 
+#include "clock/UserWait.h"
 #include "sound/MediaCommand.h"
 #include "text/AppInfo.h"
-#include "clock/UserWait.h"
 
 #include <QFileInfo>
 

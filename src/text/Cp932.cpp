@@ -70,8 +70,7 @@ iconv_t keptHandle(bool toCp932)
     return cd;
 }
 
-template <typename UnitOf>
-QByteArray convert(bool toCp932, const QByteArray& input, UnitOf unitOf, bool* lossless)
+template <typename UnitOf> QByteArray convert(bool toCp932, const QByteArray& input, UnitOf unitOf, bool* lossless)
 {
     QByteArray out;
     if (lossless)

@@ -27,8 +27,7 @@ struct Rules
 
 // Reads one field from `in`, which gives the next character with peek() and get() (an int, -1 at
 // the end of the input); `keep(c)` receives each character of the field's value in order.
-template <typename Input, typename Keep>
-End read(Input& in, Keep&& keep, const Rules& rules = {})
+template <typename Input, typename Keep> End read(Input& in, Keep&& keep, const Rules& rules = {})
 {
     const auto endsLine = [&](int c) { return rules.lineEnds && (c == '\n' || c == '\r'); };
     if (in.peek() == '"') {

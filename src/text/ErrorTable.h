@@ -7,17 +7,17 @@
 namespace ErrorTable {
 
 enum Code : int {
-    InvalidCall = 5,          // a call or argument that is not allowed
-    Overflow = 6,             // a value that does not fit its field
+    InvalidCall = 5, // a call or argument that is not allowed
+    Overflow = 6,    // a value that does not fit its field
     OutOfMemory = 7,
-    SubscriptOutOfRange = 9,  // a row or index outside its table
+    SubscriptOutOfRange = 9, // a row or index outside its table
     TypeMismatch = 13,
     OutOfStack = 28,
     InternalError = 51,
     BadFileName = 52,
     FileNotFound = 53,
     DeviceIoError = 57,
-    InputPastEnd = 62,        // a file that ends before the data it must hold
+    InputPastEnd = 62, // a file that ends before the data it must hold
     DeviceUnavailable = 68,
     PermissionDenied = 70,
     PathFileAccessError = 75,

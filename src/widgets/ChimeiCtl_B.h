@@ -139,8 +139,8 @@ private:
     std::vector<ChimeiLayout::Cell> m_pendingCells;
 
     qreal m_zoom = 1.0;
-    QSize m_viewportSize;   // Picture2 in the strip's own pixels
-    QRect m_pictureRect;    // Picture1 in the strip's own pixels
+    QSize m_viewportSize; // Picture2 in the strip's own pixels
+    QRect m_pictureRect;  // Picture1 in the strip's own pixels
     ChimeiScroll m_scroll;
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -1,8 +1,8 @@
 #include "widgets/SegmentPainter.h"
 
 #include "gui/OleColor.h"
-#include "widgets/SegmentFace.h"
 #include "text/SegmentMask.h"
+#include "widgets/SegmentFace.h"
 
 #include <QHash>
 #include <QPainter>
@@ -245,8 +245,16 @@ std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio)
         return result;
     static RowPlaces last;
     if (!last.holds(row)) {
-        last = RowPlaces{row.faceName, row.pointSize, row.bold,  row.charExtra, row.backColor,
-                         row.baseColor, row.digitColor, row.size, nullptr,       0,
+        last = RowPlaces{row.faceName,
+                         row.pointSize,
+                         row.bold,
+                         row.charExtra,
+                         row.backColor,
+                         row.baseColor,
+                         row.digitColor,
+                         row.size,
+                         nullptr,
+                         0,
                          {}};
         last.face = SegmentFace::find(row.faceName, row.pointSize, row.bold);
         // At one device pixel per pixel a character's sprite is exactly its advance wide, so with
@@ -268,10 +276,9 @@ std::vector<Place> places(const SegmentRow& row, qreal devicePixelRatio)
         const bool unlit = i < row.keta;
         PlacePixels& found = last.found[size_t(mask) * 2 + (unlit ? 1 : 0)];
         if (!found.pixels)
-            found = placePixels(PlaceKey{last.face, OleColor::toQColor(row.backColor).rgb(),
-                                         OleColor::toQColor(row.baseColor).rgb(),
-                                         OleColor::toQColor(row.digitColor).rgb(), mask, unlit, pitch,
-                                         row.size.height()});
+            found = placePixels(
+                PlaceKey{last.face, OleColor::toQColor(row.backColor).rgb(), OleColor::toQColor(row.baseColor).rgb(),
+                         OleColor::toQColor(row.digitColor).rgb(), mask, unlit, pitch, row.size.height()});
         result.push_back(Place{i * pitch, pitch, found.pixels, found.blankTop});
     }
     return result;

@@ -6,14 +6,15 @@
 #include "app/ModalGuard.h"
 #include "app/PanelLayout.h"
 #include "app/PanelPicture.h"
-#include "app/QtTranslations.h"
 #include "app/Placement.h"
 #include "app/PlatformChoice.h"
+#include "app/QtTranslations.h"
 #include "app/ReversedScrollBar.h"
 #include "app/VersionText.h"
 #include "app/WindowShape.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
+#include "clock/Clock.h"
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
 #include "support/FixedClock.h"
@@ -22,7 +23,6 @@
 #include "support/ScriptedResourceLibrary.h"
 #include "text/AppInfo.h"
 #include "text/BoardSize.h"
-#include "clock/Clock.h"
 
 #include "ui_frmCtl.h"
 
@@ -215,8 +215,8 @@ void AppTest::clientWidthKeepsTheLayout_data()
     QTest::newRow("the layout's 3 px borders") << narrow << QMargins(3, 22, 3, 3) << true << frmCtl::ClientWidth;
     QTest::newRow("xfwm4, 5 px borders: the layout kept, the frame wider")
         << narrow << QMargins(5, 29, 5, 5) << true << frmCtl::ClientWidth;
-    QTest::newRow("wide console under xfwm4") << frmCtl::WideWidth << QMargins(5, 29, 5, 5) << true
-                                              << frmCtl::WideWidth - frmCtl::BorderWidth;
+    QTest::newRow("wide console under xfwm4")
+        << frmCtl::WideWidth << QMargins(5, 29, 5, 5) << true << frmCtl::WideWidth - frmCtl::BorderWidth;
 }
 
 void AppTest::clientWidthKeepsTheLayout()
@@ -236,17 +236,38 @@ void AppTest::platformChoice_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("reasonHas");
     const QStringList none = {QStringLiteral("LB-120")};
-    QTest::newRow("X alone: xcb") << "" << ":0" << "" << none << "xcb" << ":0";
-    QTest::newRow("Wayland desktop with XWayland: xcb") << "" << ":1" << "wayland-0" << none << "xcb" << "Wayland";
-    QTest::newRow("Wayland alone: wayland") << "" << "" << "wayland-0" << none << "wayland" << "not stored";
-    QTest::newRow("QT_QPA_PLATFORM kept") << "wayland" << ":1" << "wayland-0" << none << "" << "QT_QPA_PLATFORM";
-    QTest::newRow("-platform kept") << "" << ":1" << "wayland-0"
-                                    << QStringList{"LB-120", "-platform", "wayland"} << "" << "-platform";
-    QTest::newRow("-platform=NAME kept") << "" << ":1" << "" << QStringList{"LB-120", "--platform=offscreen"} << ""
+    QTest::newRow("X alone: xcb") << ""
+                                  << ":0"
+                                  << "" << none << "xcb"
+                                  << ":0";
+    QTest::newRow("Wayland desktop with XWayland: xcb") << ""
+                                                        << ":1"
+                                                        << "wayland-0" << none << "xcb"
+                                                        << "Wayland";
+    QTest::newRow("Wayland alone: wayland") << ""
+                                            << ""
+                                            << "wayland-0" << none << "wayland"
+                                            << "not stored";
+    QTest::newRow("QT_QPA_PLATFORM kept") << "wayland"
+                                          << ":1"
+                                          << "wayland-0" << none << ""
+                                          << "QT_QPA_PLATFORM";
+    QTest::newRow("-platform kept") << ""
+                                    << ":1"
+                                    << "wayland-0" << QStringList{"LB-120", "-platform", "wayland"} << ""
+                                    << "-platform";
+    QTest::newRow("-platform=NAME kept") << ""
+                                         << ":1"
+                                         << "" << QStringList{"LB-120", "--platform=offscreen"} << ""
                                          << "-platform";
-    QTest::newRow("-platform without a name: not a choice")
-        << "" << ":1" << "" << QStringList{"LB-120", "-platform"} << "xcb" << ":1";
-    QTest::newRow("no display at all: Qt's own") << "" << "" << "" << none << "" << "neither";
+    QTest::newRow("-platform without a name: not a choice") << ""
+                                                            << ":1"
+                                                            << "" << QStringList{"LB-120", "-platform"} << "xcb"
+                                                            << ":1";
+    QTest::newRow("no display at all: Qt's own") << ""
+                                                 << ""
+                                                 << "" << none << ""
+                                                 << "neither";
 }
 
 void AppTest::platformChoice()

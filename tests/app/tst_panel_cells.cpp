@@ -6,6 +6,7 @@
 #include "app/PanelLayout.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
+#include "clock/Clock.h"
 #include "gui/Fonts.h"
 #include "support/DocImages.h"
 #include "support/FixedClock.h"
@@ -13,7 +14,6 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "text/BoardSize.h"
-#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QDir>
@@ -311,8 +311,9 @@ void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
 void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state : {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells",
-                              "strip view", "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed"})
+    for (const char* state :
+         {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells", "strip view",
+          "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -414,8 +415,7 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
     // texts (within its rounded outline, which a grab leaves out).
     const QRegion window = panel.mask().isEmpty() ? QRegion(byCells.rect()) : panel.mask();
     for (const auto& [what, image, where] :
-         {std::tuple{"on screen", onScreen, window},
-          std::tuple{"grabbed", shown, QRegion(byCells.rect())},
+         {std::tuple{"on screen", onScreen, window}, std::tuple{"grabbed", shown, QRegion(byCells.rect())},
           std::tuple{"through a clipping painter", painted, layerShows}}) {
         QCOMPARE(image.size(), byCells.size());
         int differ = 0;

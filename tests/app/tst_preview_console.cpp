@@ -1,18 +1,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/TimetableDrive.h"
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/TicketPreview.h"
 #include "app/TicketPreviewConsole.h"
 #include "app/TicketPreviewStep.h"
+#include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
+#include "clock/Clock.h"
+#include "clock/UserWait.h"
+#include "controls/CheckBox.h"
+#include "controls/OptionButton.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/Fonts.h"
-#include "controls/CheckBox.h"
-#include "controls/OptionButton.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginSetup.h"
 #include "settings/frmOption.h"
@@ -21,8 +23,6 @@
 #include "support/QuietModules.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "clock/Clock.h"
-#include "clock/UserWait.h"
 
 #include "ui_frmCtl.h"
 

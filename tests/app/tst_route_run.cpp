@@ -6,33 +6,33 @@
 #include "app/Form1.h"
 #include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
+#include "clock/Clock.h"
+#include "clock/UserWait.h"
 #include "console/RouteSetRules.h"
+#include "controls/CheckBox.h"
+#include "controls/OptionButton.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/Fonts.h"
-#include "controls/CheckBox.h"
-#include "controls/OptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPageSound.h"
 #include "settings/frmOption.h"
-#include "widgets/ChimeiCtl_B.h"
-#include "widgets/SegmentFace.h"
-#include "text/SegmentMask.h"
 #include "sound/MediaCommand.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
 #include "support/DocImages.h"
-#include "support/FixedClock.h"
 #include "support/FareRoutes.h"
+#include "support/FixedClock.h"
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
 #include "support/SpeechScripted.h"
-#include "clock/Clock.h"
 #include "text/ErrorTable.h"
-#include "clock/UserWait.h"
+#include "text/SegmentMask.h"
+#include "widgets/ChimeiCtl_B.h"
+#include "widgets/SegmentFace.h"
 
 #include "ui_frmCtl.h"
 
@@ -719,8 +719,8 @@ void RouteRunTest::defaultBoardAsBefore()
     QTest::mouseClick(m_console->Command1[1], Qt::LeftButton);
     QCOMPARE(m_panel->view(), BoardView::View::Board);
     const QImage shown = m_panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage before =
-        QImage(qEnvironmentVariable("LUMI_TEST_DATA") + "/panel/board-route-12.png").convertToFormat(QImage::Format_RGB32);
+    const QImage before = QImage(qEnvironmentVariable("LUMI_TEST_DATA") + "/panel/board-route-12.png")
+                              .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), before.size());
     int differing = 0;
     for (int y = 0; y < shown.height(); ++y)

@@ -2,10 +2,10 @@
 // full-screen board and the choices kept across a restart on the real panel.
 #include <QTest>
 
-#include "app/TimetableDrive.h"
 #include "app/AppModules.h"
 #include "app/BoardView.h"
 #include "app/Form1.h"
+#include "app/TimetableDrive.h"
 #include "app/ViewChoices.h"
 #include "app/frmCtl.h"
 #include "gui/Fonts.h"
@@ -94,7 +94,7 @@ void ViewsTest::initTestCase()
 void ViewsTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("error"); // the start of the message; empty when understood
+    QTest::addColumn<QString>("error");  // the start of the message; empty when understood
     QTest::addColumn<Choices>("merged"); // over the defaults
 
     auto with = [](auto change) {
@@ -109,8 +109,7 @@ void ViewsTest::commandLine_data()
     QTest::newRow("unknown view") << QStringList{"--view", "big"} << "--view" << Choices();
     QTest::newRow("view without value") << QStringList{"--view"} << "--view" << Choices();
     QTest::newRow("scale 2") << QStringList{"--scale", "2"} << QString() << with([](Choices& c) { c.zoom = 2; });
-    QTest::newRow("scale 1.25") << QStringList{"--scale=1.25"} << QString()
-                                << with([](Choices& c) { c.zoom = 1.25; });
+    QTest::newRow("scale 1.25") << QStringList{"--scale=1.25"} << QString() << with([](Choices& c) { c.zoom = 1.25; });
     QTest::newRow("scale off the steps") << QStringList{"--scale", "1.3"} << "--scale" << Choices();
     QTest::newRow("scale too large") << QStringList{"--scale", "5"} << "--scale" << Choices();
     QTest::newRow("scale with comma") << QStringList{"--scale", "1,5"} << "--scale" << Choices();
@@ -130,7 +129,8 @@ void ViewsTest::commandLine_data()
         << QStringList{"--remote", "8080", "--view", "strip", "--remote-token", "t.txt"} << QString()
         << with([](Choices& c) { c.view = View::Strip; });
     QTest::newRow("the drive's with a speed, left to it")
-        << QStringList{"--drive", "600", "--view", "strip"} << QString() << with([](Choices& c) { c.view = View::Strip; });
+        << QStringList{"--drive", "600", "--view", "strip"} << QString()
+        << with([](Choices& c) { c.view = View::Strip; });
     QTest::newRow("the drive's without a speed, left to it")
         << QStringList{"--drive", "--view", "strip"} << QString() << with([](Choices& c) { c.view = View::Strip; });
 }
@@ -204,7 +204,8 @@ void ViewsTest::fitIntoScreens_data()
     QTest::newRow("full HD") << QSize(1920, 1080) << 1920.0 / 1018 << QPointF(0, (1080 - 305 * 1920.0 / 1018) / 2);
     QTest::newRow("4K") << QSize(3840, 2160) << 3840.0 / 1018 << QPointF(0, (2160 - 305 * 3840.0 / 1018) / 2);
     QTest::newRow("a very wide strip") << QSize(4000, 305) << 1.0 << QPointF((4000 - 1018) / 2.0, 0);
-    QTest::newRow("smaller than the board") << QSize(800, 600) << 800.0 / 1018 << QPointF(0, (600 - 305 * 800.0 / 1018) / 2);
+    QTest::newRow("smaller than the board")
+        << QSize(800, 600) << 800.0 / 1018 << QPointF(0, (600 - 305 * 800.0 / 1018) / 2);
 }
 
 void ViewsTest::fitIntoScreens()
@@ -266,7 +267,8 @@ void ViewsTest::menuOnSurfaceNotOnCells()
 
     QMenu* menu = panel.viewMenu();
     QCOMPARE(menu->title(), QStringLiteral("表示"));
-    for (const char* text : {"運賃表示のみ", "停留所名と時計を表示", "100%", "125%", "400%", "全画面表示", "既定の表示に戻す"})
+    for (const char* text :
+         {"運賃表示のみ", "停留所名と時計を表示", "100%", "125%", "400%", "全画面表示", "既定の表示に戻す"})
         QVERIFY2(action(menu, QString::fromUtf8(text)), text);
     QVERIFY(action(menu, "運賃表示のみ")->isChecked());
     QVERIFY(action(menu, "100%")->isChecked());
@@ -353,7 +355,8 @@ void ViewsTest::ledsAreRound()
     QCOMPARE(leds.pixel(9, 9), qRgb(255, 192, 128));
     QCOMPARE(leds.pixel(10, 10), qRgb(255, 192, 128));
     for (QPoint corner : {QPoint(7, 7), QPoint(12, 7), QPoint(7, 12), QPoint(12, 12)})
-        QVERIFY2(leds.pixel(corner) != qRgb(255, 192, 128), qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
+        QVERIFY2(leds.pixel(corner) != qRgb(255, 192, 128),
+                 qPrintable(QStringLiteral("%1,%2").arg(corner.x()).arg(corner.y())));
     QCOMPARE(leds.pixel(0, 0), QColor(Qt::darkGray).rgb());
 }
 

@@ -35,12 +35,18 @@ void ScreensTest::screenNamed_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("screen");
-    QTest::newRow("none: the one that is not primary") << "" << "Wall";
-    QTest::newRow("number 1") << "1" << "Desk";
-    QTest::newRow("number 2") << "2" << "Wall";
-    QTest::newRow("by name") << "Desk" << "Desk";
-    QTest::newRow("number out of range") << "3" << "Wall";
-    QTest::newRow("unknown name") << "HDMI-9" << "Wall";
+    QTest::newRow("none: the one that is not primary") << ""
+                                                       << "Wall";
+    QTest::newRow("number 1") << "1"
+                              << "Desk";
+    QTest::newRow("number 2") << "2"
+                              << "Wall";
+    QTest::newRow("by name") << "Desk"
+                             << "Desk";
+    QTest::newRow("number out of range") << "3"
+                                         << "Wall";
+    QTest::newRow("unknown name") << "HDMI-9"
+                                  << "Wall";
 }
 
 void ScreensTest::screenNamed()

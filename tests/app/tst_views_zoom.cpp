@@ -91,14 +91,18 @@ void ZoomTest::segmentEdgesAsSharpAsAtOne()
         const int x = position * face->advance() + face->probe(0).x();
         const int one = inBetween(atOne, QPoint(x, 0), QPoint(0, 1), 20, pure);
         const int two = inBetween(shown, at + QPoint(2 * x, 0), QPoint(0, 1), 40, pure);
-        QVERIFY2(two <= one, qPrintable(QStringLiteral("column of position %1: %2 at zoom 2, %3 at 1")
-                                            .arg(position).arg(two).arg(one)));
+        QVERIFY2(
+            two <= one,
+            qPrintable(QStringLiteral("column of position %1: %2 at zoom 2, %3 at 1").arg(position).arg(two).arg(one)));
         for (int segment : {1, 2}) {
             const int y = face->probe(segment).y() - 1;
             const int across1 = inBetween(atOne, QPoint(position * 13, y), QPoint(1, 0), 13, pure);
             const int across2 = inBetween(shown, at + QPoint(position * 26, 2 * y), QPoint(1, 0), 26, pure);
             QVERIFY2(across2 <= across1, qPrintable(QStringLiteral("row of segment %1 of position %2: %3 at 2, %4 at 1")
-                                                        .arg(segment).arg(position).arg(across2).arg(across1)));
+                                                        .arg(segment)
+                                                        .arg(position)
+                                                        .arg(across2)
+                                                        .arg(across1)));
         }
     }
     QVERIFY(DocImages::keep(shown, QStringLiteral("board-zoom-2.png")));

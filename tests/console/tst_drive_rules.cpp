@@ -12,7 +12,8 @@ int at(int h, int m, int s = 0)
 }
 
 // A morning trip of four stops, with a wait at the second.
-const QList<Times> morning{{at(7, 0), at(7, 0)}, {at(7, 4), at(7, 4, 30)}, {at(7, 9), at(7, 9)}, {at(7, 15), at(7, 15)}};
+const QList<Times> morning{
+    {at(7, 0), at(7, 0)}, {at(7, 4), at(7, 4, 30)}, {at(7, 9), at(7, 9)}, {at(7, 15), at(7, 15)}};
 // A night trip that runs past midnight: 23:59 from the first stop, 25:10 at the last.
 const QList<Times> night{{at(23, 58), at(23, 59)}, {at(24, 2), at(24, 3)}, {at(25, 10), at(25, 10)}};
 
@@ -40,7 +41,7 @@ void DriveRulesTest::board_data()
     QTest::addColumn<int>("speed");
     QTest::addColumn<QDateTime>("started");
     QTest::addColumn<QDateTime>("now");
-    QTest::addColumn<int>("stop");     // shown, from 0
+    QTest::addColumn<int>("stop");       // shown, from 0
     QTest::addColumn<qint64>("untilMs"); // until it leaves that stop; -1 at the last stop
 
     const QDateTime morningStart = wall(1, "12:00:00.000");

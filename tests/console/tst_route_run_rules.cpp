@@ -1,5 +1,6 @@
 // Route entry, route set, stepping and the stop display, over a host that records what the
 // console would do to its windows.
+#include "clock/Clock.h"
 #include "console/ConsoleCore.h"
 #include "console/ConsoleHost.h"
 #include "console/FareDisplay.h"
@@ -8,7 +9,6 @@
 #include "console/StepRules.h"
 #include "support/FareRoutes.h"
 #include "support/FixedClock.h"
-#include "clock/Clock.h"
 #include "text/ErrorTable.h"
 
 #include <QMap>
@@ -672,9 +672,9 @@ void RouteRunRulesTest::routeSetRunsItsStepsInOrder()
     QCOMPARE(core.state().CurIndex, 2);
     QVERIFY(core.state().routeSet);
     QCOMPARE(host.steps(),
-             (QStringList{"SndPlay set.wav S1 0 0", "TapeLoad /tapes/ 12", "open /fares/12.hy3", "count", "read 10", "store",
-                          "SetChimei 系統選別中", "processPending", "wait 3000", "stepButtons 1", "displayClear 1",
-                          "preview 3", "processPending", "SetChimei 停留所3"}));
+             (QStringList{"SndPlay set.wav S1 0 0", "TapeLoad /tapes/ 12", "open /fares/12.hy3", "count", "read 10",
+                          "store", "SetChimei 系統選別中", "processPending", "wait 3000", "stepButtons 1",
+                          "displayClear 1", "preview 3", "processPending", "SetChimei 停留所3"}));
 
     // Lamp test on cells 1 to 120 in order, then every cell 0, then row 3 from section 3 on.
     const int lampFirst = int(host.log.indexOf("ResetDegit 1 1"));
@@ -742,19 +742,26 @@ void RouteRunRulesTest::refusals_data()
     QTest::addColumn<bool>("closed"); // the route set closed the file itself
     QTest::addColumn<bool>("keeps");  // refused before the records were read
 
-    QTest::newRow("empty-route-entry") << "" << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
-    QTest::newRow("missing-file") << "40" << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
-    QTest::newRow("missing-folder") << "40" << "1" << 40 << 76 << 0 << ErrorTable::description(76) << false << true;
-    QTest::newRow("file-cannot-be-opened")
-        << "40" << "1" << 40 << 70 << 0 << ErrorTable::description(70) << false << true;
-    QTest::newRow("zero-records") << "40" << "1" << 0 << 0 << 0 << RouteSetRules::MsgZeroCount << true << true;
-    QTest::newRow("negative-count") << "40" << "1" << -2 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
-    QTest::newRow("section-equal-to-count")
-        << "40" << "40" << 40 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
-    QTest::newRow("one-record-file") << "40" << "" << 1 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
-    QTest::newRow("records-cut-short") << "40" << "1" << 40 << 0 << 62 << ErrorTable::description(62) << true << true;
-    QTest::newRow("more-than-301-records")
-        << "40" << "1" << 305 << 0 << 0 << ErrorTable::description(9) << false << false;
+    QTest::newRow("empty-route-entry") << ""
+                                       << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
+    QTest::newRow("missing-file") << "40"
+                                  << "1" << -100 << 0 << 0 << RouteSetRules::MsgNoData << false << true;
+    QTest::newRow("missing-folder") << "40"
+                                    << "1" << 40 << 76 << 0 << ErrorTable::description(76) << false << true;
+    QTest::newRow("file-cannot-be-opened") << "40"
+                                           << "1" << 40 << 70 << 0 << ErrorTable::description(70) << false << true;
+    QTest::newRow("zero-records") << "40"
+                                  << "1" << 0 << 0 << 0 << RouteSetRules::MsgZeroCount << true << true;
+    QTest::newRow("negative-count") << "40"
+                                    << "1" << -2 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("section-equal-to-count") << "40"
+                                            << "40" << 40 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("one-record-file") << "40"
+                                     << "" << 1 << 0 << 0 << RouteSetRules::MsgSectionTooHigh << true << true;
+    QTest::newRow("records-cut-short") << "40"
+                                       << "1" << 40 << 0 << 62 << ErrorTable::description(62) << true << true;
+    QTest::newRow("more-than-301-records") << "40"
+                                           << "1" << 305 << 0 << 0 << ErrorTable::description(9) << false << false;
 }
 
 namespace {

@@ -211,9 +211,7 @@ void DataIoTest::emptyNameGivesEmptyChimei()
 void DataIoTest::namesInBothFormsOfTheIbmExtensions()
 {
     // Fare files made on Windows may hold 髙 as EE E0 (NEC-selected rows) or FB FC (IBM rows).
-    const auto named = [](const QByteArray& name) {
-        return Hy3Builder().int16(int(name.size())).raw(name).int16(1);
-    };
+    const auto named = [](const QByteArray& name) { return Hy3Builder().int16(int(name.size())).raw(name).int16(1); };
     Hy3Builder file;
     file.count(2);
     file.raw(named("\xEE\xE0\x8B\xB4").bytes()).raw(QByteArray(300, 0));
@@ -478,7 +476,8 @@ void DataIoTest::openFareFile_data()
     QTest::newRow("a folder in place of the file is error 75") << "13.hy3" << int(ErrorTable::PathFileAccessError);
     // Never waited on: a FIFO would hold the route set in open() until someone wrote to it.
     for (const QString& kind : HostileFiles::readerKinds())
-        QTest::newRow(qPrintable(kind + QStringLiteral(" is error 75"))) << kind << int(ErrorTable::PathFileAccessError);
+        QTest::newRow(qPrintable(kind + QStringLiteral(" is error 75")))
+            << kind << int(ErrorTable::PathFileAccessError);
 }
 
 void DataIoTest::openFareFile()
@@ -506,10 +505,12 @@ void DataIoTest::openFareFile()
         try {
             DataIo::OpenFareFile(file);
         } catch (const AppError& refused) {
-            QVERIFY2(refused.description().startsWith(QStringLiteral("パス名が無効です。")), qPrintable(refused.description()));
+            QVERIFY2(refused.description().startsWith(QStringLiteral("パス名が無効です。")),
+                     qPrintable(refused.description()));
             QVERIFY2(refused.description().contains(QDir::toNativeSeparators(file.fileName()) + QStringLiteral(" は")),
                      qPrintable(refused.description()));
-            QCOMPARE(refused.description().contains(QStringLiteral("フォルダです")), QFileInfo(file.fileName()).isDir());
+            QCOMPARE(refused.description().contains(QStringLiteral("フォルダです")),
+                     QFileInfo(file.fileName()).isDir());
         }
     }
 }

@@ -209,7 +209,8 @@ void GtfsTest::ruleChoice_data()
         << QList<Edit>{{"fare_rules.txt", {}, "F120,R1,Z1,Z1,\n"}} << 2 << QList<int>{120} << "";
     QTest::newRow("two rules alike, rides of two lengths: the shorter ride the cheaper")
         << QList<Edit>{{"fare_rules.txt", {}, "F150,R1,Z1,Z2,\n"}} << 3 << QList<int>{210, 150}
-        << "fares by ride length: zone Z1 (駅前 1, 市役所前 2) to zone Z2 (中央病院 3) has the fares 150, 210, and trip T1 "
+        << "fares by ride length: zone Z1 (駅前 1, 市役所前 2) to zone Z2 (中央病院 3) has the fares 150, 210, and "
+           "trip T1 "
            "rides between them over 1, 2 stops";
     QTest::newRow("the same price twice is one fare")
         << QList<Edit>{{"fare_attributes.txt", {}, "G210,210,JPY,0,0\n"}, {"fare_rules.txt", {}, "G210,R1,Z1,Z2,\n"}}
@@ -226,10 +227,12 @@ void GtfsTest::ruleChoice_data()
         << rulesAre("F170,R1,Z1,Z1,\n") << 3 << QList<int>{0, 0}
         << "9 of the 10 rides between two stops of trip T1 have no fare rule; their fares are 0: from zone Z1 (駅前 1, "
            "市役所前 2) to zone Z2 (中央病院 3); zone Z1 (駅前 1, 市役所前 2) to zone Z3 (ルミ台団地 4, ルミ台車庫 5); "
-           "zone Z2 (中央病院 3) to zone Z3 (ルミ台団地 4, ルミ台車庫 5); zone Z3 (ルミ台団地 4, ルミ台車庫 5) to zone Z3 "
+           "zone Z2 (中央病院 3) to zone Z3 (ルミ台団地 4, ルミ台車庫 5); zone Z3 (ルミ台団地 4, ルミ台車庫 5) to zone "
+           "Z3 "
            "(ルミ台団地 4, ルミ台車庫 5)";
     QTest::newRow("a free route's fares of 0 are fares")
-        << QList<Edit>{{"fare_attributes.txt", {}, "F0,0,JPY,0,0\n"}, {"fare_rules.txt", "<delete>", {}},
+        << QList<Edit>{{"fare_attributes.txt", {}, "F0,0,JPY,0,0\n"},
+                       {"fare_rules.txt", "<delete>", {}},
                        {"fare_rules.txt", {}, "fare_id,route_id\nF0,R1\n"}}
         << 5 << QList<int>{0, 0, 0, 0} << "";
     QTest::newRow("the largest fare a fare file holds, 32767")
@@ -321,16 +324,17 @@ void GtfsTest::loopNotes()
     const Hy3toolRun made = runHy3tool({"gtfs", feedDir() + QStringLiteral("/loop"), "L1", "30", out.path()});
     QCOMPARE(made.exitCode, 0);
     const QStringList notes = made.err.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(notes,
-             QStringList({"hy3tool: note: fares by ride length: zone ZA (駅前 1, 駅前 7) to zone ZB (東町中央 2, 東町中央 "
-                          "6) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
-                          "rides pay the cheapest",
-                          "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZC (北町 3, 西町 "
-                          "4, 南町 5) has the fares 210, 320, and trip L1-1 rides between them over 1, 2, 3 stops; the "
-                          "shortest rides pay the cheapest",
-                          "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZA (駅前 1, 駅前 "
-                          "7) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
-                          "rides pay the cheapest"}));
+    QCOMPARE(
+        notes,
+        QStringList({"hy3tool: note: fares by ride length: zone ZA (駅前 1, 駅前 7) to zone ZB (東町中央 2, 東町中央 "
+                     "6) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
+                     "rides pay the cheapest",
+                     "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZC (北町 3, 西町 "
+                     "4, 南町 5) has the fares 210, 320, and trip L1-1 rides between them over 1, 2, 3 stops; the "
+                     "shortest rides pay the cheapest",
+                     "hy3tool: note: fares by ride length: zone ZB (東町中央 2, 東町中央 6) to zone ZA (駅前 1, 駅前 "
+                     "7) has the fares 290, 360, and trip L1-1 rides between them over 1, 5 stops; the shortest "
+                     "rides pay the cheapest"}));
 }
 
 void GtfsTest::announcementLines()
@@ -456,17 +460,17 @@ void GtfsTest::refusals_data()
         << QList<Edit>{{"fare_rules.txt", "<delete>", {}}, {"fare_rules.txt", {}, "fare_id,route_id\nF150,R2\n"}}
         << route1 << 1
         << "No rule names a zone for route R1; the stops whose zones differ: 駅前 1 (zone Z1), 市役所前 2 (zone Z1)";
-    QTest::newRow("arrival time not a time")
-        << QList<Edit>{{"stop_times.txt", "T1,07:09:00,", "T1,7.09,"}} << route1 << 1
-        << "stop_times.txt, line 5: \"7.09\" is not a time";
-    QTest::newRow("trip back in time")
-        << QList<Edit>{{"stop_times.txt", "T1,07:09:00,07:09:00", "T1,06:09:00,06:09:00"}} << route1 << 1
-        << "stop_times.txt, line 5: trip T1 arrives at 中央病院 (3) at 06:09:00";
+    QTest::newRow("arrival time not a time") << QList<Edit>{{"stop_times.txt", "T1,07:09:00,", "T1,7.09,"}} << route1
+                                             << 1 << "stop_times.txt, line 5: \"7.09\" is not a time";
+    QTest::newRow("trip back in time") << QList<Edit>{{"stop_times.txt", "T1,07:09:00,07:09:00",
+                                                       "T1,06:09:00,06:09:00"}}
+                                       << route1 << 1
+                                       << "stop_times.txt, line 5: trip T1 arrives at 中央病院 (3) at 06:09:00";
     // Every table has a size cap and a record cap: a huge file is refused before it is read, a
     // record past the cap as soon as its bytes pass it, naming the file and the line.
     constexpr qint64 GiB = 1024 * 1024 * 1024;
-    QTest::newRow("stops.txt of 1 GiB") << QList<Edit>{{"stops.txt", "<zeros>", QByteArray::number(GiB)}} << route1
-                                        << 1 << "/stops.txt is larger than 64 MiB (1073741824 bytes)";
+    QTest::newRow("stops.txt of 1 GiB") << QList<Edit>{{"stops.txt", "<zeros>", QByteArray::number(GiB)}} << route1 << 1
+                                        << "/stops.txt is larger than 64 MiB (1073741824 bytes)";
     QTest::newRow("stop_times.txt of 8 GiB of zeros")
         << QList<Edit>{{"stop_times.txt", "<zeros>", QByteArray::number(8 * GiB)}} << route1 << 1
         << "/stop_times.txt is larger than 1 GiB (8589934592 bytes)";
@@ -511,7 +515,8 @@ void GtfsTest::writesNothingOverSpecialFiles()
     QVERIFY(HostileFiles::makeFifo(out.filePath("7tp.csv")));
     Hy3toolRun run = runHy3tool({"gtfs", feedDir(), "R1", "7", out.path()});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(out.filePath("7tp.csv") + QStringLiteral(": is not a regular file")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(out.filePath("7tp.csv") + QStringLiteral(": is not a regular file")),
+             qPrintable(run.err));
     QCOMPARE(readAll(out.filePath("7.hy3")), QByteArray("old fares"));
     QCOMPARE(int(HostileFiles::typeOf(out.filePath("7tp.csv"))), int(S_IFIFO));
 
@@ -570,8 +575,9 @@ void GtfsTest::timetable_data()
     QTest::addColumn<QStringList>("times"); // arrival-departure per stop of T1; empty: no timetable
     QTest::addColumn<QString>("note");
     QTest::newRow("times as the feed writes them")
-        << QList<Edit>{} << QStringList{"07:00:00-07:00:00", "07:04:00-07:04:00", "07:09:00-07:09:00",
-                                         "07:15:00-07:15:00", "07:20:00-07:20:00"}
+        << QList<Edit>{}
+        << QStringList{"07:00:00-07:00:00", "07:04:00-07:04:00", "07:09:00-07:09:00", "07:15:00-07:15:00",
+                       "07:20:00-07:20:00"}
         << "";
     QTest::newRow("past midnight, one-digit hour, a wait at a stop")
         << QList<Edit>{{"stop_times.txt", "T1,07:00:00,07:00:00", "T1,23:58:00,23:59:00"},

@@ -157,14 +157,14 @@ void Hy3ToolTest::refusals_data()
     QTest::newRow("fare that is text") << head + "駅,1,abc\n" << 2 << 3 << "whole number";
     QTest::newRow("a 153rd column") << head + "駅,1" + QByteArray(",0").repeated(150) + ",5\n"
                                     << 2 << 153 << "152 columns";
-    QTest::newRow("a header of 153 columns") << header().trimmed().toUtf8() + ",余り\n駅,1\n" << 1 << 153
-                                             << "152 columns";
+    QTest::newRow("a header of 153 columns") << header().trimmed().toUtf8() + ",余り\n駅,1\n"
+                                             << 1 << 153 << "152 columns";
     QTest::newRow("a 153rd column after a million empty ones")
-        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n" << 2 << 1000002 << "152 columns";
-    QTest::newRow("wave dash that would come back as a full-width tilde") << head + "東京〜大阪,1\n" << 2 << 1
-                                                                          << "U+301C";
-    QTest::newRow("minus sign that would come back as a full-width hyphen") << head + "3−1番,1\n" << 2 << 1
-                                                                            << "U+2212";
+        << head + "駅,1" + QByteArray(",").repeated(1000000) + "5\n"
+        << 2 << 1000002 << "152 columns";
+    QTest::newRow("wave dash that would come back as a full-width tilde") << head + "東京〜大阪,1\n"
+                                                                          << 2 << 1 << "U+301C";
+    QTest::newRow("minus sign that would come back as a full-width hyphen") << head + "3−1番,1\n" << 2 << 1 << "U+2212";
     QTest::newRow("quote never closed") << head + "駅,1\n\"北口,2\n駅,3\n" << 3 << 1 << "never closed";
     QTest::newRow("line break in a quoted name") << head + "駅,1\n\"上り\n下り\",2\n" << 3 << 1 << "U+000A";
     QTest::newRow("tab in a name") << head + "駅\t前,1\n" << 2 << 1 << "U+0009";
@@ -239,11 +239,12 @@ void Hy3ToolTest::cp932FormsWindowsWrites_data()
     QTest::addColumn<QByteArray>("name"); // as a CP932 CSV holds it
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("written"); // the name's bytes in the fare file
-    QTest::newRow("髙 as EE E0 (NEC-selected row)") << QByteArray("\xEE\xE0\x8B\xB4") << QStringLiteral("髙橋")
-                                                  << QByteArray("\xFB\xFC\x8B\xB4");
-    QTest::newRow("髙 as FB FC (IBM row)") << QByteArray("\xFB\xFC\x8B\xB4") << QStringLiteral("髙橋")
-                                         << QByteArray("\xFB\xFC\x8B\xB4");
-    QTest::newRow("﨑 as ED 95") << QByteArray("\x90\xEC\xED\x95") << QStringLiteral("川﨑") << QByteArray("\x90\xEC\xFA\xB1");
+    QTest::newRow("髙 as EE E0 (NEC-selected row)")
+        << QByteArray("\xEE\xE0\x8B\xB4") << QStringLiteral("髙橋") << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("髙 as FB FC (IBM row)")
+        << QByteArray("\xFB\xFC\x8B\xB4") << QStringLiteral("髙橋") << QByteArray("\xFB\xFC\x8B\xB4");
+    QTest::newRow("﨑 as ED 95") << QByteArray("\x90\xEC\xED\x95") << QStringLiteral("川﨑")
+                                 << QByteArray("\x90\xEC\xFA\xB1");
     QTest::newRow("纊 as ED 40") << QByteArray("\xED\x40") << QStringLiteral("纊") << QByteArray("\xFA\x5C");
     QTest::newRow("￢ as EE F9") << QByteArray("\xEE\xF9") << QStringLiteral("\uFFE2") << QByteArray("\x81\xCA");
 }
@@ -422,10 +423,12 @@ void Hy3ToolTest::toolRefusesInputsThatAreNotFiles_data()
         for (const QString& kind : HostileFiles::readerKinds())
             QTest::newRow(qPrintable(command + u' ' + kind))
                 << command << kind << (kind == QStringLiteral("folder") ? "is a folder" : "is not a regular file");
-        QTest::newRow(qPrintable(command + QStringLiteral(" /dev/zero itself")))
-            << command << "/dev/zero" << "is not a regular file";
+        QTest::newRow(qPrintable(command + QStringLiteral(" /dev/zero itself"))) << command << "/dev/zero"
+                                                                                 << "is not a regular file";
     }
-    QTest::newRow("make of a CSV over 16 MiB") << "make" << "huge" << "larger than 16 MiB";
+    QTest::newRow("make of a CSV over 16 MiB") << "make"
+                                               << "huge"
+                                               << "larger than 16 MiB";
 }
 
 void Hy3ToolTest::toolRefusesInputsThatAreNotFiles()
@@ -443,8 +446,8 @@ void Hy3ToolTest::toolRefusesInputsThatAreNotFiles()
     else if (!HostileFiles::make(kind, input))
         QSKIP("a device node can be made by root only");
     const QString out = dir.filePath("out.hy3");
-    const Hy3toolRun run = runHy3tool(command == QStringLiteral("dump") ? QStringList{"dump", input}
-                                                                        : QStringList{"make", input, out});
+    const Hy3toolRun run =
+        runHy3tool(command == QStringLiteral("dump") ? QStringList{"dump", input} : QStringList{"make", input, out});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(says), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(out));

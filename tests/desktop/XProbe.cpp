@@ -55,13 +55,15 @@ QRect client(WId window)
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id(window)});
     if (info.isEmpty())
         return QRect();
-    return QRect(field(info, QStringLiteral("Absolute upper-left X")), field(info, QStringLiteral("Absolute upper-left Y")),
-                 field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
+    return QRect(field(info, QStringLiteral("Absolute upper-left X")),
+                 field(info, QStringLiteral("Absolute upper-left Y")), field(info, QStringLiteral("Width")),
+                 field(info, QStringLiteral("Height")));
 }
 
 QString property(WId window, const QString& name)
 {
-    const QString out = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id(window), QStringLiteral("-notype"), name});
+    const QString out =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), id(window), QStringLiteral("-notype"), name});
     const qsizetype eq = out.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : out.mid(eq + 1).trimmed();
 }

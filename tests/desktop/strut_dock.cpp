@@ -31,8 +31,7 @@ void dock(xcb_connection_t* c, const xcb_screen_t* screen, int height, bool top)
                       uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
                       &background);
     const xcb_atom_t type = atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1,
-                        &type);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
     // left, right, top, bottom, then the start and end of each strip along its edge.
     std::array<uint32_t, 12> strut{};
     const uint32_t end = screen->width_in_pixels - 1u;
@@ -50,8 +49,8 @@ void dock(xcb_connection_t* c, const xcb_screen_t* screen, int height, bool top)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4,
                         strut.data());
     const std::string name = top ? "top dock" : "bottom dock";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        uint32_t(name.size()), name.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, uint32_t(name.size()),
+                        name.data());
     xcb_map_window(c, window);
 }
 

@@ -7,15 +7,17 @@
 #include "app/AppStart.h"
 #include "app/Form1.h"
 #include "app/PanelLayout.h"
-#include "app_remote/RemoteLink.h"
 #include "app/SpeechSettingsDialog.h"
 #include "app/frmCtl.h"
-#include "remote/RemoteWindow.h"
+#include "app_remote/RemoteLink.h"
+#include "clock/Clock.h"
+#include "clock/UserWait.h"
 #include "controls/CheckBox.h"
 #include "formats/IniCodec.h"
 #include "gui/MsgBox.h"
 #include "gui/SystemTimeDate.h"
 #include "preview/ResourceLibrary.h"
+#include "remote/RemoteWindow.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/frmOption.h"
@@ -24,25 +26,23 @@
 #include "support/DocImages.h"
 #include "support/FixedClock.h"
 #include "support/SpeechScripted.h"
-#include "clock/Clock.h"
-#include "clock/UserWait.h"
 
 #include "ui_frmCtl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -202,7 +202,17 @@ void minimiseAndSeeItBack(QWidget* window, QWidget& console)
 }
 
 // The window kinds of the program and how each one is opened over the console.
-enum class WindowKind { Console, Options, QuitQuestion, Message, DigitSettings, VersionBox, DateChoice, Speech, Remote };
+enum class WindowKind {
+    Console,
+    Options,
+    QuitQuestion,
+    Message,
+    DigitSettings,
+    VersionBox,
+    DateChoice,
+    Speech,
+    Remote
+};
 
 void openWindow(Run& run, WindowKind kind)
 {
@@ -391,11 +401,10 @@ void DesktopTest::previewAtTheCornerStaysOnTheScreen()
     QTRY_COMPARE(toggle->text(), QStringLiteral("<<"));
     const QRect wide = settledFrame(run.console());
     QCOMPARE(wide.width(), frmCtl::WideWidth);
-    QVERIFY2(availableArea().contains(wide), qPrintable(QStringLiteral("frame %1,%2 %3 x %4")
-                                                            .arg(wide.x())
-                                                            .arg(wide.y())
-                                                            .arg(wide.width())
-                                                            .arg(wide.height())));
+    QVERIFY2(
+        availableArea().contains(wide),
+        qPrintable(
+            QStringLiteral("frame %1,%2 %3 x %4").arg(wide.x()).arg(wide.y()).arg(wide.width()).arg(wide.height())));
     QCOMPARE(wide.right(), availableArea().right());
     QCOMPARE(wide.top(), corner.top());
     QVERIFY(run.console().picSeirikenPrev->visibleRegion().boundingRect().size() ==
@@ -448,7 +457,8 @@ void DesktopTest::framesOfferTheirBoxesOnly_data()
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("console") << int(WindowKind::Console) << QStringLiteral("集中操作盤") << true;
     QTest::newRow("options dialog") << int(WindowKind::Options) << QStringLiteral("オプション") << false;
-    QTest::newRow("quit question") << int(WindowKind::QuitQuestion) << QStringLiteral("ルミボードアプリの終了確認") << true;
+    QTest::newRow("quit question") << int(WindowKind::QuitQuestion) << QStringLiteral("ルミボードアプリの終了確認")
+                                   << true;
     QTest::newRow("message box") << int(WindowKind::Message) << QString() << true;
     QTest::newRow("digit settings") << int(WindowKind::DigitSettings) << QStringLiteral("表示桁の設定") << true;
     QTest::newRow("version box") << int(WindowKind::VersionBox) << QString() << true;
@@ -479,10 +489,11 @@ void DesktopTest::framesOfferTheirBoxesOnly()
         QVERIFY(XProbe::frame(window->winId()).isValid());
         const QString motif = XProbe::property(window->winId(), QStringLiteral("_MOTIF_WM_HINTS"));
         QString actions;
-        QTRY_VERIFY(!(actions = XProbe::property(window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))).isEmpty());
-        const QByteArray seen = (QStringLiteral("_MOTIF_WM_HINTS = ") + motif +
-                                 QStringLiteral("; _NET_WM_ALLOWED_ACTIONS = ") + actions)
-                                    .toUtf8();
+        QTRY_VERIFY(
+            !(actions = XProbe::property(window->winId(), QStringLiteral("_NET_WM_ALLOWED_ACTIONS"))).isEmpty());
+        const QByteArray seen =
+            (QStringLiteral("_MOTIF_WM_HINTS = ") + motif + QStringLiteral("; _NET_WM_ALLOWED_ACTIONS = ") + actions)
+                .toUtf8();
         // What the window asks: moving and closing at most, never minimising or maximising.
         constexpr quint32 Minimize = 0x8;
         constexpr quint32 Maximize = 0x10;
@@ -579,7 +590,8 @@ void DesktopTest::fullScreenBoardLeftWithEsc()
     const WId board = run.panel->winId();
     run.panel->setFullScreen(true);
     QTRY_COMPARE_WITH_TIMEOUT(XProbe::client(board), QGuiApplication::primaryScreen()->geometry(), 10000);
-    QVERIFY(XProbe::property(board, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
+    QVERIFY(
+        XProbe::property(board, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_FULLSCREEN")));
     QVERIFY(XProbe::viewable(run.console().winId()));
     QTRY_VERIFY(run.console().isActiveWindow());
 

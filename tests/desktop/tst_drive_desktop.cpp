@@ -188,7 +188,7 @@ void DriveDesktopTest::driveAtSpeed600()
     };
     // 3 s at the first stop, then 2 s per stop; each reading in the middle of its stop's time.
     const Reading readings[] = {
-        {1500, 1, true, "07:00:00", 0}, {4000, 2, true, "07:20:00", 170}, {6000, 3, true, "07:40:00", 210},
+        {1500, 1, true, "07:00:00", 0},   {4000, 2, true, "07:20:00", 170}, {6000, 3, true, "07:40:00", 210},
         {8000, 4, true, "08:00:00", 260}, {11000, 5, false, "", 260},
     };
     for (const Reading& r : readings) {

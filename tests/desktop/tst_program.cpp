@@ -15,8 +15,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,7 +97,8 @@ public:
             return;
         m_process.start(qEnvironmentVariable("LUMI_STRUT_DOCK"), {QString::number(top), QString::number(bottom)});
         m_started = m_process.waitForStarted(5000);
-        const QString expected = QStringLiteral("0, %1, %2, %3").arg(top).arg(ScreenWidth).arg(ScreenHeight - top - bottom);
+        const QString expected =
+            QStringLiteral("0, %1, %2, %3").arg(top).arg(ScreenWidth).arg(ScreenHeight - top - bottom);
         m_ready = m_started && QTest::qWaitFor(
                                    [&expected] {
                                        return XProbe::run(QStringLiteral("xprop"),
@@ -132,9 +133,12 @@ public:
         const QFileInfo built(qEnvironmentVariable("LUMI_PROGRAM"));
         m_program = m_dir.filePath(built.fileName());
         m_ok = m_dir.isValid() && QFile::copy(built.filePath(), m_program) &&
-               QFile::copy(built.dir().filePath(QStringLiteral("readings.csv")), m_dir.filePath(QStringLiteral("readings.csv"))) &&
-               QDir(m_dir.path()).mkpath(QStringLiteral("home/.config")) && QDir(m_dir.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+               QFile::copy(built.dir().filePath(QStringLiteral("readings.csv")),
+                           m_dir.filePath(QStringLiteral("readings.csv"))) &&
+               QDir(m_dir.path()).mkpath(QStringLiteral("home/.config")) &&
+               QDir(m_dir.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool ok() const { return m_ok; }
     QString program() const { return m_program; }
@@ -162,9 +166,9 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // As a user starts it: no platform chosen for it, nothing of the test's own.
-        for (const QString& name : {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("WAYLAND_DISPLAY"),
-                                    QStringLiteral("LUMI_DESKTOP_DIR"), QStringLiteral("LUMI_PROGRAM"),
-                                    QStringLiteral("LUMI_STRUT_DOCK")})
+        for (const QString& name :
+             {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("LUMI_DESKTOP_DIR"),
+              QStringLiteral("LUMI_PROGRAM"), QStringLiteral("LUMI_STRUT_DOCK")})
             env.remove(name);
         env.insert(QStringLiteral("DISPLAY"), sessionFile(QStringLiteral("display")));
         env.insert(QStringLiteral("HOME"), installed.path(QStringLiteral("home")));
@@ -204,12 +208,14 @@ public:
     // The program's viewable window whose title starts with `title`.
     std::optional<WId> window(const QString& title) const
     {
-        const QStringList ids = XProbe::run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
-                                                                         QString::number(m_process.processId())})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList ids =
+            XProbe::run(QStringLiteral("xdotool"),
+                        {QStringLiteral("search"), QStringLiteral("--pid"), QString::number(m_process.processId())})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& id : ids) {
             const WId w = id.toULongLong();
-            const QString name = XProbe::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
+            const QString name =
+                XProbe::run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed();
             if (name.startsWith(title) && XProbe::viewable(w))
                 return w;
         }
@@ -329,7 +335,8 @@ void ProgramTest::firstStartPlaces()
     QCOMPARE(places.console.x() + places.console.width(), area.x() + area.width());
     QCOMPARE(places.console.y() + places.console.height(), area.y() + area.height());
     // Not cut by wide borders: the client area holds the layout, ">>" included.
-    QVERIFY2(XProbe::client(run.console()).width() >= 353, qPrintable(QString::number(XProbe::client(run.console()).width())));
+    QVERIFY2(XProbe::client(run.console()).width() >= 353,
+             qPrintable(QString::number(XProbe::client(run.console()).width())));
     if (top == 0 && bottom == 0 && windowManager() == QLatin1String("mutter")) {
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QVERIFY(DocImages::keep(screen, QStringLiteral("first-start-mutter.png")));
@@ -417,9 +424,9 @@ void ProgramTest::previewAtTheCornerStaysOnTheScreen()
     QVERIFY(clickAt(toggle));
     QVERIFY(QTest::qWaitFor([&] { return XProbe::client(run.console()).width() > 500; }, 10000));
     const QRect wide = settledFrame(run.console());
-    QVERIFY2(QRect(0, 0, ScreenWidth, ScreenHeight).contains(wide), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                                 .arg(wide.x()).arg(wide.y())
-                                                                                 .arg(wide.width()).arg(wide.height())));
+    QVERIFY2(
+        QRect(0, 0, ScreenWidth, ScreenHeight).contains(wide),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(wide.x()).arg(wide.y()).arg(wide.width()).arg(wide.height())));
     QCOMPARE(wide.x() + wide.width(), ScreenWidth);
     QCOMPARE(wide.y(), narrow.y());
     // "<<" sits where ">>" was, from the console's left edge.

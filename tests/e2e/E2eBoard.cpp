@@ -3,6 +3,7 @@
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/frmCtl.h"
+#include "clock/UserWait.h"
 #include "data/DataIo.h"
 #include "data/FareFile.h"
 #include "gui/MsgBox.h"
@@ -14,7 +15,6 @@
 #include "support/FareRoutes.h"
 #include "support/SpeechScripted.h"
 #include "text/AppInfo.h"
-#include "clock/UserWait.h"
 
 #include <QApplication>
 #include <QDir>

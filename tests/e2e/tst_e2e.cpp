@@ -15,13 +15,14 @@
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
 #include "app/mdlK51_000.h"
+#include "clock/Clock.h"
 #include "console/RouteState.h"
+#include "controls/CheckBox.h"
+#include "controls/GraphicalOptionButton.h"
 #include "formats/TapeCsv.h"
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
 #include "gui/OleColor.h"
-#include "controls/CheckBox.h"
-#include "controls/GraphicalOptionButton.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -30,7 +31,6 @@
 #include "sound/mdlM_Tape.h"
 #include "support/DocImages.h"
 #include "support/SpeechScripted.h"
-#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
@@ -40,11 +40,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {

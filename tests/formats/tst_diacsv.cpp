@@ -23,7 +23,8 @@ void DiaCsvTest::reads_data()
     QTest::newRow("CR LF, two stops") << "1,駅前,07:00:00,07:00:30\r\n2,市役所前,07:04:00,07:04:00\r\n"
                                       << QStringList{"1|駅前|25200|25230", "2|市役所前|25440|25440"};
     QTest::newRow("bare LF, no end on the last line, one-digit hour")
-        << "1,駅前,7:00:00,7:00:00\n2,市役所前,7:04:00,7:04:00" << QStringList{"1|駅前|25200|25200", "2|市役所前|25440|25440"};
+        << "1,駅前,7:00:00,7:00:00\n2,市役所前,7:04:00,7:04:00"
+        << QStringList{"1|駅前|25200|25200", "2|市役所前|25440|25440"};
     QTest::newRow("past midnight") << "1,駅前,23:59:00,23:59:00\r\n2,車庫,25:10:00,25:10:00\r\n"
                                    << QStringList{"1|駅前|86340|86340", "2|車庫|90600|90600"};
     QTest::newRow("quoted name with a comma and a quote")
@@ -57,10 +58,10 @@ void DiaCsvTest::refuses_data()
     QTest::newRow("minutes 60") << first + "2,市役所前,07:60:00,07:60:00\r\n" << 2 << "the arrival \"07:60:00\"";
     QTest::newRow("no seconds") << first + "2,市役所前,07:04:00,07:05\r\n" << 2 << "the departure \"07:05\"";
     QTest::newRow("48 hours") << first + "2,市役所前,48:00:00,48:00:00\r\n" << 2 << "up to 47:59:59";
-    QTest::newRow("departure before arrival") << first + "2,市役所前,07:04:00,07:03:00\r\n" << 2
-                                              << "the departure 07:03:00 is before the arrival 07:04:00";
-    QTest::newRow("arrival before the stop before")
-        << first + "2,市役所前,06:59:00,07:04:00\r\n" << 2 << "before the departure 07:00:00 from the stop before";
+    QTest::newRow("departure before arrival") << first + "2,市役所前,07:04:00,07:03:00\r\n"
+                                              << 2 << "the departure 07:03:00 is before the arrival 07:04:00";
+    QTest::newRow("arrival before the stop before") << first + "2,市役所前,06:59:00,07:04:00\r\n"
+                                                    << 2 << "before the departure 07:00:00 from the stop before";
     QTest::newRow("one stop") << first << 0 << "at least 2 stops";
     QTest::newRow("empty") << QString() << 0 << "at least 2 stops";
     QTest::newRow("blank line in the middle") << first + "\r\n" + first << 2 << "four fields";
@@ -80,9 +81,11 @@ void DiaCsvTest::refuses()
 
 void DiaCsvTest::writesWhatItReads()
 {
-    const QList<DiaCsv::Stop> stops{{1, QStringLiteral("駅前"), 86340, 86400}, {2, QStringLiteral("公園前,東口"), 90600, 90600}};
+    const QList<DiaCsv::Stop> stops{{1, QStringLiteral("駅前"), 86340, 86400},
+                                    {2, QStringLiteral("公園前,東口"), 90600, 90600}};
     const QByteArray bytes = DiaCsv::encode(stops);
-    QCOMPARE(bytes, Cp932::fromUnicode(QStringLiteral("1,駅前,23:59:00,24:00:00\r\n2,\"公園前,東口\",25:10:00,25:10:00\r\n")));
+    QCOMPARE(bytes,
+             Cp932::fromUnicode(QStringLiteral("1,駅前,23:59:00,24:00:00\r\n2,\"公園前,東口\",25:10:00,25:10:00\r\n")));
     const DiaCsv::Result back = DiaCsv::parse(bytes);
     QVERIFY(!back.error);
     QCOMPARE(back.stops.size(), 2);

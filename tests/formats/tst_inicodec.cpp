@@ -113,7 +113,6 @@ IniData sampleData()
     return d;
 }
 
-
 // tests/data/ini/every-field.in4 (made by make-every-field.py beside it, from the file's table and
 // not with this codec): field n of the table holds a value that only it has.
 QByteArray everyFieldFile()
@@ -386,9 +385,15 @@ void IniCodecTest::everyFieldReadsItsOwnValue_data()
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(n, 2, 10, QLatin1Char('0')).arg(QLatin1String(name))))
             << field << 0 << value;
     };
-#define I16(n, name, member) row(n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i16Field(n))
-#define I32(n, name, member) row(n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i32Field(n))
-#define TEXT(n, name, member, text) row(n, name, [](const IniData& d, int) { return QVariant(d.member); }, textField(n, text))
+#define I16(n, name, member)                                                                                           \
+    row(                                                                                                               \
+        n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i16Field(n))
+#define I32(n, name, member)                                                                                           \
+    row(                                                                                                               \
+        n, name, [](const IniData& d, int) { return QVariant(int(d.member)); }, i32Field(n))
+#define TEXT(n, name, member, text)                                                                                    \
+    row(                                                                                                               \
+        n, name, [](const IniData& d, int) { return QVariant(d.member); }, textField(n, text))
     TEXT(1, "Text2(0)", dir.fareFolder, "運賃データ/東京");
     TEXT(2, "Text2(1)", dir.tapeFolder, "放送用～データ");
     I16(3, "Check1", panel.Check1);

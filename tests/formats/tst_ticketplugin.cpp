@@ -20,10 +20,10 @@
 
 namespace {
 
+using FixtureFiles::writeFile;
 using TicketPluginFiles::minimalPlugin;
 using TicketPluginFiles::samplePath;
 using TicketPluginFiles::toJson;
-using FixtureFiles::writeFile;
 
 ino_t inodeOf(const QString& path)
 {

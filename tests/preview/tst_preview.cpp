@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 
+#include "clock/Clock.h"
 #include "gui/DateChoiceDialog.h"
 #include "gui/DigitSettingsDialog.h"
 #include "gui/FileFilter.h"
@@ -16,7 +17,6 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "clock/Clock.h"
 
 #include <string_view>
 
@@ -344,7 +344,8 @@ void PreviewTest::japaneseFacesAreSubstituted()
     Fonts::installSubstitutions();
     if (readAnew) {
         // Taking an application font away makes Qt read the system's fonts anew.
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"));
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"));
         QVERIFY(id >= 0);
         QVERIFY(QFontDatabase::removeApplicationFont(id));
     }

@@ -199,9 +199,9 @@ QByteArray largestPlugin()
 TicketRenderer::Work drawOn(QImage& image, const TicketPlugin::Plugin& plugin)
 {
     QPainter painter(&image);
-    return TicketRenderer::draw(painter, plugin,
-                                {QStringLiteral("市役所前"), QStringLiteral("12-20-2026"), QStringLiteral("09:05:42"),
-                                 40, 12, 3, 0});
+    return TicketRenderer::draw(
+        painter, plugin,
+        {QStringLiteral("市役所前"), QStringLiteral("12-20-2026"), QStringLiteral("09:05:42"), 40, 12, 3, 0});
 }
 
 } // namespace
@@ -265,11 +265,12 @@ void TicketPreviewTest::shrinkingMeasuresFewTimes()
     // finds fits the box while the next size up would not.
     QJsonObject o = textPlugin(300, 200);
     const QString text = QStringLiteral("市役所前バスターミナル");
-    o[QStringLiteral("items")] = QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
-                                                        {QStringLiteral("text"), text},
-                                                        {QStringLiteral("box"), QJsonArray{0, 0, 300, 200}},
-                                                        {QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 200}}},
-                                                        {QStringLiteral("shrink"), true}}};
+    o[QStringLiteral("items")] =
+        QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                               {QStringLiteral("text"), text},
+                               {QStringLiteral("box"), QJsonArray{0, 0, 300, 200}},
+                               {QStringLiteral("font"), QJsonObject{{QStringLiteral("size"), 200}}},
+                               {QStringLiteral("shrink"), true}}};
     QString error;
     const auto plugin = TicketPlugin::parse(toJson(o), &error);
     QVERIFY2(plugin, qPrintable(error));

@@ -9,10 +9,10 @@
 #include "settings/OptionPageData.h"
 #include "settings/frmOption.h"
 #include "sound/MediaCommand.h"
-#include "support/QuietModules.h"
-#include "support/SpeechScripted.h"
 #include "sound/SpeechSettings.h"
 #include "sound/mdlM_Tape.h"
+#include "support/QuietModules.h"
+#include "support/SpeechScripted.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/AppModules.h"
-#include "support/ScriptedMediaCommand.h"
 #include "support/ScopedResourceLibrary.h"
+#include "support/ScriptedMediaCommand.h"
 #include "support/ScriptedResourceLibrary.h"
 
 #include <QByteArray>

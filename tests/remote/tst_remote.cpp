@@ -131,17 +131,22 @@ void RemoteRulesTest::tokenKeptInAFile()
              QFile::Permissions());
     // The next start finds the same token.
     QCOMPARE(RemoteToken::keep(path, &error), first);
-
 }
 
 void RemoteRulesTest::tokenFolderMissing_data()
 {
-    QTest::addColumn<QString>("file"); // in the test's folder
+    QTest::addColumn<QString>("file");   // in the test's folder
     QTest::addColumn<QString>("folder"); // the folder the message must name
     QTest::addColumn<QString>("says");
-    QTest::newRow("folder missing") << "missing/token" << "missing" << "がありません";
-    QTest::newRow("two levels missing") << "a/b/token" << "a/b" << "がありません";
-    QTest::newRow("folder is a file") << "plain/token" << "plain" << "はフォルダーではありません";
+    QTest::newRow("folder missing") << "missing/token"
+                                    << "missing"
+                                    << "がありません";
+    QTest::newRow("two levels missing") << "a/b/token"
+                                        << "a/b"
+                                        << "がありません";
+    QTest::newRow("folder is a file") << "plain/token"
+                                      << "plain"
+                                      << "はフォルダーではありません";
 }
 
 void RemoteRulesTest::tokenFolderMissing()
@@ -314,9 +319,10 @@ void RemoteRulesTest::commandLine_data()
     QTest::addColumn<bool>("error");
     QTest::newRow("nothing: off") << QStringList{"LB-120"} << false << "" << false;
     QTest::newRow("on") << QStringList{"LB-120", "--remote", "8120"} << true << "" << false;
-    QTest::newRow("with a token file")
-        << QStringList{"LB-120", "--remote-token", "/tmp/t", "--remote", "0.0.0.0:8120"} << true << "/tmp/t" << false;
-    QTest::newRow("a token file alone stays off") << QStringList{"LB-120", "--remote-token", "t"} << false << "t" << false;
+    QTest::newRow("with a token file") << QStringList{"LB-120", "--remote-token", "/tmp/t", "--remote", "0.0.0.0:8120"}
+                                       << true << "/tmp/t" << false;
+    QTest::newRow("a token file alone stays off")
+        << QStringList{"LB-120", "--remote-token", "t"} << false << "t" << false;
     QTest::newRow("missing value") << QStringList{"LB-120", "--remote"} << false << "" << true;
     QTest::newRow("bad address") << QStringList{"LB-120", "--remote", "phone"} << false << "" << true;
     QTest::newRow("other arguments left alone") << QStringList{"LB-120", "-style", "fusion"} << false << "" << false;
@@ -350,8 +356,8 @@ void RemoteRulesTest::judgePress_data()
     QTest::newRow("unknown beats busy") << QByteArray(R"({"button":"jump"})") << true << false << false << 400
                                         << "unknown-button";
     QTest::newRow("busy") << QByteArray(R"({"button":"digit1"})") << true << false << false << 409 << "busy";
-    QTest::newRow("another press waiting") << QByteArray(R"({"button":"digit1"})") << false << false << true << 409
-                                           << "busy";
+    QTest::newRow("another press waiting")
+        << QByteArray(R"({"button":"digit1"})") << false << false << true << 409 << "busy";
     QTest::newRow("message box") << QByteArray(R"({"button":"digit1"})") << false << true << false << 409 << "modal";
     QTest::newRow("not JSON") << QByteArray("digit1") << false << false << false << 400 << "bad-request";
     QTest::newRow("array") << QByteArray(R"(["digit1"])") << false << false << false << 400 << "bad-request";

@@ -6,9 +6,10 @@
 #include "RemoteBoard.h"
 
 #include "app/Form1.h"
-#include "app_remote/RemoteLink.h"
 #include "app/TicketPreview.h"
 #include "app/frmCtl.h"
+#include "app_remote/RemoteLink.h"
+#include "clock/UserWait.h"
 #include "gui/MsgBox.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
@@ -17,28 +18,27 @@
 #include "support/FixedClock.h"
 #include "support/FixtureFiles.h"
 #include "text/Cp932.h"
-#include "clock/UserWait.h"
 #include "widgets/M_Degit.h"
 
 #include "ui_frmCtl.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QFile>
+#include <QTimer>
 #include <QWebSocket>
 
 #include <unistd.h>
@@ -220,7 +220,8 @@ void RemoteApiTest::tokenRules()
             QVERIFY(answer.body.contains("sessionStorage.getItem(\"lumiToken\")"));
     }
     // A press without the right token changes nothing.
-    const HttpAnswer pressed = m_http->post(m_board->base() + "/api/press" + query, R"({"button":"digit4"})", authorization);
+    const HttpAnswer pressed =
+        m_http->post(m_board->base() + "/api/press" + query, R"({"button":"digit4"})", authorization);
     QCOMPARE(pressed.status, expected);
     QTest::qWait(0);
     QCOMPARE(m_board->panel().console()->Label2[2]->text(), right ? "4" : "");
@@ -233,18 +234,25 @@ void RemoteApiTest::refusedRequests_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("error");
-    QTest::newRow("unknown button") << "POST" << "/api/press" << QByteArray(R"({"button":"horn"})") << 400
-                                    << "unknown-button";
-    QTest::newRow("not JSON") << "POST" << "/api/press" << QByteArray("digit1") << 400 << "bad-request";
-    QTest::newRow("oversized body") << "POST" << "/api/press"
+    QTest::newRow("unknown button") << "POST"
+                                    << "/api/press" << QByteArray(R"({"button":"horn"})") << 400 << "unknown-button";
+    QTest::newRow("not JSON") << "POST"
+                              << "/api/press" << QByteArray("digit1") << 400 << "bad-request";
+    QTest::newRow("oversized body") << "POST"
+                                    << "/api/press"
                                     << QByteArray(R"({"button":"digit1","pad":")") + QByteArray(2000, 'x') + "\"}"
                                     << 413 << "too-large";
-    QTest::newRow("disabled before a route set") << "POST" << "/api/press" << QByteArray(R"({"button":"forward"})")
-                                                 << 409 << "disabled";
-    QTest::newRow("press by GET") << "GET" << "/api/press" << QByteArray() << 405 << "method-not-allowed";
-    QTest::newRow("state by POST") << "POST" << "/api/state" << QByteArray("{}") << 405 << "method-not-allowed";
-    QTest::newRow("a file's name") << "GET" << "/../../etc/passwd" << QByteArray() << 404 << "not-found";
-    QTest::newRow("a resource's name") << "GET" << "/:/remote/pages/index.html" << QByteArray() << 404 << "not-found";
+    QTest::newRow("disabled before a route set")
+        << "POST"
+        << "/api/press" << QByteArray(R"({"button":"forward"})") << 409 << "disabled";
+    QTest::newRow("press by GET") << "GET"
+                                  << "/api/press" << QByteArray() << 405 << "method-not-allowed";
+    QTest::newRow("state by POST") << "POST"
+                                   << "/api/state" << QByteArray("{}") << 405 << "method-not-allowed";
+    QTest::newRow("a file's name") << "GET"
+                                   << "/../../etc/passwd" << QByteArray() << 404 << "not-found";
+    QTest::newRow("a resource's name") << "GET"
+                                       << "/:/remote/pages/index.html" << QByteArray() << 404 << "not-found";
 }
 
 void RemoteApiTest::refusedRequests()
@@ -676,9 +684,8 @@ void RemoteApiTest::openConnectionsAreBounded()
     QCOMPARE(m_http->get(m_board->base() + "/api/state", bearer()).status, 200);
     QVERIFY(answered.elapsed() < 1000);
     const auto open = [&] {
-        return std::count_if(sockets.begin(), sockets.end(), [](const auto& socket) {
-            return socket->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto& socket) { return socket->state() == QAbstractSocket::ConnectedState; });
     };
     QTRY_VERIFY(open() <= RemoteServer::MaxUnprovenConnections);
     QVERIFY(sockets.back()->state() == QAbstractSocket::ConnectedState);
@@ -696,8 +703,7 @@ void RemoteApiTest::keepAliveClientOutlastsTheRequestBound()
     socket.connectToHost(QHostAddress::LocalHost, server.port());
     QVERIFY(socket.waitForConnected(5000));
     const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
-                               m_board->token().toLatin1() + "\r\nX-Padding: " + QByteArray(7000, 'x') +
-                               "\r\n\r\n";
+                               m_board->token().toLatin1() + "\r\nX-Padding: " + QByteArray(7000, 'x') + "\r\n\r\n";
     const qint64 requests = RemoteServer::MaxBytesPerConnection / request.size() + 8;
     for (qint64 i = 0; i < requests; ++i) {
         now += 1000;
@@ -730,18 +736,16 @@ void RemoteApiTest::hostileClients_data()
     const QByteArray post = "POST /api/press HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\n";
     QTest::newRow("partial body") << post + "Content-Length: 40\r\n\r\n{\"button\"" << QByteArray() << true
                                   << QByteArray("HTTP/1.1 408");
-    QTest::newRow("chunked body never ended")
-        << post + "Transfer-Encoding: chunked\r\n\r\n5\r\n{\"but\r\n" << QByteArray() << true
-        << QByteArray("HTTP/1.1 408");
-    QTest::newRow("idle keep-alive")
-        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\n\r\n") << QByteArray()
-        << true << QByteArray("HTTP/1.1 200");
+    QTest::newRow("chunked body never ended") << post + "Transfer-Encoding: chunked\r\n\r\n5\r\n{\"but\r\n"
+                                              << QByteArray() << true << QByteArray("HTTP/1.1 408");
+    QTest::newRow("idle keep-alive") << QByteArray(
+                                            "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: %T\r\n\r\n")
+                                     << QByteArray() << true << QByteArray("HTTP/1.1 200");
     QTest::newRow("silent") << QByteArray() << QByteArray() << true << QByteArray();
-    QTest::newRow("slow drip") << QByteArray("GET /api/st") << QByteArray("ate HTTP/1.1\r\nHost: 127.0.0.1\r\n")
-                               << true << QByteArray();
-    QTest::newRow("without the token")
-        << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << QByteArray() << false
-        << QByteArray("HTTP/1.1 401");
+    QTest::newRow("slow drip") << QByteArray("GET /api/st") << QByteArray("ate HTTP/1.1\r\nHost: 127.0.0.1\r\n") << true
+                               << QByteArray();
+    QTest::newRow("without the token") << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                                       << QByteArray() << false << QByteArray("HTTP/1.1 401");
     QTest::newRow("HTTP/2.0") << QByteArray("GET /api/state HTTP/2.0\r\nAuthorization: %T\r\n\r\n") << QByteArray()
                               << false << QByteArray("HTTP/1.1 505");
     QTest::newRow("HTTP/0.9") << QByteArray("GET /api/state\r\n\r\n") << QByteArray() << false
@@ -1168,8 +1172,8 @@ void RemoteApiTest::driveRequests_data()
     QTest::newRow("speed with a fraction") << true << true << QByteArray(R"({"speed":2.5})") << 400 << "bad-request";
     QTest::newRow("on not a truth value") << true << true << QByteArray(R"({"on":"yes"})") << 400 << "bad-request";
     QTest::newRow("no route set") << false << true << QByteArray(R"({"speed":600})") << 409 << "cannot-drive";
-    QTest::newRow("route without a timetable") << true << false << QByteArray(R"({"speed":600})") << 409
-                                               << "cannot-drive";
+    QTest::newRow("route without a timetable")
+        << true << false << QByteArray(R"({"speed":600})") << 409 << "cannot-drive";
     QTest::newRow("stopping when none is on") << true << true << QByteArray(R"({"on":false})") << 200 << "";
 }
 

@@ -6,26 +6,26 @@
 #include "RemoteBoard.h"
 
 #include "app/Form1.h"
-#include "app_remote/RemoteLink.h"
 #include "app/TimetableDrive.h"
 #include "app/frmCtl.h"
+#include "app_remote/RemoteLink.h"
+#include "clock/UserWait.h"
+#include "controls/CheckBox.h"
+#include "controls/ColorButton.h"
 #include "remote/RemoteButtons.h"
 #include "remote/RemoteControl.h"
 #include "remote/RemoteServer.h"
-#include "controls/CheckBox.h"
-#include "controls/ColorButton.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
 #include "settings/frmOption.h"
 #include "support/DocImages.h"
-#include "clock/UserWait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,12 +71,14 @@ public:
                                 "--no-first-run", "--user-data-dir=" + profileDir}},
             // A phone held upright: 390 x 844 CSS pixels at two device pixels each, with touch.
             {"mobileEmulation",
-             QJsonObject{{"deviceMetrics", QJsonObject{{"width", 390}, {"height", 844}, {"pixelRatio", 2}, {"touch", true}}}}}};
-        const QJsonObject answer = call("POST", "/session",
-                                        {{"capabilities", QJsonObject{{"alwaysMatch", QJsonObject{
-                                                                                         {"browserName", "chrome"},
-                                                                                         {"goog:chromeOptions", options},
-                                                                                     }}}}});
+             QJsonObject{
+                 {"deviceMetrics", QJsonObject{{"width", 390}, {"height", 844}, {"pixelRatio", 2}, {"touch", true}}}}}};
+        const QJsonObject answer =
+            call("POST", "/session",
+                 {{"capabilities", QJsonObject{{"alwaysMatch", QJsonObject{
+                                                                   {"browserName", "chrome"},
+                                                                   {"goog:chromeOptions", options},
+                                                               }}}}});
         m_session = answer.value("value").toObject().value("sessionId").toString();
         if (m_session.isEmpty()) {
             *error = "no browser session: " + QString::fromUtf8(QJsonDocument(answer).toJson());
@@ -106,11 +108,13 @@ public:
     }
     QString currentWindow() { return session("GET", "/window", {}).toString(); }
     void switchTo(const QString& handle) { session("POST", "/window", {{"handle", handle}}); }
-    QJsonValue script(const QString& body) { return session("POST", "/execute/sync", {{"script", body}, {"args", QJsonArray()}}); }
+    QJsonValue script(const QString& body)
+    {
+        return session("POST", "/execute/sync", {{"script", body}, {"args", QJsonArray()}});
+    }
     void click(const QString& css)
     {
-        const QJsonObject element =
-            session("POST", "/element", {{"using", "css selector"}, {"value", css}}).toObject();
+        const QJsonObject element = session("POST", "/element", {{"using", "css selector"}, {"value", css}}).toObject();
         const QString id = element.value("element-6066-11e4-a52e-4f735466cecf").toString();
         session("POST", "/element/" + id + "/click", QJsonObject());
     }
@@ -313,8 +317,7 @@ void RemoteBrowserTest::keyARouteOnThePhoneAndSeeTheBoard()
         {"route", "-"}, {"digit1", "1-"}, {"digit2", "12-"}, {"section", "12-"}, {"digit3", "12-3"}};
     for (const auto& [name, entry] : keys) {
         browser.click("[data-button=" + name + "]");
-        QVERIFY2(browser.waitFor("document.getElementById('entry').textContent === '" + entry + "'"),
-                 qPrintable(name));
+        QVERIFY2(browser.waitFor("document.getElementById('entry').textContent === '" + entry + "'"), qPrintable(name));
     }
     QCOMPARE(board.panel().console()->Label2[0]->text(), "12");
     browser.click("[data-button=reset]");
@@ -516,7 +519,10 @@ void RemoteBrowserTest::driveButtonOnThePhone()
     RemoteBoard board;
     QString dia;
     for (int k = 0; k < 10; ++k)
-        dia += QStringLiteral("%1,s,%2:%3:00,%2:%3:00\r\n").arg(k + 1).arg(7 + k / 3).arg(k % 3 * 20, 2, 10, QLatin1Char('0'));
+        dia += QStringLiteral("%1,s,%2:%3:00,%2:%3:00\r\n")
+                   .arg(k + 1)
+                   .arg(7 + k / 3)
+                   .arg(k % 3 * 20, 2, 10, QLatin1Char('0'));
     QFile file(QDir(board.dataFolder()).filePath("12dia.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dia.toLatin1()) == dia.size());
     file.close();

@@ -184,7 +184,8 @@ void MdlIniIoTest::pathFallsBackToTheConfigFolder_data()
         << false << QStringLiteral("/root/.config") << lb120 << QStringLiteral("/root/.config/LB-120/LB-120.in4");
     QTest::newRow("configuration root ending in a separator")
         << false << QStringLiteral("/cfg/") << lb120 << QStringLiteral("/cfg/LB-120/LB-120.in4");
-    QTest::newRow("configuration root /") << false << QStringLiteral("/") << lb120 << QStringLiteral("/LB-120/LB-120.in4");
+    QTest::newRow("configuration root /")
+        << false << QStringLiteral("/") << lb120 << QStringLiteral("/LB-120/LB-120.in4");
     // The program's one folder for its user keeps its name; the file follows the executable.
     QTest::newRow("renamed executable: same folder")
         << false << QStringLiteral("/root/.config") << QStringLiteral("LB-200")
@@ -306,8 +307,10 @@ void MdlIniIoTest::messages()
     QCOMPARE(mdlIniIo::keptPath(QStringLiteral("/opt/lumi/LB-120.in4")), QStringLiteral("/opt/lumi/LB-120.in4.bak"));
     QCOMPARE(mdlIniIo::keptNote(QStringLiteral("/opt/lumi/LB-120.in4")),
              QStringLiteral("この設定ファイルは、上書きする前に /opt/lumi/LB-120.in4.bak として残します。"));
-    QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4"), true),
-             body + LoadTail + QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
+    QCOMPARE(
+        mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4"), true),
+        body + LoadTail +
+            QStringLiteral("\r\nファイル:/x.in4\r\nこの設定ファイルは、上書きする前に /x.in4.bak として残します。"));
     // Where no copy will be made (a FIFO in the file's place), none is promised.
     QCOMPARE(mdlIniIo::loadFailedMessage(error, QStringLiteral("/x.in4"), false),
              body + LoadTail + QStringLiteral("\r\nファイル:/x.in4"));
@@ -523,7 +526,8 @@ void MdlIniIoTest::saveIntoAFolderThatCannotBeWritten()
     RecordingWindows windows;
     mdlIniIo::SaveIni(windows, blocker + QStringLiteral("/LB-120.in4"));
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
+    QCOMPARE(boxes.shown()[0].text,
+             mdlIniIo::saveMessage({ErrorTable::PathNotFound, {}}, blocker + QStringLiteral("/LB-120.in4")));
     QVERIFY(!boxes.shown()[0].text.contains(QStringLiteral("モジュール")));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     QCOMPARE(boxes.shown()[0].title, QStringLiteral("ルミボード"));

@@ -1,12 +1,13 @@
-#include "gui/Fonts.h"
-#include "gui/MsgBox.h"
-#include "preview/ResourceLibrary.h"
-#include "settings/Backlight.h"
+#include "clock/Clock.h"
 #include "controls/CaptionLayout.h"
 #include "controls/CheckBox.h"
 #include "controls/ColorButton.h"
 #include "controls/GraphicalOptionButton.h"
 #include "controls/OptionButton.h"
+#include "gui/Fonts.h"
+#include "gui/MsgBox.h"
+#include "preview/ResourceLibrary.h"
+#include "settings/Backlight.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -22,7 +23,6 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "clock/Clock.h"
 #include "widgets/M_Degit.h"
 
 #include <QComboBox>
@@ -731,17 +731,28 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("named");
-        QTest::newRow("a sound with é in a Japanese folder")
-            << 4 << "txtSelectSound(1)" << "/home/driver/停留所の音/clé.wav" << "「リセット時のサウンド」の「é」";
+        QTest::newRow("a sound with é in a Japanese folder") << 4 << "txtSelectSound(1)"
+                                                             << "/home/driver/停留所の音/clé.wav"
+                                                             << "「リセット時のサウンド」の「é」";
         QTest::newRow("an announcement chime, Hangul and an emoji")
-            << 4 << "txtSelectSound(5)" << "/snd/한\U0001F68C.wav" << "「放送前のサウンド 「2」の場合」の「한\U0001F68C」";
-        QTest::newRow("the fare folder") << 0 << "Text2(0)" << "/données/運賃" << "「運賃データ(*.hy3)のあるフォルダー」の「é」";
-        QTest::newRow("a panel picture") << 1 << "txtSelectPanel(2)" << "/img/ç.bmp" << "「ON2の画像」の「ç」";
-        QTest::newRow("the ticket plug-in") << 5 << "txtSeiriPlgDir" << "/plug/ñ.4SP" << "「整理券プラグイン」の「ñ」";
+            << 4 << "txtSelectSound(5)"
+            << "/snd/한\U0001F68C.wav"
+            << "「放送前のサウンド 「2」の場合」の「한\U0001F68C」";
+        QTest::newRow("the fare folder") << 0 << "Text2(0)"
+                                         << "/données/運賃"
+                                         << "「運賃データ(*.hy3)のあるフォルダー」の「é」";
+        QTest::newRow("a panel picture") << 1 << "txtSelectPanel(2)"
+                                         << "/img/ç.bmp"
+                                         << "「ON2の画像」の「ç」";
+        QTest::newRow("the ticket plug-in") << 5 << "txtSeiriPlgDir"
+                                            << "/plug/ñ.4SP"
+                                            << "「整理券プラグイン」の「ñ」";
         // Characters CP932 would give back as others: 〜 as ～, − as －.
-        QTest::newRow("a wave dash in the fare folder")
-            << 0 << "Text2(0)" << "/data/東京〜大阪" << "「運賃データ(*.hy3)のあるフォルダー」の「〜」";
-        QTest::newRow("a minus sign in a sound") << 4 << "txtSelectSound(1)" << "/snd/3−1.wav"
+        QTest::newRow("a wave dash in the fare folder") << 0 << "Text2(0)"
+                                                        << "/data/東京〜大阪"
+                                                        << "「運賃データ(*.hy3)のあるフォルダー」の「〜」";
+        QTest::newRow("a minus sign in a sound") << 4 << "txtSelectSound(1)"
+                                                 << "/snd/3−1.wav"
                                                  << "「リセット時のサウンド」の「−」";
     }
 

@@ -1,8 +1,9 @@
 #include <QTest>
 
+#include "clock/Clock.h"
+#include "controls/CheckBox.h"
 #include "gui/Fonts.h"
 #include "gui/MsgBox.h"
-#include "controls/CheckBox.h"
 #include "settings/OptionPagePreview.h"
 #include "settings/PluginInfoText.h"
 #include "settings/PluginSetup.h"
@@ -13,7 +14,6 @@
 #include "support/ScopedResourceLibrary.h"
 #include "support/ScriptedMsgBox.h"
 #include "support/ScriptedResourceLibrary.h"
-#include "clock/Clock.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -4,10 +4,11 @@
 #include "app/Form1.h"
 #include "app/ReversedScrollBar.h"
 #include "app/frmCtl.h"
-#include "formats/IniCodec.h"
+#include "clock/Clock.h"
 #include "controls/CheckBox.h"
 #include "controls/ColorButton.h"
 #include "controls/OptionButton.h"
+#include "formats/IniCodec.h"
 #include "settings/OptionPageData.h"
 #include "settings/OptionPageDigits.h"
 #include "settings/OptionPagePanel.h"
@@ -19,7 +20,6 @@
 #include "support/FixedClock.h"
 #include "support/FixtureFiles.h"
 #include "support/ScriptedMsgBox.h"
-#include "clock/Clock.h"
 #include "widgets/ChimeiCtl_B.h"
 #include "widgets/M_Degit.h"
 
@@ -402,10 +402,11 @@ void SettingsWindowsTest::refusedConsoleValueStopsTheLoad()
     ScriptedMsgBox boxes;
     Run run(path);
     QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown()[0].text, QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3\r\n"
-                                                   "この設定ファイルは、上書きする前に %3.bak として残します。")
-                                        .arg(error)
-                                        .arg(ErrorTable::description(error), path));
+    QCOMPARE(boxes.shown()[0].text,
+             QStringLiteral("エラー Code:%1\r\n内容:%2\r\nモジュール:mdlIniIo.LoadIni()\r\nファイル:%3\r\n"
+                            "この設定ファイルは、上書きする前に %3.bak として残します。")
+                 .arg(error)
+                 .arg(ErrorTable::description(error), path));
     QCOMPARE(boxes.shown()[0].style, int(MsgBox::OkOnly));
     // What came before the refused value stays; nothing after it is set.
     QCOMPARE(run.panel.Degit[1]->Shift(), int16_t(3));

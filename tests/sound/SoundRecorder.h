@@ -18,8 +18,7 @@ struct Burst
 
 // Finds the bursts in 16-bit mono samples: 1 ms windows whose peak is above `threshold` are heard;
 // heard windows less than `mergeGapMs` apart belong to one burst.
-QList<Burst> findBursts(const int16_t* samples, qsizetype count, int rate, int threshold = 330,
-                        int mergeGapMs = 20);
+QList<Burst> findBursts(const int16_t* samples, qsizetype count, int rate, int threshold = 330, int mergeGapMs = 20);
 
 // The samples of a PCM WAV file (16-bit; channels mixed to one), for the file's own bursts.
 bool readWav(const QString& path, QList<int16_t>& samples, int& rate);

@@ -16,12 +16,12 @@
 
 #include "SoundFiles.h"
 #include "SoundRecorder.h"
+#include "clock/UserWait.h"
 #include "sound/QtMediaCommand.h"
 #include "sound/SlotPlayer.h"
 #include "sound/SpeechAudio.h"
 #include "sound/mdlSndAPI.h"
 #include "text/AppInfo.h"
-#include "clock/UserWait.h"
 
 // Sounds as a listener hears them: played on a sound server of the tests' own (PULSE_SERVER, started
 // by the test fixture) and recorded from its output. Each test makes a new media layer, as the
@@ -84,9 +84,9 @@ QString HeardTest::describe(const QList<Burst>& bursts)
 
 bool HeardTest::soundServer(const char* command)
 {
-    return QProcess::execute(QStringLiteral("bash"), {qEnvironmentVariable("LUMI_SOUND_SERVER_SCRIPT"),
-                                                      QString::fromLatin1(command),
-                                                      qEnvironmentVariable("LUMI_SOUND_SERVER_DIR")}) == 0;
+    return QProcess::execute(QStringLiteral("bash"),
+                             {qEnvironmentVariable("LUMI_SOUND_SERVER_SCRIPT"), QString::fromLatin1(command),
+                              qEnvironmentVariable("LUMI_SOUND_SERVER_DIR")}) == 0;
 }
 
 bool HeardTest::startRecorder()
@@ -255,7 +255,8 @@ void HeardTest::longSoundsAreHeard()
     const QList<Burst> bursts = m_recorder->waitForBursts(1);
     QVERIFY2(!bursts.isEmpty(), "nothing was heard");
     const int heard = bursts.last().endMs - bursts.first().startMs;
-    QVERIFY2(heard * 100 >= lengthMs * percent, qPrintable(QStringLiteral("of %1 ms: ").arg(lengthMs) + describe(bursts)));
+    QVERIFY2(heard * 100 >= lengthMs * percent,
+             qPrintable(QStringLiteral("of %1 ms: ").arg(lengthMs) + describe(bursts)));
 }
 
 void HeardTest::waitingPlayReturnsAfterTheSoundWasHeard()
@@ -285,8 +286,8 @@ void HeardTest::pausesLongerThanAnyIdleTimeout_data()
     QVERIFY(SoundFiles::writeOneNoteMidi(m_dir.filePath("pause.mid"), 600));
     // A stream that goes stale after a few idle pauses is caught by the longer run of key clicks.
     QTest::newRow("key clicks") << sample("key.wav") << "S1" << 0 << heardMsOfFile(sample("key.wav")) << 80 << 6;
-    QTest::newRow("waiting stepping sounds") << sample("step.wav") << "S2" << -1 << heardMsOfFile(sample("step.wav"))
-                                             << 80 << 3;
+    QTest::newRow("waiting stepping sounds")
+        << sample("step.wav") << "S2" << -1 << heardMsOfFile(sample("step.wav")) << 80 << 3;
     QTest::newRow("MIDI notes") << m_dir.filePath("pause.mid") << "S3" << 0 << 600 << 50 << 3;
 }
 

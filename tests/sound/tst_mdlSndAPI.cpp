@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "SoundFiles.h"
+#include "clock/UserWait.h"
 #include "sound/mdlSndAPI.h"
 #include "support/ScriptedMediaCommand.h"
 #include "text/AppInfo.h"
-#include "clock/UserWait.h"
 
 // The command strings the sound slots send, checked against a recording media-command layer.
 class SndApiTest : public QObject
@@ -121,8 +121,8 @@ void SndApiTest::commands_data()
                                      << "S3" << 0 << waveNoWait;
     // Commands carry the name as typed: no code-page round trip turns these letters into "?".
     QTest::newRow("a name outside the Japanese code page") << "clé/한국 ♪.wav"
-                                                            << ""
-                                                            << "S2" << 0 << waveNoWait;
+                                                           << ""
+                                                           << "S2" << 0 << waveNoWait;
     QTest::newRow("empty path sends nothing") << ""
                                               << ""
                                               << "S1" << 0 << QStringList{};

@@ -228,10 +228,12 @@ void TapeTest::initSetsTheGroup_data()
     // How the group's tool tip begins: why speech cannot be used; empty when it can.
     QTest::addColumn<QString>("why");
 
-    QTest::newRow("engine created") << "Linux" << true << true << "音合使用可" << "";
-    QTest::newRow("no engine") << "Linux" << false << false << "音合使用不可" << "音声合成を使用できません: ";
-    QTest::newRow("Windows Vista has no speech")
-        << "Windows Vista" << true << false << "音合使用不可" << "音声合成を使用できません: このシステム";
+    QTest::newRow("engine created") << "Linux" << true << true << "音合使用可"
+                                    << "";
+    QTest::newRow("no engine") << "Linux" << false << false << "音合使用不可"
+                               << "音声合成を使用できません: ";
+    QTest::newRow("Windows Vista has no speech") << "Windows Vista" << true << false << "音合使用不可"
+                                                 << "音声合成を使用できません: このシステム";
 }
 
 void TapeTest::initSetsTheGroup()
@@ -434,11 +436,17 @@ void TapeTest::refusedFilesSayWhyInTheToolTip_data()
     QTest::addColumn<QString>("says"); // after the file's path
     // Never waited on, never read whole: a FIFO would block the route set, /dev/zero never ends.
     for (const QString& kind : HostileFiles::readerKinds())
-        QTest::newRow(qPrintable(kind)) << kind << (kind == QStringLiteral("folder") ? "はフォルダです" : "は通常のファイルではありません");
-    QTest::newRow("one byte over 2 MiB") << "too big" << "は大きすぎます（2 MiB まで）";
-    QTest::newRow("empty") << "empty" << "は空です";
-    QTest::newRow("bad second line") << "bad line" << "の 2 行目が読めません";
-    QTest::newRow("no file") << "" << "がありません";
+        QTest::newRow(qPrintable(kind)) << kind
+                                        << (kind == QStringLiteral("folder") ? "はフォルダです"
+                                                                             : "は通常のファイルではありません");
+    QTest::newRow("one byte over 2 MiB") << "too big"
+                                         << "は大きすぎます（2 MiB まで）";
+    QTest::newRow("empty") << "empty"
+                           << "は空です";
+    QTest::newRow("bad second line") << "bad line"
+                                     << "の 2 行目が読めません";
+    QTest::newRow("no file") << ""
+                             << "がありません";
 }
 
 void TapeTest::refusedFilesSayWhyInTheToolTip()
@@ -754,8 +762,9 @@ void TapeTest::sampleFilesLoad()
             withComma = i;
     }
     QVERIFY(withComma > 0);
-    QCOMPARE(mdlM_Tape::TapeEntryAt(withComma).text,
-             QStringLiteral("次は、終点、市役所前です。整理券番号1の方の運賃は、300円、整理券番号2,3,4の方は、270円です。"));
+    QCOMPARE(
+        mdlM_Tape::TapeEntryAt(withComma).text,
+        QStringLiteral("次は、終点、市役所前です。整理券番号1の方の運賃は、300円、整理券番号2,3,4の方は、270円です。"));
     for (int i = 0; i < withComma; ++i)
         mdlM_Tape::TapeNext();
     QCOMPARE(m_engine->spoken().last(), mdlM_Tape::TapeEntryAt(withComma).text);
@@ -803,8 +812,8 @@ void TapeTest::sampleFaresAgreeWithFareFiles()
         for (auto it = named.globalMatch(entry.text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const int fare = m.captured(2).remove(u',').toInt();
-            for (const QString& ticket : m.captured(1).split(QRegularExpression(QStringLiteral("[,、]")),
-                                                             Qt::SkipEmptyParts)) {
+            for (const QString& ticket :
+                 m.captured(1).split(QRegularExpression(QStringLiteral("[,、]")), Qt::SkipEmptyParts)) {
                 QVERIFY2(int(at.Fare(ticket.toInt())) == fare,
                          qPrintable(QStringLiteral("%1 at stop %2 (%3): ticket %4 pays %5")
                                         .arg(entry.text, QString::number(stop), at.Chimei, ticket,
@@ -839,8 +848,8 @@ void TapeTest::readingsParse_data()
     QTest::addColumn<QString>("entries");
     QTest::newRow("UTF-8 with heading, comment and blank line")
         << QStringLiteral("表記,読み\n# 注\n\n行き,ゆき\r\n方面 , ほうめん\n").toUtf8() << "行き=ゆき|方面=ほうめん";
-    QTest::newRow("UTF-8 with a byte-order mark") << QByteArray("\xEF\xBB\xBF") + QStringLiteral("両替,りょうがえ").toUtf8()
-                                                 << "両替=りょうがえ";
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF") + QStringLiteral("両替,りょうがえ").toUtf8() << "両替=りょうがえ";
     QTest::newRow("CP932 as a spreadsheet saves it")
         << Cp932::fromUnicode(QStringLiteral("整理券,せいりけん\r\n～号,ごう\r\n")) << "整理券=せいりけん|～号=ごう";
     QTest::newRow("quoted fields, a comma inside the quotes of the reading")
@@ -860,15 +869,24 @@ void TapeTest::readingsApply_data()
     QTest::addColumn<QString>("entries");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("spoken");
-    const QString bus = QStringLiteral("行き=ゆき|方面=ほうめん|お降りの方=おおりのかた|の方、=のかた、|整理券=せいりけん");
-    QTest::newRow("a word in the middle, in katakana") << bus << "市役所前行きです。" << "市役所前ユキです。";
-    QTest::newRow("every place it occurs") << bus << "駅前行き、団地行き" << "駅前ユキ、団地ユキ";
-    QTest::newRow("the longest match wins") << bus << "お降りの方、どうぞ" << "オオリノカタ、どうぞ";
+    const QString bus =
+        QStringLiteral("行き=ゆき|方面=ほうめん|お降りの方=おおりのかた|の方、=のかた、|整理券=せいりけん");
+    QTest::newRow("a word in the middle, in katakana") << bus << "市役所前行きです。"
+                                                       << "市役所前ユキです。";
+    QTest::newRow("every place it occurs") << bus << "駅前行き、団地行き"
+                                           << "駅前ユキ、団地ユキ";
+    QTest::newRow("the longest match wins") << bus << "お降りの方、どうぞ"
+                                            << "オオリノカタ、どうぞ";
     QTest::newRow("a shorter match where the longer does not fit") << bus << "整理券番号1,2の方、200円"
                                                                    << "セイリケン番号1,2ノカタ、200円";
-    QTest::newRow("a later entry for the same word replaces it") << bus + "|行き=いき" << "駅行き" << "駅イキ";
-    QTest::newRow("no entries leave the text") << "" << "駅前行き" << "駅前行き";
-    QTest::newRow("katakana and other letters of a reading stay") << "LRT=エルアールティー" << "LRT行き"
+    QTest::newRow("a later entry for the same word replaces it") << bus + "|行き=いき"
+                                                                 << "駅行き"
+                                                                 << "駅イキ";
+    QTest::newRow("no entries leave the text") << ""
+                                               << "駅前行き"
+                                               << "駅前行き";
+    QTest::newRow("katakana and other letters of a reading stay") << "LRT=エルアールティー"
+                                                                  << "LRT行き"
                                                                   << "エルアールティー行き";
 }
 
@@ -891,9 +909,9 @@ void TapeTest::shippedReadingsHoldTheBusWords()
     SpeechReadings readings;
     readings.add(SpeechReadings::parse(file.readAll()));
     const QList<std::pair<QString, QString>> words{
-        {"整理券", "セイリケン"}, {"運賃箱", "ウンチンバコ"},     {"降車ボタン", "コウシャボタン"},
-        {"お降りの方", "オオリノカタ"}, {"方面", "ホウメン"}, {"行き", "ユキ"},
-        {"停留所", "テイリュウジョ"}, {"両替", "リョウガエ"}};
+        {"整理券", "セイリケン"},       {"運賃箱", "ウンチンバコ"}, {"降車ボタン", "コウシャボタン"},
+        {"お降りの方", "オオリノカタ"}, {"方面", "ホウメン"},       {"行き", "ユキ"},
+        {"停留所", "テイリュウジョ"},   {"両替", "リョウガエ"}};
     for (const auto& [written, reading] : words)
         QCOMPARE(readings.apply(written), reading);
 }
@@ -902,7 +920,8 @@ void TapeTest::announcementsAreReadThroughTheReadings_data()
 {
     QTest::addColumn<QByteArray>("userFile");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("the program's readings") << QByteArray() << "ユキホウメンのバスです。セイリケン番号イチ、ニノカタ、200円";
+    QTest::newRow("the program's readings")
+        << QByteArray() << "ユキホウメンのバスです。セイリケン番号イチ、ニノカタ、200円";
     QTest::newRow("the user's file adds and overrides")
         << Cp932::fromUnicode(QStringLiteral("行き,いき\r\nバス,ろせんばす\r\n"))
         << "イキホウメンのロセンバスです。セイリケン番号イチ、ニノカタ、200円";
@@ -914,8 +933,9 @@ void TapeTest::announcementsAreReadThroughTheReadings()
     SpeechReadings::setShippedFile(QStringLiteral(LUMI_READINGS_CSV));
     if (!userFile.isNull())
         QVERIFY(writeFile(m_dir->filePath(QStringLiteral("readings.csv")), userFile));
-    QVERIFY(!writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("\"行き方面のバスです。整理券番号1,2の方、200円\",0,0")})
-                 .isEmpty());
+    QVERIFY(
+        !writeTape(QStringLiteral("12tp.csv"), {QStringLiteral("\"行き方面のバスです。整理券番号1,2の方、200円\",0,0")})
+             .isEmpty());
     mdlM_Tape::TapeInit();
     mdlM_Tape::TapeLoad(m_dir->path() + QLatin1Char('/'), QStringLiteral("12"));
     mdlM_Tape::TapeNext();

@@ -93,7 +93,8 @@ void TextTest::invalidBytesKeepWhatFollows_data()
     QTest::newRow("stray lead byte before a comma") << QByteArray("X\x82,A") << QStringLiteral("X?,A");
     QTest::newRow("stray lead byte before a line end") << QByteArray("\x93\r\n") << QStringLiteral("?\r\n");
     QTest::newRow("stray lead byte at the end") << QByteArray("AB\x9F") << QStringLiteral("AB?");
-    QTest::newRow("unassigned double-byte code is one character") << QByteArray("a\x85\x40" "b")
+    QTest::newRow("unassigned double-byte code is one character") << QByteArray("a\x85\x40"
+                                                                                "b")
                                                                   << QStringLiteral("a?b");
     QTest::newRow("unassigned code with the last trail byte, FC, is one character")
         << QByteArray("a\x85\xFC") + 'b' << QStringLiteral("a?b");
@@ -135,13 +136,13 @@ void TextTest::formsWindowsReads_data()
 
     // The IBM extension kanji: NEC-selected rows ED/EE and IBM rows FA-FC.
     QTest::newRow("髙 (EE E0, FB FC)") << QStringLiteral("髙") << QByteArrayList{"\xEE\xE0", "\xFB\xFC"}
-                                      << QByteArray("\xFB\xFC");
+                                       << QByteArray("\xFB\xFC");
     QTest::newRow("﨑 (ED 95, FA B1)") << QStringLiteral("﨑") << QByteArrayList{"\xED\x95", "\xFA\xB1"}
-                                      << QByteArray("\xFA\xB1");
+                                       << QByteArray("\xFA\xB1");
     QTest::newRow("纊 (ED 40, FA 5C)") << QStringLiteral("纊") << QByteArrayList{"\xED\x40", "\xFA\x5C"}
-                                      << QByteArray("\xFA\x5C");
+                                       << QByteArray("\xFA\x5C");
     QTest::newRow("黑 (EE EC, FC 4B)") << QStringLiteral("黑") << QByteArrayList{"\xEE\xEC", "\xFC\x4B"}
-                                      << QByteArray("\xFC\x4B");
+                                       << QByteArray("\xFC\x4B");
     // Non-kanji of the same rows.
     QTest::newRow("small roman one (EE EF, FA 40)")
         << QStringLiteral("\u2170") << QByteArrayList{"\xEE\xEF", "\xFA\x40"} << QByteArray("\xFA\x40");
@@ -152,12 +153,12 @@ void TextTest::formsWindowsReads_data()
         << QStringLiteral("\uFFE2") << QByteArrayList{"\xEE\xF9", "\xFA\x54", "\x81\xCA"} << QByteArray("\x81\xCA");
     QTest::newRow("because (87 9A, FA 5B, 81 E6)")
         << QStringLiteral("∵") << QByteArrayList{"\x87\x9A", "\xFA\x5B", "\x81\xE6"} << QByteArray("\x81\xE6");
-    QTest::newRow("roman one (87 54, FA 4A)") << QStringLiteral("\u2160") << QByteArrayList{"\x87\x54", "\xFA\x4A"}
-                                            << QByteArray("\x87\x54");
+    QTest::newRow("roman one (87 54, FA 4A)")
+        << QStringLiteral("\u2160") << QByteArrayList{"\x87\x54", "\xFA\x4A"} << QByteArray("\x87\x54");
     QTest::newRow("㈱ (87 8A, FA 58)") << QStringLiteral("㈱") << QByteArrayList{"\x87\x8A", "\xFA\x58"}
-                                      << QByteArray("\x87\x8A");
-    QTest::newRow("numero sign (87 82, FA 59)") << QStringLiteral("№") << QByteArrayList{"\x87\x82", "\xFA\x59"}
-                                              << QByteArray("\x87\x82");
+                                       << QByteArray("\x87\x8A");
+    QTest::newRow("numero sign (87 82, FA 59)")
+        << QStringLiteral("№") << QByteArrayList{"\x87\x82", "\xFA\x59"} << QByteArray("\x87\x82");
 }
 
 void TextTest::formsWindowsReads()
@@ -280,21 +281,31 @@ void TextTest::csvFields_data()
     // Each field read in turn as "value|end", until the record or the input ends.
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<qsizetype>("left");
-    const auto f = [](const char* value, E end) { return QString::fromLatin1(value) + u'|' + QString::number(int(end)); };
-    QTest::newRow("plain") << QByteArray("a,bc,") << false << true << QStringList{f("a", E::Comma), f("bc", E::Comma), f("", E::Input)} << qsizetype(5);
+    const auto f = [](const char* value, E end) {
+        return QString::fromLatin1(value) + u'|' + QString::number(int(end));
+    };
+    QTest::newRow("plain") << QByteArray("a,bc,") << false << true
+                           << QStringList{f("a", E::Comma), f("bc", E::Comma), f("", E::Input)} << qsizetype(5);
     QTest::newRow("quoted comma and quote") << QByteArray("\"a,\"\"b\"\"\",c") << false << true
                                             << QStringList{f("a,\"b\"", E::Comma), f("c", E::Input)} << qsizetype(11);
-    QTest::newRow("line break inside quotes") << QByteArray("\"a\nb\"\nx") << false << true << QStringList{f("a\nb", E::Line)} << qsizetype(6);
-    QTest::newRow("CR LF ends the line") << QByteArray("a\r\nb") << false << true << QStringList{f("a", E::Line)} << qsizetype(3);
-    QTest::newRow("lone CR ends the line") << QByteArray("a\rb") << false << true << QStringList{f("a", E::Line)} << qsizetype(2);
-    QTest::newRow("quote inside a plain field") << QByteArray("a\"b") << false << true << QStringList{f("a\"b", E::Input)} << qsizetype(3);
-    QTest::newRow("never closed") << QByteArray("\"ab,c") << false << true << QStringList{f("ab,c", E::Unclosed)} << qsizetype(5);
-    QTest::newRow("text after the quote") << QByteArray("\"a\"b,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
-    QTest::newRow("blanks after the quote refused") << QByteArray("\"a\" ,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
-    QTest::newRow("blanks after the quote allowed") << QByteArray("\"a\" \t,c") << true << true
-                                                    << QStringList{f("a", E::Comma), f("c", E::Input)} << qsizetype(7);
-    QTest::newRow("CR kept in a cut line") << QByteArray("a\rb,c") << false << false
-                                           << QStringList{f("a\rb", E::Comma), f("c", E::Input)} << qsizetype(5);
+    QTest::newRow("line break inside quotes")
+        << QByteArray("\"a\nb\"\nx") << false << true << QStringList{f("a\nb", E::Line)} << qsizetype(6);
+    QTest::newRow("CR LF ends the line") << QByteArray("a\r\nb") << false << true << QStringList{f("a", E::Line)}
+                                         << qsizetype(3);
+    QTest::newRow("lone CR ends the line")
+        << QByteArray("a\rb") << false << true << QStringList{f("a", E::Line)} << qsizetype(2);
+    QTest::newRow("quote inside a plain field")
+        << QByteArray("a\"b") << false << true << QStringList{f("a\"b", E::Input)} << qsizetype(3);
+    QTest::newRow("never closed") << QByteArray("\"ab,c") << false << true << QStringList{f("ab,c", E::Unclosed)}
+                                  << qsizetype(5);
+    QTest::newRow("text after the quote")
+        << QByteArray("\"a\"b,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
+    QTest::newRow("blanks after the quote refused")
+        << QByteArray("\"a\" ,c") << false << true << QStringList{f("a", E::AfterQuote)} << qsizetype(3);
+    QTest::newRow("blanks after the quote allowed")
+        << QByteArray("\"a\" \t,c") << true << true << QStringList{f("a", E::Comma), f("c", E::Input)} << qsizetype(7);
+    QTest::newRow("CR kept in a cut line")
+        << QByteArray("a\rb,c") << false << false << QStringList{f("a\rb", E::Comma), f("c", E::Input)} << qsizetype(5);
 }
 
 void TextTest::csvFields()
@@ -311,7 +322,8 @@ void TextTest::csvFields()
     QStringList read;
     while (true) {
         QString value;
-        const CsvField::End end = CsvField::read(in, [&](int c) { value += QChar(c); }, rules);
+        const CsvField::End end = CsvField::read(
+            in, [&](int c) { value += QChar(c); }, rules);
         read << value + u'|' + QString::number(int(end));
         if (end != CsvField::End::Comma)
             break;

@@ -18,9 +18,12 @@ void UserDirTest::underAConfigurationFolder_data()
 {
     QTest::addColumn<QString>("configRoot");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("plain") << "/home/a/.config" << "/home/a/.config/LB-120";
-    QTest::newRow("trailing separators") << "/home/a/.config//" << "/home/a/.config/LB-120";
-    QTest::newRow("the root") << "/" << "/LB-120";
+    QTest::newRow("plain") << "/home/a/.config"
+                           << "/home/a/.config/LB-120";
+    QTest::newRow("trailing separators") << "/home/a/.config//"
+                                         << "/home/a/.config/LB-120";
+    QTest::newRow("the root") << "/"
+                              << "/LB-120";
     QTest::newRow("none") << QString() << QString();
 }
 

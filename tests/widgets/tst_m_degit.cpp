@@ -1,9 +1,9 @@
 #include "gui/OleColor.h"
 #include "support/DocImages.h"
+#include "text/SegmentMask.h"
 #include "widgets/DigitText.h"
 #include "widgets/M_Degit.h"
 #include "widgets/SegmentFace.h"
-#include "text/SegmentMask.h"
 #include "widgets/SegmentPainter.h"
 
 #include <QPainter>

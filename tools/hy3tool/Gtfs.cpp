@@ -1,7 +1,7 @@
 #include "hy3tool/Gtfs.h"
 
-#include "hy3tool/GtfsTable.h"
 #include "formats/DiaCsv.h"
+#include "hy3tool/GtfsTable.h"
 #include "text/Cp932.h"
 
 #include <QFileInfo>
@@ -364,7 +364,8 @@ public:
         for (qsizetype r = 0; r < m_zones.size(); ++r) {
             if (!ruleZones.contains(m_zones[r]))
                 out.append(QStringLiteral("%1 (%2 %3)")
-                               .arg(stopText(r), m_fromId[r] ? QStringLiteral("no zone_id, stop") : QStringLiteral("zone"),
+                               .arg(stopText(r),
+                                    m_fromId[r] ? QStringLiteral("no zone_id, stop") : QStringLiteral("zone"),
                                     m_zones[r]));
         }
         return out.join(QStringLiteral(", "));
@@ -424,7 +425,8 @@ void priceRides(MadeRoute& made, const QStringList& zones, const TripZones& trip
         std::sort(lengths.begin(), lengths.end());
         lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
         for (const Ride& ride : rides) {
-            const qsizetype rank = std::lower_bound(lengths.cbegin(), lengths.cend(), ride.to - ride.from) - lengths.cbegin();
+            const qsizetype rank =
+                std::lower_bound(lengths.cbegin(), lengths.cend(), ride.to - ride.from) - lengths.cbegin();
             made.stops[ride.to].Fares[static_cast<std::size_t>(ride.from)] =
                 static_cast<qint16>(fares[std::min(rank, fares.size() - 1)]);
         }
@@ -450,10 +452,9 @@ void priceRides(MadeRoute& made, const QStringList& zones, const TripZones& trip
         refuse(QStringLiteral("no ride of trip %1 has a fare rule in fare_rules.txt, so every fare would be 0. %2; "
                               "the stops whose zones differ: %3")
                    .arg(made.tripId,
-                        ruleZones.isEmpty()
-                            ? QStringLiteral("No rule names a zone for route %1").arg(routeId)
-                            : QStringLiteral("The rules for route %1 name the zones %2")
-                                  .arg(routeId, ruleZones.join(QStringLiteral(", "))),
+                        ruleZones.isEmpty() ? QStringLiteral("No rule names a zone for route %1").arg(routeId)
+                                            : QStringLiteral("The rules for route %1 name the zones %2")
+                                                  .arg(routeId, ruleZones.join(QStringLiteral(", "))),
                         tripZones.stopsOutside(ruleZones)));
     }
     if (unpriced > 0) {
@@ -494,8 +495,8 @@ QList<DiaCsv::Stop> timetable(const MadeRoute& made, const QList<StopTime>& time
     for (qsizetype r = 0; r < times.size(); ++r) {
         const std::optional<int> arrival = arrivals[r] ? arrivals[r] : departures[r];
         const std::optional<int> departure = departures[r] ? departures[r] : arrivals[r];
-        stops.append(DiaCsv::Stop{made.stops[r].SeiriNum, made.stops[r].Chimei, arrival.value_or(-1),
-                                  departure.value_or(-1)});
+        stops.append(
+            DiaCsv::Stop{made.stops[r].SeiriNum, made.stops[r].Chimei, arrival.value_or(-1), departure.value_or(-1)});
     }
     if (stops.first().departure < 0 || stops.last().arrival < 0) {
         notes.append(QStringLiteral("trip %1 has no time at its first or last stop in stop_times.txt; no timetable "

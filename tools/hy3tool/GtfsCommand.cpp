@@ -1,18 +1,17 @@
 #include "hy3tool/GtfsCommand.h"
 
 #include "data/FareFile.h"
+#include "files/AtomicFile.h"
+#include "files/FileKind.h"
 #include "formats/DiaCsv.h"
 #include "hy3tool/Gtfs.h"
 #include "hy3tool/ToolConsole.h"
-#include "files/AtomicFile.h"
 #include "text/ErrorTable.h"
-#include "files/FileKind.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 
 namespace GtfsCommand {
 
@@ -182,7 +181,8 @@ int run(const QStringList& args)
         return listTrips(args[0], args[2]);
     if (args.size() == 4 || args.size() == 5)
         return make(args[0], args[1], args[2], args[3], args.value(4));
-    return usageError(QStringLiteral("gtfs takes FEED_DIR --list [ROUTE_ID], or FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]"));
+    return usageError(
+        QStringLiteral("gtfs takes FEED_DIR --list [ROUTE_ID], or FEED_DIR ROUTE_ID NUMBER OUT_DIR [TRIP_ID]"));
 }
 
 } // namespace GtfsCommand

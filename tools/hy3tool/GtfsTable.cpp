@@ -1,7 +1,7 @@
 #include "hy3tool/GtfsTable.h"
 
-#include "hy3tool/Gtfs.h"
 #include "files/FileKind.h"
+#include "hy3tool/Gtfs.h"
 #include "text/CsvField.h"
 
 #include <QDir>
@@ -39,7 +39,8 @@ GtfsTable::GtfsTable(const QString& feedDir, const QString& fileName)
     case FileKind::Kind::Folder:
         throw Gtfs::Error{QStringLiteral("%1 in the feed is a folder, not a file").arg(fileName)};
     case FileKind::Kind::Special:
-        throw Gtfs::Error{QStringLiteral("%1 in the feed %2").arg(fileName, FileKind::notRegularReason(FileKind::Kind::Special))};
+        throw Gtfs::Error{
+            QStringLiteral("%1 in the feed %2").arg(fileName, FileKind::notRegularReason(FileKind::Kind::Special))};
     case FileKind::Kind::Regular:
         break;
     }
@@ -111,7 +112,8 @@ bool GtfsTable::fill()
     // A file that grows while it is read is held to the same cap.
     m_bytesRead += m_buffer.size();
     if (m_bytesRead > m_maxBytes)
-        refuse(m_line, QStringLiteral("the file is larger than %1 (%2); nothing made").arg(sizeText(m_maxBytes), m_path));
+        refuse(m_line,
+               QStringLiteral("the file is larger than %1 (%2); nothing made").arg(sizeText(m_maxBytes), m_path));
     return true;
 }
 

@@ -1,12 +1,12 @@
 // hy3tool: makes fare data files (.hy3) from CSV and shows them as CSV.
 #include "data/DataIo.h"
 #include "data/FareFile.h"
+#include "files/AtomicFile.h"
+#include "files/FileKind.h"
 #include "hy3tool/FareCsv.h"
 #include "hy3tool/GtfsCommand.h"
 #include "hy3tool/ToolConsole.h"
-#include "files/AtomicFile.h"
 #include "text/ErrorTable.h"
-#include "files/FileKind.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -130,7 +130,8 @@ int dump(const QString& path, FareCsv::Encoding encoding)
                      .arg(DataIo::RowCount + 1));
     } else {
         if (const qint64 rest = file.bytesAvailable(); rest > 0)
-            complain(QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
+            complain(
+                QStringLiteral("note: %1: %2 bytes after the last stop are not part of the data").arg(path).arg(rest));
         noteStopCount(path, records.size());
     }
     return writeResult(FareCsv::format(records, encoding));

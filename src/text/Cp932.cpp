@@ -96,11 +96,6 @@ size_t utf8Unit(const unsigned char* p, size_t left)
     return std::min(n, left);
 }
 
-bool isLeadByte(unsigned char b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 bool isTrailByte(unsigned char b)
 {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
@@ -110,12 +105,17 @@ bool isTrailByte(unsigned char b)
 // (an ASCII comma, a line end) is a stray byte of its own, and the byte after it is kept.
 size_t cp932Unit(const unsigned char* p, size_t left)
 {
-    return (isLeadByte(p[0]) && left >= 2 && isTrailByte(p[1])) ? 2 : 1;
+    return (Cp932::isLeadByte(p[0]) && left >= 2 && isTrailByte(p[1])) ? 2 : 1;
 }
 
 } // namespace
 
 namespace Cp932 {
+
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 QByteArray fromUnicode(const QString& text)
 {

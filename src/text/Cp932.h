@@ -13,6 +13,9 @@
 // give the same bytes; valid bytes are those that decode.
 namespace Cp932 {
 
+// The first byte of a double-byte character: 81–9F and E0–FC.
+bool isLeadByte(unsigned char b);
+
 // A character the code page cannot hold becomes "?".
 QByteArray fromUnicode(const QString& text);
 

@@ -66,8 +66,7 @@ int shiftJisCode(const QString& text)
     if (bytes.isEmpty())
         return -1;
     const int lead = static_cast<unsigned char>(bytes[0]);
-    const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    if (doubleByte && bytes.size() >= 2)
+    if (Cp932::isLeadByte(static_cast<unsigned char>(lead)) && bytes.size() >= 2)
         return lead * 256 + static_cast<unsigned char>(bytes[1]);
     return lead;
 }

@@ -109,7 +109,7 @@ PlacePixels placePixels(const PlaceKey& key)
             place.blankTop = y;
     }
     place.pixels = std::make_shared<const QByteArray>(std::move(pixels));
-    return *cache.insert(key, std::move(place));
+    return *cache.insert(key, place);
 }
 
 // The places of the rows last asked for, by character and unlit 8: a board's cells share one

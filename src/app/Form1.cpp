@@ -39,6 +39,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     setPalette(pal);
 
     // The fare cells start as new cells: four positions, size class 0, settings allowed.
+    m_cellChanges = new DigitChanges(this);
     Degit[0] = new M_Degit(this);
     Degit[0]->setGeometry(140, 2, 52, 20);
     Degit[0]->hide();
@@ -46,6 +47,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
         auto* cell = new M_Degit(this);
         cell->setGeometry(PanelLayout::cellRect(i));
         connect(cell, &M_Degit::DblClick, this, [this, i] { Degit_DblClick(i); });
+        cell->setChangeNotice(m_cellChanges);
         Degit[size_t(i)] = cell;
     }
     // The clock cells are laid out with two digit positions.

@@ -53,6 +53,8 @@ public:
     // used; the clock cells (two digit positions each) hidden.
     std::array<M_Degit*, BoardSize::CellCount + 1> Degit{};
     std::array<M_Degit*, 2> TimeDegit{};
+    // Noted whenever Degit(1) to Degit(120) take new values; heard once per turn of the event loop.
+    DigitChanges& cellChanges() const { return *m_cellChanges; }
     // The stop-name strip, laid out hidden above the window; every stop name is still sent to it.
     ChimeiCtl_B* ChimeiCtl = nullptr;
     // Ticket-number labels; element 0 exists, hidden, and is never used.
@@ -153,6 +155,7 @@ private:
     QPoint m_normalPos;                                           // where the panel was before it went full screen
     bool m_shaped = false;                                        // the rounded outline is set (from the start-up on)
     DigitLayer* m_cellLayer = nullptr;                            // paints the fare cells
+    DigitChanges* m_cellChanges = nullptr;                        // the fare cells' new values
     QImage m_builtIn;                                             // the built-in panel picture at the board's own size
     QImage m_builtInScaled;                                       // ... and as last drawn larger
     std::array<PanelLabel*, BoardSize::CellCount + 1> m_labels{}; // lblSeiriNum as they are made

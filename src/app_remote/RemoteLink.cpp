@@ -202,8 +202,8 @@ void ConsoleRemote::watch(std::function<void()> changed)
         button(RemoteButtons::Button(b))->installEventFilter(ears);
     c.installEventFilter(ears);
     m_panel.installEventFilter(ears);
-    for (int i = 1; i <= RemoteState::CellCount; ++i)
-        QObject::connect(m_panel.Degit[size_t(i)], &M_Degit::valueChanged, ears, heard);
+    // The fare cells' new values, heard once for all the cells a step changes.
+    m_panel.cellChanges().setListener(ears, heard);
     // The options pushed onto the board (colours, labels), at start-up or by the dialog's OK.
     QObject::connect(&m_panel.modules().options(m_panel), &frmOption::applied, ears, heard);
     // A timetable drive begun, ended or waiting for another departure.

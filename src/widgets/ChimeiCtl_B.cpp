@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -164,7 +165,7 @@ void ChimeiCtl_B::build(uint32_t backColor)
 void ChimeiCtl_B::setBackColor(uint32_t color)
 {
     m_backColor = color;
-    m_pendingCells.clear(); // erased with the rest
+    m_pendingBytes.clear(); // erased with the rest
     m_picture->image.fill(OleColor::toQColor(color));
     m_picture->update();
     setBackground(m_viewport, color);
@@ -178,7 +179,7 @@ void ChimeiCtl_B::Refresh()
 void ChimeiCtl_B::setAppearance(int16_t appearance)
 {
     m_appearance = appearance;
-    m_pendingCells.clear(); // erased with the rest
+    m_pendingBytes.clear(); // erased with the rest
     m_picture->image.fill(OleColor::toQColor(m_backColor));
     m_picture->update();
     setViewportSize(appearance != 0 ? RaisedViewport : FlatViewport);
@@ -256,12 +257,22 @@ void ChimeiCtl_B::DrawDot16(int32_t X, int32_t Y, const QString& strText)
 
 void ChimeiCtl_B::drawPending()
 {
-    if (m_pendingCells.empty())
+    if (m_pendingBytes.isEmpty())
         return;
-    const std::vector<ChimeiLayout::Cell> cells = std::move(m_pendingCells);
-    m_pendingCells.clear();
-    for (const ChimeiLayout::Cell& cell : cells)
+    const QByteArray bytes = std::exchange(m_pendingBytes, QByteArray());
+    for (const ChimeiLayout::Cell& cell : ChimeiLayout::layOut(bytes, m_pendingMode).cells)
         drawCell(cell);
+}
+
+const QByteArray& ChimeiCtl_B::bytesOf(const QString& name)
+{
+    auto kept = m_bytesOf.constFind(name);
+    if (kept != m_bytesOf.constEnd())
+        return *kept;
+    // Bounded: the names of a few routes, not of every text ever shown.
+    if (m_bytesOf.size() >= 1024)
+        m_bytesOf.clear();
+    return *m_bytesOf.insert(name, ChimeiLayout::bytesOf(name));
 }
 
 void ChimeiCtl_B::drawCell(const ChimeiLayout::Cell& cell)
@@ -282,7 +293,7 @@ void ChimeiCtl_B::drawCell(const ChimeiLayout::Cell& cell)
 void ChimeiCtl_B::SetChimei(const QString& strText)
 {
     const QColor back = OleColor::toQColor(m_backColor);
-    m_pendingCells.clear();
+    m_pendingBytes.clear();
     m_picture->image.fill(back);
     m_picture->update();
     setBackground(m_viewport, m_backColor);
@@ -292,7 +303,9 @@ void ChimeiCtl_B::SetChimei(const QString& strText)
         return;
     }
 
-    const ChimeiLayout::Layout layout = ChimeiLayout::layOut(strText, m_mode);
+    const QByteArray& bytes = bytesOf(strText);
+    const bool shown = isVisible();
+    const ChimeiLayout::Layout layout = ChimeiLayout::layOut(bytes, m_mode, shown);
     if (m_picture->image.height() != layout.pictureHeight) {
         m_picture->image = QImage(PictureWidth, layout.pictureHeight, QImage::Format_RGB32);
         m_picture->image.fill(back);
@@ -300,11 +313,12 @@ void ChimeiCtl_B::SetChimei(const QString& strText)
     setPictureHeight(layout.pictureHeight);
     const int viewportHeight = m_viewportSize.height();
     setPictureTop(layout.scrolls ? viewportHeight : 0);
-    if (isVisible()) {
+    if (shown) {
         for (const ChimeiLayout::Cell& cell : layout.cells)
             drawCell(cell);
     } else {
-        m_pendingCells = layout.cells;
+        m_pendingBytes = bytes;
+        m_pendingMode = m_mode;
     }
 
     m_scroll.stop();

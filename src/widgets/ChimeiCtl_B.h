@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -109,7 +110,9 @@ private:
     class Picture;
 
     void build(uint32_t backColor);
-    // Draws the cells of the last name that are still waiting (see m_pendingCells).
+    // Draws the cells of the last name that are still waiting (see m_pendingBytes).
+    // The laid-out bytes of `name`, converted once.
+    const QByteArray& bytesOf(const QString& name);
     void drawPending();
     void drawCell(const ChimeiLayout::Cell& cell);
     int64_t nowUs() const;
@@ -132,11 +135,14 @@ private:
     int16_t m_appearance = 1;
     int16_t m_fontMode = 0;
     bool m_fontBold = false;
-    // The cells of the last name while the strip is hidden (the board's strip is, in its
-    // described view): they are drawn when the strip is shown, painted or its picture is read,
-    // or before a setting that changes how later dots look. Every stop still reaches the strip,
-    // and a hidden strip does not draw every name for nobody.
-    std::vector<ChimeiLayout::Cell> m_pendingCells;
+    // The last name's bytes (and the mode it came with) while the strip is hidden (the board's
+    // strip is): its cells are laid out and drawn when the strip is shown, painted or its
+    // picture is read, or before a setting that changes how later dots look. Every stop still
+    // reaches the strip, and a hidden strip neither lays out nor draws every name for nobody.
+    QByteArray m_pendingBytes;
+    int16_t m_pendingMode = 0;
+    // Names already converted to the code page: a route's stops come again at every step.
+    QHash<QString, QByteArray> m_bytesOf;
 
     qreal m_zoom = 1.0;
     QSize m_viewportSize; // Picture2 in the strip's own pixels

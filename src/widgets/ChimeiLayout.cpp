@@ -25,17 +25,28 @@ Placement placementFor(int n, int16_t mode)
     }
 }
 
-Layout layOut(const QString& name, int16_t mode)
+QByteArray bytesOf(const QString& name)
 {
-    Layout layout;
     // A name longer than MaxCells shows its first MaxCells cells: the picture of every cell
     // is kept while it scrolls, so a name of 30,000 characters would take 40 MB.
-    const QByteArray bytes = Cp932::fromUnicode(name).left(2 * MaxCells);
-    layout.byteCount = int(bytes.size());
+    return Cp932::fromUnicode(name).left(2 * MaxCells);
+}
+
+Layout layOut(const QString& name, int16_t mode)
+{
+    return layOut(bytesOf(name), mode);
+}
+
+Layout layOut(const QByteArray& bytes, int16_t mode, bool withCells)
+{
+    Layout layout;
+    layout.byteCount = int(std::min<qsizetype>(bytes.size(), 2 * MaxCells));
     layout.wholeCells = layout.byteCount / 2;
     layout.scrolls = layout.wholeCells > MaxStaticCells;
     if (layout.scrolls)
         layout.pictureHeight = ScrollPitch * layout.wholeCells;
+    if (!withCells)
+        return layout;
     const Placement place = placementFor(layout.wholeCells, mode);
     // Cell i starts at byte 2i - 1; the slices past the end are empty and draw nothing.
     for (int i = 1; 2 * i - 1 <= layout.byteCount; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -47,7 +48,11 @@ struct Layout
     std::vector<Cell> cells; // in drawing order; an odd final byte is a cell of its own
 };
 
-// The layout of a name (not the empty text, which only blanks the strip).
+// The code-page bytes of a name that are laid out (at most 2 * MaxCells).
+QByteArray bytesOf(const QString& name);
+// The layout of a name (not the empty text, which only blanks the strip), or of its bytes as
+// bytesOf gives them; without `withCells` only the sizes, with `cells` left empty.
 Layout layOut(const QString& name, int16_t mode);
+Layout layOut(const QByteArray& bytes, int16_t mode, bool withCells = true);
 
 } // namespace ChimeiLayout

@@ -132,8 +132,8 @@ void M_Degit::setValue(const DigitValue& value)
     const bool changed = m_Value != value;
     m_Value = value;
     DrawDegit(m_Value);
-    if (changed)
-        emit valueChanged();
+    if (changed && m_changes)
+        m_changes->note();
 }
 
 void M_Degit::setBackColor(uint32_t color)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/DigitChanges.h"
 #include "widgets/DigitText.h"
 #include "widgets/SegmentPainter.h"
 
@@ -144,10 +145,11 @@ public:
     void setPaintLayer(DigitLayer* layer, int slot = -1);
     QSize sizeHint() const override;
 
+    // setValue giving the cell a value other than the one it had is noted on `notice`.
+    void setChangeNotice(DigitChanges* notice) { m_changes = notice; }
+
 signals:
     void DblClick();
-    // setValue gave the cell a value other than the one it had.
-    void valueChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -181,6 +183,7 @@ private:
     int16_t m_DegitSize = 0;
     int16_t m_DegitStyle = 0;
     DigitValue m_Value = int16_t(0);
+    DigitChanges* m_changes = nullptr;
     bool m_UserSet = true;
     uint32_t m_BackColor = DefaultBackColor;
     int32_t m_CharExtra = 0;

@@ -166,6 +166,8 @@ private slots:
     void setChimeiDrawsAtLayout_data();
     void setChimeiDrawsAtLayout();
     void longNameShowsItsFirstCells();
+    void hiddenStripDrawsAsShownOneWould_data();
+    void hiddenStripDrawsAsShownOneWould();
 
     // Scroll arithmetic
     void scrollPauseThenFirstVisibleMove();
@@ -585,6 +587,42 @@ void ChimeiCtlTest::longNameShowsItsFirstCells()
     QCOMPARE(strip.glyphImage().height(), 8192);
     // A name within the bound is laid out whole.
     QCOMPARE(int(ChimeiLayout::layOut(QString(ChimeiLayout::MaxCells, u'駅'), 2).cells.size()), ChimeiLayout::MaxCells);
+}
+
+void ChimeiCtlTest::hiddenStripDrawsAsShownOneWould_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("two cells, mode 2") << "駅前" << 2;
+    QTest::newRow("two cells, mode 0") << "駅前" << 0;
+    QTest::newRow("odd bytes") << "A駅B" << 2;
+    QTest::newRow("long name, scrolling") << "市立病院前経由駅前行き" << 2;
+}
+
+void ChimeiCtlTest::hiddenStripDrawsAsShownOneWould()
+{
+    // A hidden strip lays a name out only when it is shown or read: with the mode the name came
+    // with, and with a name it has converted before, it draws what a shown strip drew at once.
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    ChimeiCtl_B shown;
+    shown.setMode(int16_t(mode));
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+    shown.SetChimei(name);
+    const QImage expected = shown.glyphImage();
+
+    ChimeiCtl_B hidden;
+    hidden.setMode(int16_t(mode));
+    hidden.SetChimei(name);
+    hidden.SetChimei(QStringLiteral("別の名前"));
+    hidden.SetChimei(name); // converted before
+    hidden.setMode(int16_t(mode == 2 ? 0 : 2));
+    QCOMPARE(hidden.pictureGeometry(), shown.pictureGeometry());
+    QCOMPARE(hidden.isScrolling(), shown.isScrolling());
+    hidden.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&hidden));
+    QCOMPARE(hidden.glyphImage(), expected);
 }
 
 void ChimeiCtlTest::setChimeiDrawsAtLayout_data()

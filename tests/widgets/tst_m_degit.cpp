@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 Q_DECLARE_METATYPE(DigitValue)
 
@@ -232,6 +234,7 @@ private slots:
     void storeSettingsKeepsWhatItIsGiven();
     void doubleClickRaisesDblClick();
     void storedProperties();
+    void newValuesHeardOncePerTurn();
 };
 
 void M_DegitTest::displayText_data()
@@ -953,6 +956,38 @@ void M_DegitTest::doubleClickRaisesDblClick()
 
 // A host layout keeps only what differs from the defaults; a cell made from it takes the values
 // as they are and draws nothing until a redrawing property is written.
+void M_DegitTest::newValuesHeardOncePerTurn()
+{
+    // Cells sharing a notice: a step changing all of them is heard once, after it, from the
+    // event loop; a value written again is not a change; nobody is called once the listener's
+    // context is gone.
+    DigitChanges notice;
+    std::vector<std::unique_ptr<M_Degit>> cells;
+    for (int i = 0; i < 120; ++i) {
+        cells.push_back(std::make_unique<M_Degit>());
+        cells.back()->setChangeNotice(&notice);
+    }
+    auto context = std::make_unique<QObject>();
+    int heard = 0;
+    notice.setListener(context.get(), [&heard] { ++heard; });
+    for (int i = 0; i < 120; ++i)
+        cells[size_t(i)]->setValue(int16_t(210 + i));
+    QCOMPARE(heard, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 1);
+    for (int i = 0; i < 120; ++i)
+        cells[size_t(i)]->setValue(int16_t(210 + i));
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 1);
+    cells[7]->setValue(QStringLiteral("--"));
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 2);
+    cells[7]->setValue(int16_t(0));
+    context.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(heard, 2);
+}
+
 void M_DegitTest::storedProperties()
 {
     M_Degit plain;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -65,11 +66,7 @@ SpeechAudio::SpeechAudio(QObject* parent) : QObject(parent) {}
 
 SpeechAudio::~SpeechAudio()
 {
-    if (m_serverPlay != SoundServer::NoPlay) {
-        const quint32 play = m_serverPlay;
-        m_serverPlay = SoundServer::NoPlay;
-        m_server->cancel(play);
-    }
+    cancelServerPlay();
     if (m_player)
         m_player->stop();
 }
@@ -141,6 +138,15 @@ bool SpeechAudio::playOnServer(PcmSound sound)
     return true;
 }
 
+void SpeechAudio::cancelServerPlay()
+{
+    if (m_serverPlay == SoundServer::NoPlay)
+        return;
+    // Forgotten first: the server's word that it ended is then no news.
+    const quint32 play = std::exchange(m_serverPlay, SoundServer::NoPlay);
+    m_server->cancel(play);
+}
+
 bool SpeechAudio::playOnPlayer(const QString& wavPath)
 {
     ensurePlayer();
@@ -152,12 +158,7 @@ bool SpeechAudio::playOnPlayer(const QString& wavPath)
 
 void SpeechAudio::stop()
 {
-    if (m_serverPlay != SoundServer::NoPlay) {
-        // Forgotten first: the server's word that it ended is then no news.
-        const quint32 play = m_serverPlay;
-        m_serverPlay = SoundServer::NoPlay;
-        m_server->cancel(play);
-    }
+    cancelServerPlay();
     if (m_player) {
         m_player->stop();
         m_player->setSource(QUrl());

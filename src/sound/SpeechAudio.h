@@ -59,6 +59,8 @@ private:
     // Starts the sound on the sound server, at the volume set; false when it cannot.
     bool playOnServer(PcmSound sound);
     bool playOnPlayer(const QString& wavPath);
+    // Ends the play on the sound server, if one is under way, without waiting for its end.
+    void cancelServerPlay();
 
     // Made at the first sound.
     std::unique_ptr<SoundServer> m_server;

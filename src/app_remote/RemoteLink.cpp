@@ -219,7 +219,7 @@ namespace {
 class ConsoleMenu : public QObject
 {
 public:
-    ConsoleMenu(frmCtl& console, QAction& open) : QObject(&console), m_console(console), m_open(open) {}
+    explicit ConsoleMenu(frmCtl& console) : QObject(&console), m_console(console) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -236,7 +236,6 @@ public:
 
 private:
     frmCtl& m_console;
-    QAction& m_open;
 };
 
 } // namespace
@@ -272,7 +271,7 @@ bool RemoteLink::setUp(const RemoteCommandLine& line, QTextStream& out, QString*
         open->setObjectName(QStringLiteral("remoteWindowAction"));
         QObject::connect(open, &QAction::triggered, console, [this] { showWindow(); });
         console->addAction(open);
-        console->installEventFilter(new ConsoleMenu(*console, *open));
+        console->installEventFilter(new ConsoleMenu(*console));
     }
 
     if (!tokenError.isEmpty()) {

@@ -235,13 +235,18 @@ public:
     }
 
     // Alt+F4 on the console, Alt+Y on the quit question; true once the program has ended.
+    // On a machine loaded with other test runs, mutter once let the key go by with no question
+    // coming, so Alt+F4 is pressed again (at most three times) while no question has come.
     bool quit()
     {
-        if (!activate(console()) || !XProbe::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}))
-            return false;
         std::optional<WId> question;
-        if (!QTest::qWaitFor([&] { return bool(question = window(QuitTitle)); }, 10000) || !activate(*question) ||
-            !XProbe::xdotool({QStringLiteral("key"), QStringLiteral("alt+y")}))
+        for (int press = 0; press < 3; ++press) {
+            if (!activate(console()) || !XProbe::xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")}))
+                return false;
+            if (QTest::qWaitFor([&] { return bool(question = window(QuitTitle)); }, 10000))
+                break;
+        }
+        if (!question || !activate(*question) || !XProbe::xdotool({QStringLiteral("key"), QStringLiteral("alt+y")}))
             return false;
         return m_process.waitForFinished(15000) && m_process.exitStatus() == QProcess::NormalExit;
     }

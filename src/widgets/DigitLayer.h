@@ -87,12 +87,15 @@ private:
     std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
     std::vector<std::shared_ptr<const M_Degit::Drawing>> m_shown; // each cell's as the layer last took it
     std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
-    QRegion m_asked;              // what the layer asked to be painted since then
-    bool m_fullPaint = true;      // the next paint of the window paints everything it is asked to
-    struct Part                   // a cell's part of a rectangle being painted
+    // Where m_changed is not empty: the cell's picture as the window's memory holds it.
+    std::vector<std::shared_ptr<const M_Degit::Drawing>> m_painted;
+    QRegion m_asked;         // what the layer asked to be painted since then
+    bool m_fullPaint = true; // the next paint of the window paints everything it is asked to
+    struct Part              // a cell's part of a rectangle being painted
     {
-        const uchar* from; // the picture's pixel at the part's top-left corner
-        qsizetype stride;
+        const uchar* from;            // the picture's pixel at the part's top-left corner
+        const uchar* was;             // the same pixel of the picture the window shows there (nullptr: unknown)
+        qsizetype stride;             // of both
         int left, right, top, bottom; // in the layer's pixels, inclusive
     };
     std::vector<Part> m_parts;   // kept between paints for their memory

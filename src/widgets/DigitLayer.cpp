@@ -350,8 +350,33 @@ inline void copyChangedLine(uchar* to, const uchar* from, const uchar* was, size
 
 } // namespace
 
+const DigitLayer::ColumnDiff& DigitLayer::columnDiff(const M_Degit::PictureFacts::Column& from,
+                                                     const M_Degit::PictureFacts::Column& to)
+{
+    auto [it, made] = m_diffs.try_emplace(ColumnPair{from.bits, to.bits});
+    if (!made)
+        return it->second;
+    ColumnDiff& diff = it->second;
+    diff.from = from.pixels;
+    diff.to = to.pixels;
+    const qsizetype bytes = qsizetype(to.width) * 4;
+    const qsizetype lines = std::min(from.pixels->size(), to.pixels->size()) / bytes;
+    for (qsizetype line = 0; line < lines; ++line)
+        for (qsizetype at = 0;; at += 16) {
+            at = std::min(at, bytes - 16);
+            if (std::memcmp(from.bits + line * bytes + at, to.bits + line * bytes + at, 16) != 0)
+                diff.pieces.push_back({uint16_t(line), uint16_t(at)});
+            if (at + 16 == bytes)
+                break;
+        }
+    return diff;
+}
+
 bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
 {
+    // The pairs of columns met while colours changed many times are forgotten.
+    if (m_diffs.size() >= 4096)
+        m_diffs.clear();
     // On the window's own memory (a raster image at one device pixel per pixel, the painter only
     // shifted), the cells' pictures are copied there line by line, each line of the region once
     // from the board's background and the cells' parts over it: one copy of each picture on the
@@ -423,13 +448,14 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
             // from column `first` to `last`.
             auto add = [&](const uchar* bits, const uchar* wasBits, qsizetype stride, int x, int first, int last) {
                 if (first > last)
-                    return;
+                    return false;
                 const qsizetype offset = (top - cell.top()) * stride + (first - x) * 4;
                 // A column the window shows already is left out.
                 if (bits == wasBits)
-                    return;
+                    return false;
                 m_parts.push_back(
                     {bits + offset, wasBits ? wasBits + offset : nullptr, stride, first, last, top, bottom});
+                return true;
             };
             if (picture.columns.empty())
                 add(picture.bits, was ? was->bits : nullptr, picture.stride, cell.left(), left, right);
@@ -440,8 +466,14 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 if (wasColumn && (wasColumn->left != column.left || wasColumn->width != column.width))
                     wasColumn = nullptr;
                 const int x = cell.left() + column.left;
-                add(column.bits, wasColumn ? wasColumn->bits : nullptr, qsizetype(column.width) * 4, x,
-                    std::max(left, x), std::min(right, x + column.width - 1));
+                const int first = std::max(left, x);
+                const int last = std::min(right, x + column.width - 1);
+                if (add(column.bits, wasColumn ? wasColumn->bits : nullptr, qsizetype(column.width) * 4, x, first,
+                        last) &&
+                    wasColumn && first == x && last == x + column.width - 1 && column.width >= 4) {
+                    m_parts.back().diff = &columnDiff(*wasColumn, column);
+                    m_parts.back().firstLine = top - cell.top();
+                }
             }
         }
         // Where only changes are copied, what did not change is on the screen already and the
@@ -451,6 +483,17 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 const size_t bytes = size_t(part.right + 1 - part.left) * 4;
                 const uchar* from = part.from;
                 uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
+                if (part.diff) {
+                    // Only the pieces that differ, of the part's lines.
+                    const uchar* column = part.from - part.firstLine * part.stride;
+                    const int lastLine = part.firstLine + part.bottom - part.top;
+                    uchar* columnTo = to - part.firstLine * screenStride;
+                    for (const ColumnDiff::Piece& piece : part.diff->pieces)
+                        if (piece.line >= part.firstLine && piece.line <= lastLine)
+                            std::memcpy(columnTo + piece.line * screenStride + piece.offset,
+                                        column + piece.line * part.stride + piece.offset, 16);
+                    continue;
+                }
                 if (const uchar* was = part.was) {
                     for (int y = part.top; y <= part.bottom;
                          ++y, from += part.stride, was += part.stride, to += screenStride)

@@ -361,14 +361,23 @@ const DigitLayer::ColumnDiff& DigitLayer::columnDiff(const M_Degit::PictureFacts
     diff.to = to.pixels;
     const qsizetype bytes = qsizetype(to.width) * 4;
     const qsizetype lines = std::min(from.pixels->size(), to.pixels->size()) / bytes;
-    for (qsizetype line = 0; line < lines; ++line)
+    for (qsizetype line = 0; line < lines; ++line) {
+        bool inRun = false;
         for (qsizetype at = 0;; at += 16) {
             at = std::min(at, bytes - 16);
-            if (std::memcmp(from.bits + line * bytes + at, to.bits + line * bytes + at, 16) != 0)
-                diff.pieces.push_back({uint16_t(line), uint16_t(at)});
+            if (std::memcmp(from.bits + line * bytes + at, to.bits + line * bytes + at, 16) == 0) {
+                inRun = false;
+            } else if (inRun) {
+                ColumnDiff::Run& run = diff.runs.back();
+                run.bytes = uint16_t(at + 16 - run.offset);
+            } else {
+                diff.runs.push_back({uint16_t(line), uint16_t(at), 16});
+                inRun = true;
+            }
             if (at + 16 == bytes)
                 break;
         }
+    }
     return diff;
 }
 
@@ -488,10 +497,10 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                     const uchar* column = part.from - part.firstLine * part.stride;
                     const int lastLine = part.firstLine + part.bottom - part.top;
                     uchar* columnTo = to - part.firstLine * screenStride;
-                    for (const ColumnDiff::Piece& piece : part.diff->pieces)
-                        if (piece.line >= part.firstLine && piece.line <= lastLine)
-                            std::memcpy(columnTo + piece.line * screenStride + piece.offset,
-                                        column + piece.line * part.stride + piece.offset, 16);
+                    for (const ColumnDiff::Run& run : part.diff->runs)
+                        if (run.line >= part.firstLine && run.line <= lastLine)
+                            copyLine(columnTo + run.line * screenStride + run.offset,
+                                     column + run.line * part.stride + run.offset, run.bytes);
                     continue;
                 }
                 if (const uchar* was = part.was) {

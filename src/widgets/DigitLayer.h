@@ -93,16 +93,16 @@ private:
     std::vector<std::shared_ptr<const M_Degit::Drawing>> m_painted;
     QRegion m_asked;         // what the layer asked to be painted since then
     bool m_fullPaint = true; // the next paint of the window paints everything it is asked to
-    // Where two columns of the cells' pictures differ: the 16-byte pieces of their lines (the last
-    // piece of a line ends at the line's end). Worked out once for each pair of columns a cell
-    // goes from and to (a step there and back shows the same few dozen pairs again).
+    // Where two columns of the cells' pictures differ: the runs of 16-byte pieces of their lines
+    // that differ (the last piece of a line ends at the line's end). Worked out once for each pair
+    // of columns a cell goes from and to (a step there and back shows the same few dozen pairs again).
     struct ColumnDiff
     {
-        struct Piece
+        struct Run
         {
-            uint16_t line, offset; // offset in bytes from the line's start
+            uint16_t line, offset, bytes; // offset in bytes from the line's start
         };
-        std::vector<Piece> pieces;
+        std::vector<Run> runs;
         std::shared_ptr<const QByteArray> from, to; // keep the pair's pixels, and so its key, alive
     };
     struct ColumnPair

@@ -24,6 +24,7 @@ DigitLayer::DigitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
     parent->installEventFilter(this);
     m_shown.resize(m_cells.size());
     m_changed.resize(m_cells.size());
+    m_painted.resize(m_cells.size());
     for (M_Degit* cell : m_cells) {
         const int slot = int(m_slots.size());
         m_slots.insert(cell, slot);
@@ -34,6 +35,7 @@ DigitLayer::DigitLayer(QWidget* parent, const std::vector<M_Degit*>& cells, QWid
             m_slots.remove(m_cells[size_t(slot)]);
             m_cells[size_t(slot)] = nullptr;
             m_shown[size_t(slot)] = nullptr;
+            m_painted[size_t(slot)] = nullptr;
         });
     }
     rebuild();
@@ -70,10 +72,15 @@ void DigitLayer::cellChanged(int slot, const QRect& changed)
         else if (picture.pixels == shown.pixels && picture.back == shown.back && picture.ratio == shown.ratio)
             same = std::min(shown.blankTop, picture.blankTop);
     }
-    take(at);
     const int band = m_places[at].band;
-    if (band < 0 || same >= cell->height())
+    if (band < 0 || same >= cell->height()) {
+        take(at);
         return;
+    }
+    // The first change since the window was painted: the window shows the picture taken before.
+    if (m_changed[at].isEmpty())
+        m_painted[at] = std::move(m_shown[at]);
+    take(at);
     // One request per band until it is painted, from the highest line that changed down: a
     // redisplay of a whole row asks once, and mostly leaves out the cells' top line, where the
     // labels reach in and the band is cut into many pieces.
@@ -319,10 +326,66 @@ inline void copyLine(uchar* to, const uchar* from, size_t bytes)
     }
 }
 
+// The same line where the window's memory holds `was`: only the 16-byte pieces that differ are
+// written. On a desktop display the window's memory is shared with the X server, which has read
+// it since the last paint; writing to a memory line the server has read costs far more than
+// comparing it, and most lines of a digit that changed show the same segments as before.
+inline void copyChangedLine(uchar* to, const uchar* from, const uchar* was, size_t bytes)
+{
+    if (bytes < 16) {
+        if (std::memcmp(from, was, bytes) != 0)
+            std::memcpy(to, from, bytes);
+        return;
+    }
+    // The last piece ends at the line's end and may overlap the one before.
+    for (size_t at = 0;; at += 16) {
+        if (at + 16 > bytes)
+            at = bytes - 16;
+        if (std::memcmp(from + at, was + at, 16) != 0)
+            std::memcpy(to + at, from + at, 16);
+        if (at + 16 == bytes)
+            break;
+    }
+}
+
 } // namespace
+
+const DigitLayer::ColumnDiff& DigitLayer::columnDiff(const M_Degit::PictureFacts::Column& from,
+                                                     const M_Degit::PictureFacts::Column& to)
+{
+    auto [it, made] = m_diffs.try_emplace(ColumnPair{from.bits, to.bits});
+    if (!made)
+        return it->second;
+    ColumnDiff& diff = it->second;
+    diff.from = from.pixels;
+    diff.to = to.pixels;
+    const qsizetype bytes = qsizetype(to.width) * 4;
+    const qsizetype lines = std::min(from.pixels->size(), to.pixels->size()) / bytes;
+    for (qsizetype line = 0; line < lines; ++line) {
+        bool inRun = false;
+        for (qsizetype at = 0;; at += 16) {
+            at = std::min(at, bytes - 16);
+            if (std::memcmp(from.bits + line * bytes + at, to.bits + line * bytes + at, 16) == 0) {
+                inRun = false;
+            } else if (inRun) {
+                ColumnDiff::Run& run = diff.runs.back();
+                run.bytes = uint16_t(at + 16 - run.offset);
+            } else {
+                diff.runs.push_back({uint16_t(line), uint16_t(at), 16});
+                inRun = true;
+            }
+            if (at + 16 == bytes)
+                break;
+        }
+    }
+    return diff;
+}
 
 bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChanges)
 {
+    // The pairs of columns met while colours changed many times are forgotten.
+    if (m_diffs.size() >= 4096)
+        m_diffs.clear();
     // On the window's own memory (a raster image at one device pixel per pixel, the painter only
     // shifted), the cells' pictures are copied there line by line, each line of the region once
     // from the board's background and the cells' parts over it: one copy of each picture on the
@@ -384,20 +447,42 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 std::min({rect.bottom(), cell.bottom(), cell.top() + picture.pixels.height() - 1, part.bottom()});
             if (left > right || top > bottom)
                 continue;
+            // Copying only changes, the picture the window shows is known where it is cut into
+            // the same columns.
+            const M_Degit::PictureFacts* was = changesOnly && m_painted[slot] ? &m_painted[slot]->facts : nullptr;
+            if (was && !(was->plain && was->pixels == picture.pixels && was->columns.size() == picture.columns.size() &&
+                         (!picture.columns.empty() || was->stride == picture.stride)))
+                was = nullptr;
             // Pixels whose top-left corner lies at `x` in the layer, `stride` bytes a line, copied
             // from column `first` to `last`.
-            auto add = [&](const uchar* bits, qsizetype stride, int x, int first, int last) {
-                if (first <= last)
-                    m_parts.push_back(
-                        {bits + (top - cell.top()) * stride + (first - x) * 4, stride, first, last, top, bottom});
+            auto add = [&](const uchar* bits, const uchar* wasBits, qsizetype stride, int x, int first, int last) {
+                if (first > last)
+                    return false;
+                const qsizetype offset = (top - cell.top()) * stride + (first - x) * 4;
+                // A column the window shows already is left out.
+                if (bits == wasBits)
+                    return false;
+                m_parts.push_back(
+                    {bits + offset, wasBits ? wasBits + offset : nullptr, stride, first, last, top, bottom});
+                return true;
             };
             if (picture.columns.empty())
-                add(picture.bits, picture.stride, cell.left(), left, right);
+                add(picture.bits, was ? was->bits : nullptr, picture.stride, cell.left(), left, right);
             // From the picture's shared columns, which hold the same pixels.
-            for (const M_Degit::PictureFacts::Column& column : picture.columns) {
+            for (size_t k = 0; k < picture.columns.size(); ++k) {
+                const M_Degit::PictureFacts::Column& column = picture.columns[k];
+                const M_Degit::PictureFacts::Column* wasColumn = was ? &was->columns[k] : nullptr;
+                if (wasColumn && (wasColumn->left != column.left || wasColumn->width != column.width))
+                    wasColumn = nullptr;
                 const int x = cell.left() + column.left;
-                add(column.bits, qsizetype(column.width) * 4, x, std::max(left, x),
-                    std::min(right, x + column.width - 1));
+                const int first = std::max(left, x);
+                const int last = std::min(right, x + column.width - 1);
+                if (add(column.bits, wasColumn ? wasColumn->bits : nullptr, qsizetype(column.width) * 4, x, first,
+                        last) &&
+                    wasColumn && first == x && last == x + column.width - 1 && column.width >= 4) {
+                    m_parts.back().diff = &columnDiff(*wasColumn, column);
+                    m_parts.back().firstLine = top - cell.top();
+                }
             }
         }
         // Where only changes are copied, what did not change is on the screen already and the
@@ -407,6 +492,23 @@ bool DigitLayer::paintPixels(QPainter& p, const QRegion& region, bool onlyChange
                 const size_t bytes = size_t(part.right + 1 - part.left) * 4;
                 const uchar* from = part.from;
                 uchar* to = screenBits + (part.top + offset.y()) * screenStride + (part.left + offset.x()) * 4;
+                if (part.diff) {
+                    // Only the pieces that differ, of the part's lines.
+                    const uchar* column = part.from - part.firstLine * part.stride;
+                    const int lastLine = part.firstLine + part.bottom - part.top;
+                    uchar* columnTo = to - part.firstLine * screenStride;
+                    for (const ColumnDiff::Run& run : part.diff->runs)
+                        if (run.line >= part.firstLine && run.line <= lastLine)
+                            copyLine(columnTo + run.line * screenStride + run.offset,
+                                     column + run.line * part.stride + run.offset, run.bytes);
+                    continue;
+                }
+                if (const uchar* was = part.was) {
+                    for (int y = part.top; y <= part.bottom;
+                         ++y, from += part.stride, was += part.stride, to += screenStride)
+                        copyChangedLine(to, from, was, bytes);
+                    continue;
+                }
                 for (int y = part.top; y <= part.bottom; ++y, from += part.stride, to += screenStride)
                     copyLine(to, from, bytes);
             }

@@ -8,6 +8,8 @@
 
 #include "widgets/M_Degit.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -87,13 +89,48 @@ private:
     std::vector<int> m_bandDirtyTop;              // the highest line asked to be painted since the last paint
     std::vector<std::shared_ptr<const M_Degit::Drawing>> m_shown; // each cell's as the layer last took it
     std::vector<QRect> m_changed; // in each cell, what changed since the last paint of the window
-    QRegion m_asked;              // what the layer asked to be painted since then
-    bool m_fullPaint = true;      // the next paint of the window paints everything it is asked to
-    struct Part                   // a cell's part of a rectangle being painted
+    // Where m_changed is not empty: the cell's picture as the window's memory holds it.
+    std::vector<std::shared_ptr<const M_Degit::Drawing>> m_painted;
+    QRegion m_asked;         // what the layer asked to be painted since then
+    bool m_fullPaint = true; // the next paint of the window paints everything it is asked to
+    // Where two columns of the cells' pictures differ: the runs of 16-byte pieces of their lines
+    // that differ (the last piece of a line ends at the line's end). Worked out once for each pair
+    // of columns a cell goes from and to (a step there and back shows the same few dozen pairs again).
+    struct ColumnDiff
     {
-        const uchar* from; // the picture's pixel at the part's top-left corner
-        qsizetype stride;
+        struct Run
+        {
+            uint16_t line, offset, bytes; // offset in bytes from the line's start
+        };
+        std::vector<Run> runs;
+        std::shared_ptr<const QByteArray> from, to; // keep the pair's pixels, and so its key, alive
+    };
+    struct ColumnPair
+    {
+        const void* from;
+        const void* to;
+        bool operator==(const ColumnPair&) const = default;
+    };
+    struct ColumnPairHash
+    {
+        size_t operator()(const ColumnPair& pair) const noexcept
+        {
+            return std::hash<const void*>()(pair.from) * 31 + std::hash<const void*>()(pair.to);
+        }
+    };
+    const ColumnDiff& columnDiff(const M_Degit::PictureFacts::Column& from, const M_Degit::PictureFacts::Column& to);
+    std::unordered_map<ColumnPair, ColumnDiff, ColumnPairHash> m_diffs;
+
+    struct Part // a cell's part of a rectangle being painted
+    {
+        const uchar* from;            // the picture's pixel at the part's top-left corner
+        const uchar* was;             // the same pixel of the picture the window shows there (nullptr: unknown)
+        qsizetype stride;             // of both
         int left, right, top, bottom; // in the layer's pixels, inclusive
+        // A part of a whole column's width whose earlier column is known: where they differ, and
+        // the column's line at the part's top.
+        const ColumnDiff* diff = nullptr;
+        int firstLine = 0;
     };
     std::vector<Part> m_parts;   // kept between paints for their memory
     std::vector<size_t> m_found; // the cells cellsIn() found

@@ -48,6 +48,7 @@ M_Degit::M_Degit(const InstanceProperties& stored, QWidget* parent) : M_Degit(pa
         row.backColor = m_BackColor;
         showRow(row, m_drawing->picture.devicePixelRatio());
         m_drawn = {};
+        m_recent = {};
     }
 }
 
@@ -245,6 +246,19 @@ void M_Degit::DrawDegit(const DigitValue& value)
                               d.surface == size() && d.ratio == ratio && d.zoom == m_zoom;
     if (fits && sameSettings && d.value == value)
         return; // drawn from these very inputs
+    const std::shared_ptr<const Drawing>* recent = nullptr;
+    if (fits && sameSettings) {
+        for (const RecentDrawing& r : m_recent)
+            if (r.drawing && r.value == value)
+                recent = &r.drawing;
+    } else {
+        m_recent = {};
+    }
+    if (recent) {
+        m_drawn.value = value;
+        showDrawing(*recent, fits, sameSettings);
+        return;
+    }
     DrawInputs inputs{value,       m_ZeroMode,      m_FillZero,       m_Shift, m_Keta, m_DegitSize, m_DegitStyle,
                       m_BackColor, m_BaseForeColor, m_DegitForeColor, size(),  ratio,  m_zoom};
     // The same inputs give the same row and picture in every cell: a board shows a few dozen
@@ -270,19 +284,26 @@ void M_Degit::DrawDegit(const DigitValue& value)
         drawn = kept.insert(inputs, makeDrawing(std::move(row), std::move(picture)));
     }
     m_drawn = std::move(inputs);
-    const Drawing& now = **drawn;
-    if (fits && now.facts.key == facts.key)
+    m_recent[m_recentNext] = {value, *drawn};
+    m_recentNext = (m_recentNext + 1) % m_recent.size();
+    showDrawing(*drawn, fits, sameSettings);
+}
+
+void M_Degit::showDrawing(const std::shared_ptr<const Drawing>& drawing, bool fits, bool sameSettings)
+{
+    const Drawing& now = *drawing;
+    if (fits && now.facts.key == m_drawing->facts.key)
         return; // the same picture again: nothing to repaint
     // Only the text changing, only the places of the characters that differ change.
     QRect changed = rect();
     if (fits && sameSettings) {
-        const auto [from, to] =
-            SegmentPainter::changedColumns(m_drawing->lit, now.lit, now.row.size.width(), now.pitch, ratio * m_zoom);
+        const auto [from, to] = SegmentPainter::changedColumns(m_drawing->lit, now.lit, now.row.size.width(), now.pitch,
+                                                               m_drawn.ratio * m_zoom);
         const int left = m_zoom == 1.0 ? from : int(std::floor(from * m_zoom));
         const int right = m_zoom == 1.0 ? to : int(std::ceil(to * m_zoom));
         changed = QRect(left, 0, right - left, height()) & rect();
     }
-    m_drawing = *drawn;
+    m_drawing = drawing;
     m_pictureZoom = m_zoom;
     pictureChanged(changed);
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -159,6 +160,9 @@ protected:
 
 private:
     void DrawDegit(const DigitValue& value);
+    // `drawing` shown from now on; `fits` and `sameSettings` tell whether the picture shown has
+    // the same size and settings, so only the changed characters' places are painted again.
+    void showDrawing(const std::shared_ptr<const Drawing>& drawing, bool fits, bool sameSettings);
     // The picture was drawn anew, different from the last within `changed` (in the cell's
     // pixels; by default all of it): it is shown (by the cell itself or by its paint layer).
     void pictureChanged(const QRect& changed);
@@ -207,6 +211,15 @@ private:
     // What a redraw from some inputs gave, kept for every cell.
     static QHash<DrawInputs, std::shared_ptr<const Drawing>>& drawnPictures();
     DrawInputs m_drawn;
+    // The drawings of the last values drawn from the settings of m_drawn: a step there and back
+    // finds its picture again without making and looking up the key of every input.
+    struct RecentDrawing
+    {
+        DigitValue value;
+        std::shared_ptr<const Drawing> drawing;
+    };
+    std::array<RecentDrawing, 2> m_recent;
+    size_t m_recentNext = 0;
     QPointer<DigitLayer> m_layer;
     int m_layerSlot = -1;
 

@@ -313,7 +313,8 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
     QTest::addColumn<QString>("state");
     for (const char* state :
          {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells", "strip view",
-          "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed"})
+          "full screen", "moved cell", "moved label", "a step", "steps in turn", "two steps before a paint",
+          "there and back before a paint", "lamp test and back", "labels changed"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -341,6 +342,26 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
     if (state == QLatin1String("a step"))
         afterPaint(
             [&] { eachCell([](int i, M_Degit& cell) { cell.setValue(int16_t(90 + 10 * i + (i % 7) * 1000)); }); });
+    // Each step changes a digit or two of every cell; the window shows the fares of two steps
+    // before (or the same fares) when the board is painted.
+    auto stepTo = [&](int stop) {
+        eachCell([stop](int i, M_Degit& cell) { cell.setValue(int16_t(180 + 10 * (stop - i) + (i % 3) * 7)); });
+    };
+    if (state == QLatin1String("steps in turn"))
+        for (int stop : {125, 126, 125, 127})
+            afterPaint([&] { stepTo(stop); });
+    if (state == QLatin1String("two steps before a paint"))
+        afterPaint([&] {
+            stepTo(126);
+            stepTo(131);
+        });
+    if (state == QLatin1String("there and back before a paint")) {
+        afterPaint([&] { stepTo(125); });
+        afterPaint([&] {
+            stepTo(126);
+            stepTo(125);
+        });
+    }
     if (state == QLatin1String("lamp test and back")) {
         afterPaint([&] { eachCell([](int, M_Degit& cell) { cell.ResetDegit(true); }); });
         afterPaint(

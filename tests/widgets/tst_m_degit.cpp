@@ -227,6 +227,8 @@ private slots:
     void propertyRules_data();
     void propertyRules();
     void settingsWaitForValue();
+    void valueShownAgainFollowsTheSettings_data();
+    void valueShownAgainFollowsTheSettings();
     void colourSetters();
     void resetDigitLampTest();
     void resetDigitBlank();
@@ -855,6 +857,48 @@ void M_DegitTest::settingsWaitForValue()
     cell.setKeta(2);
     QCOMPARE(cell.Shift(), int16_t(3));
     QCOMPARE(cell.FillZero(), int16_t(4));
+}
+
+// A cell stepping between two values finds their pictures again; a setting changed in between
+// (one that waits for the next value, or one that redraws at once) shows in the value written next.
+void M_DegitTest::valueShownAgainFollowsTheSettings_data()
+{
+    QTest::addColumn<QString>("setting");
+    for (const char* setting :
+         {"shift", "zero fill", "digit colour", "unlit colour", "background", "positions", "size"})
+        QTest::newRow(setting) << QString::fromLatin1(setting);
+}
+
+void M_DegitTest::valueShownAgainFollowsTheSettings()
+{
+    QFETCH(QString, setting);
+    auto change = [&setting](M_Degit& cell) {
+        if (setting == QLatin1String("shift"))
+            cell.setShift(1);
+        else if (setting == QLatin1String("zero fill"))
+            cell.setFillZero(4);
+        else if (setting == QLatin1String("digit colour"))
+            cell.setDegitForeColor(0x0000FF00);
+        else if (setting == QLatin1String("unlit colour"))
+            cell.setBaseForeColor(0x00202020);
+        else if (setting == QLatin1String("background"))
+            cell.setBackColor(0x000000FF);
+        else if (setting == QLatin1String("positions"))
+            cell.setKeta(5);
+        else if (setting == QLatin1String("size"))
+            cell.setDegitSize(2);
+    };
+    M_Degit cell;
+    for (int16_t value : {230, 240, 230, 240})
+        cell.setValue(value);
+    change(cell);
+    M_Degit fresh;
+    change(fresh);
+    for (int16_t value : {230, 240, 230}) {
+        cell.setValue(value);
+        fresh.setValue(value);
+        QCOMPARE(grabbed(cell), grabbed(fresh));
+    }
 }
 
 void M_DegitTest::colourSetters()

@@ -313,7 +313,8 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
     QTest::addColumn<QString>("state");
     for (const char* state :
          {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells", "strip view",
-          "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed"})
+          "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed",
+          "label over two rows"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -359,6 +360,12 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
             panel.lblSeiriNum[4]->setPalette(palette);
             panel.lblSeiriNum[5]->move(panel.lblSeiriNum[5]->pos() + QPoint(4, 1));
             panel.lblSeiriNum[6]->setEnabled(false);
+        });
+    if (state == QLatin1String("label over two rows"))
+        // Grown down to the row of labels below: the panel keeps both rows' texts as one piece.
+        afterPaint([&] {
+            QLabel* label = panel.lblSeiriNum[10];
+            label->resize(label->width(), panel.lblSeiriNum[28]->geometry().bottom() - label->y() + 1);
         });
     if (state == QLatin1String("own picture")) {
         QImage picture(panel.size(), QImage::Format_RGB32);

@@ -92,6 +92,12 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     // The fare cells are painted in one pass by a layer just above them (and so above the
     // labels); clicks pass through it to the cells.
     m_cellLayer = new DigitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
+    // The described board paints its picture as it is: the layer shares its pixels.
+    m_cellLayer->setBackgroundSource([this] {
+        const bool asItIs =
+            m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0;
+        return asItIs ? m_picture : QImage();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);

@@ -314,7 +314,7 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
     for (const char* state :
          {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells", "strip view",
           "full screen", "moved cell", "moved label", "a step", "lamp test and back", "labels changed",
-          "label over two rows"})
+          "label over two rows", "own picture after a paint", "picture with alpha"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -367,11 +367,20 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
             QLabel* label = panel.lblSeiriNum[10];
             label->resize(label->width(), panel.lblSeiriNum[28]->geometry().bottom() - label->y() + 1);
         });
-    if (state == QLatin1String("own picture")) {
+    if (state == QLatin1String("own picture") || state == QLatin1String("own picture after a paint")) {
         QImage picture(panel.size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        if (state == QLatin1String("own picture"))
+            panel.setPicture(picture);
+        else
+            // The layer has shown the built-in picture's pixels under the cells until now.
+            afterPaint([&] { panel.setPicture(picture); });
+    }
+    if (state == QLatin1String("picture with alpha")) {
+        QImage picture(panel.size(), QImage::Format_ARGB32);
+        picture.fill(QColor(40, 90, 160, 128));
         panel.setPicture(picture);
     }
     if (state == QLatin1String("colours"))

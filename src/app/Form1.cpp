@@ -225,14 +225,14 @@ void Form1::paintEvent(QPaintEvent* event)
         if (!m_picture.isNull() && device && store && device == store->paintDevice()) {
             if (device->devType() == QInternal::Image && !m_picture.hasAlphaChannel()) {
                 const std::vector<LabelPatch>& patches = labelPatches(static_cast<QImage*>(device)->format());
-                // Each pixel once: the picture around the rows of labels, the rows with their texts.
+                // Each pixel once, rectangle by rectangle (a copy the painter need not clip): the
+                // picture around the rows of labels, the rows with their texts.
                 const QRegion asked = event->region();
-                p.setClipRegion(asked - m_patchRegion);
-                p.drawImage(0, 0, m_picture);
-                p.setClipRegion(asked);
+                for (const QRect& rect : asked - m_patchRegion)
+                    p.drawImage(rect.topLeft(), m_picture, rect);
                 for (const LabelPatch& patch : patches)
-                    if (asked.intersects(patch.rect))
-                        p.drawImage(patch.rect.topLeft(), patch.image);
+                    for (const QRect& rect : asked & patch.rect)
+                        p.drawImage(rect.topLeft(), patch.image, rect.translated(-patch.rect.topLeft()));
                 return;
             }
             leaveLabelsToThemselves();

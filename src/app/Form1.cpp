@@ -92,6 +92,12 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     // The fare cells are painted in one pass by a layer just above them (and so above the
     // labels); clicks pass through it to the cells.
     m_cellLayer = new DigitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
+    // The described board paints its picture as it is: the layer shares its pixels.
+    m_cellLayer->setBackgroundSource([this] {
+        const bool asItIs =
+            m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0;
+        return asItIs ? m_picture : QImage();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -207,7 +213,7 @@ void Form1::Degit_DblClick(int index)
         m_console->setEnabled(true);
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void Form1::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     if (m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0) {
@@ -218,7 +224,15 @@ void Form1::paintEvent(QPaintEvent*)
         QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
         if (!m_picture.isNull() && device && store && device == store->paintDevice()) {
             if (device->devType() == QInternal::Image && !m_picture.hasAlphaChannel()) {
-                p.drawImage(0, 0, pictureWithLabels(static_cast<QImage*>(device)->format()));
+                const std::vector<LabelPatch>& patches = labelPatches(static_cast<QImage*>(device)->format());
+                // Each pixel once, rectangle by rectangle (a copy the painter need not clip): the
+                // picture around the rows of labels, the rows with their texts.
+                const QRegion asked = event->region();
+                for (const QRect& rect : asked - m_patchRegion)
+                    p.drawImage(rect.topLeft(), m_picture, rect);
+                for (const LabelPatch& patch : patches)
+                    for (const QRect& rect : asked & patch.rect)
+                        p.drawImage(rect.topLeft(), patch.image, rect.translated(-patch.rect.topLeft()));
                 return;
             }
             leaveLabelsToThemselves();
@@ -250,7 +264,7 @@ void Form1::leaveLabelsToThemselves()
         label->setDrawnByPanel(false);
 }
 
-const QImage& Form1::pictureWithLabels(QImage::Format format)
+const std::vector<Form1::LabelPatch>& Form1::labelPatches(QImage::Format format)
 {
     // A label is drawn here when it is shown, drawable and wholly on the picture; the others
     // paint themselves.
@@ -272,31 +286,56 @@ const QImage& Form1::pictureWithLabels(QImage::Format format)
         look.flags |= drawn ? 1 << 28 : 0;
         looks.push_back(std::move(look));
     }
-    if (m_withLabels.isNull() || m_withLabels.format() != format || m_withLabels.size() != m_picture.size() ||
-        m_labelsOver != m_picture.cacheKey() || looks != m_labelLooks) {
-        m_withLabels = QImage(m_picture.size(), format);
-        // The labels' fonts are sized for the window's resolution.
-        m_withLabels.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-        m_withLabels.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
-        QPainter p(&m_withLabels);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, m_picture);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (size_t i = 0; i < m_labels.size(); ++i) {
-            if (!(looks[i].flags & 1 << 28))
+    if (m_patchFormat != format || m_labelsOver != m_picture.cacheKey() || looks != m_labelLooks) {
+        // The drawn labels' places gathered into rows: labels whose heights overlap share one
+        // piece, so that no two pieces overlap and every label lies wholly on one.
+        std::vector<QRect> rows;
+        for (const LabelLook& look : looks) {
+            if (!(look.flags & 1 << 28))
                 continue;
-            p.save();
-            p.translate(looks[i].geometry.topLeft());
-            p.setClipRect(m_labels[i]->rect());
-            m_labels[i]->drawText(p);
-            p.restore();
+            QRect row = look.geometry;
+            for (auto it = rows.begin(); it != rows.end();) {
+                if (it->top() <= row.bottom() && it->bottom() >= row.top()) {
+                    row |= *it;
+                    it = rows.erase(it); // the grown row may now reach rows it missed before
+                    it = rows.begin();
+                } else {
+                    ++it;
+                }
+            }
+            rows.push_back(row);
+        }
+        m_labelPatches.clear();
+        m_patchRegion = QRegion();
+        for (const QRect& row : rows) {
+            LabelPatch patch{row, QImage(row.size(), format)};
+            // The labels' fonts are sized for the window's resolution.
+            patch.image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
+            patch.image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+            QPainter p(&patch.image);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(QPoint(), m_picture, row);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (size_t i = 0; i < m_labels.size(); ++i) {
+                if (!(looks[i].flags & 1 << 28) || !row.contains(looks[i].geometry))
+                    continue;
+                p.save();
+                p.translate(looks[i].geometry.topLeft() - row.topLeft());
+                p.setClipRect(m_labels[i]->rect());
+                m_labels[i]->drawText(p);
+                p.restore();
+            }
+            p.end();
+            m_patchRegion += row;
+            m_labelPatches.push_back(std::move(patch));
         }
         m_labelLooks = std::move(looks);
         m_labelsOver = m_picture.cacheKey();
+        m_patchFormat = format;
     }
     for (size_t i = 0; i < m_labels.size(); ++i)
         m_labels[i]->setDrawnByPanel(m_labelLooks[i].flags & 1 << 28);
-    return m_withLabels;
+    return m_labelPatches;
 }
 
 void Form1::paintPicture(QPainter& p, QPointF at)

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 #include <QTime>
 #include <QWidget>
 
@@ -122,9 +123,17 @@ private:
     // Places every child for the view, the scale and the origin.
     void layOut();
     void paintPicture(QPainter& p, QPointF at);
-    // The panel picture with the texts of the labels the panel can draw, in `format` (the
-    // window's), drawn again when a label's text, font, colour, place or state changed.
-    const QImage& pictureWithLabels(QImage::Format format);
+    // A piece of the panel picture with the texts of the labels on it, in the window's format.
+    struct LabelPatch
+    {
+        QRect rect; // on the picture
+        QImage image;
+    };
+    // The pieces of the panel picture under the labels the panel can draw, with their texts, in
+    // `format` (the window's): one piece per row of labels, so that only the rows' pixels are
+    // kept twice, not the whole picture. Drawn again when a label's text, font, colour, place or
+    // state changed.
+    const std::vector<LabelPatch>& labelPatches(QImage::Format format);
     // The labels paint their texts themselves from now on.
     void leaveLabelsToThemselves();
     // The board paints itself anew (its picture, view or size changed).
@@ -171,7 +180,9 @@ private:
     };
     std::vector<LabelLook> m_labelLooks;
     qint64 m_labelsOver = 0; // the panel picture's cacheKey() under them
-    QImage m_withLabels;
+    QImage::Format m_patchFormat = QImage::Format_Invalid;
+    std::vector<LabelPatch> m_labelPatches;
+    QRegion m_patchRegion; // what the patches cover
     ViewChoices::Choices m_running;
     QString m_choicesFile;
     QMenu* m_menu = nullptr;

@@ -184,6 +184,7 @@ void DigitLayer::rebuild()
     if (shown.isEmpty()) {
         hide();
         m_board = QImage();
+        m_boardShared = false;
         return;
     }
     setMask(shown);
@@ -193,19 +194,38 @@ void DigitLayer::rebuild()
     update();
 }
 
+void DigitLayer::setBackgroundSource(std::function<QImage()> source)
+{
+    m_backgroundSource = std::move(source);
+    backgroundChanged();
+}
+
 void DigitLayer::remakeBoard()
 {
     m_backgroundDirty = false;
     m_fullPaint = true;
     const qreal ratio = devicePixelRatioF();
-    if (!boardFits()) {
-        m_board = QImage(size() * ratio, QImage::Format_RGB32);
-        m_board.setDevicePixelRatio(ratio);
+    // The parent's own picture, where it covers every band in the pixels the layer copies.
+    QImage shared = m_backgroundSource && ratio == 1.0 ? m_backgroundSource() : QImage();
+    if (!shared.isNull() && (shared.format() != QImage::Format_RGB32 || shared.devicePixelRatio() != 1.0 ||
+                             !std::all_of(m_bands.begin(), m_bands.end(),
+                                          [&shared](const QRect& band) { return shared.rect().contains(band); })))
+        shared = QImage();
+    if (!shared.isNull()) {
+        m_board = shared;
+        m_boardShared = true;
+    } else {
+        if (m_boardShared || !boardFits()) {
+            m_board = QImage(size() * ratio, QImage::Format_RGB32);
+            m_board.setDevicePixelRatio(ratio);
+        }
+        m_boardShared = false;
+        // The parent's own painting, as the window system would show it where nothing lies over
+        // it: only where the layer shows, a band at a time (a rectangle, which the painter copies
+        // at once).
+        for (const QRect& band : m_bands)
+            parentWidget()->render(&m_board, band.topLeft(), QRegion(band), QWidget::DrawWindowBackground);
     }
-    // The parent's own painting, as the window system would show it where nothing lies over it:
-    // only where the layer shows, a band at a time (a rectangle, which the painter copies at once).
-    for (const QRect& band : m_bands)
-        parentWidget()->render(&m_board, band.topLeft(), QRegion(band), QWidget::DrawWindowBackground);
     for (size_t i = 0; i < m_cells.size(); ++i)
         if (m_cells[i]) {
             m_cells[i]->refreshPicture(ratio);
@@ -215,6 +235,10 @@ void DigitLayer::remakeBoard()
 
 bool DigitLayer::boardFits() const
 {
+    // The parent's picture fits the bands at one pixel per pixel (rebuild() takes the background
+    // again when the bands change).
+    if (m_boardShared)
+        return !m_board.isNull() && devicePixelRatioF() == 1.0;
     return !m_board.isNull() && m_board.devicePixelRatio() == devicePixelRatioF() &&
            m_board.deviceIndependentSize().toSize() == size();
 }

@@ -8,6 +8,7 @@
 
 #include "widgets/M_Degit.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     // The parent paints itself differently (another picture, view or size), or its children
     // under the layer moved: the layer takes the new background and places.
     void backgroundChanged();
+    // Where the parent's own painting is a picture at the layer's top-left corner, one pixel per
+    // pixel, that the parent keeps: `source` gives it (a null image where the parent paints
+    // otherwise at the moment), and the layer shares its pixels under the cells instead of
+    // keeping a copy of them. Asked at every change of the background.
+    void setBackgroundSource(std::function<QImage()> source);
     // The pixel ratio the layer's picture is drawn at (that of the screen it was last painted on).
     qreal pixelRatio() const { return m_board.isNull() ? devicePixelRatioF() : m_board.devicePixelRatio(); }
 
@@ -135,6 +141,8 @@ private:
     std::vector<Part> m_parts;   // kept between paints for their memory
     std::vector<size_t> m_found; // the cells cellsIn() found
     QImage m_board;              // the parent's painting under the cells, at the screen's pixel ratio
+    std::function<QImage()> m_backgroundSource;
+    bool m_boardShared = false; // m_board is the parent's own picture
     bool m_rebuildPending = false;
     bool m_backgroundDirty = true; // the parent's painting to be taken again at the next paint
     QSet<QObject*> m_watched;      // the siblings under the layer

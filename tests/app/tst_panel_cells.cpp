@@ -311,10 +311,26 @@ void PanelCellsTest::cellUpdateLeavesTheLabelsAlone()
 void PanelCellsTest::layerShowsWhatTheCellsWouldPaint_data()
 {
     QTest::addColumn<QString>("state");
-    for (const char* state :
-         {"blank", "lamp test", "fares", "own picture", "colours", "hidden labels", "hidden cells", "strip view",
-          "full screen", "moved cell", "moved label", "a step", "steps in turn", "two steps before a paint",
-          "there and back before a paint", "lamp test and back", "labels changed"})
+    for (const char* state : {"blank",
+                              "lamp test",
+                              "fares",
+                              "own picture",
+                              "colours",
+                              "hidden labels",
+                              "hidden cells",
+                              "strip view",
+                              "full screen",
+                              "moved cell",
+                              "moved label",
+                              "a step",
+                              "steps in turn",
+                              "two steps before a paint",
+                              "there and back before a paint",
+                              "lamp test and back",
+                              "labels changed",
+                              "label over two rows",
+                              "own picture after a paint",
+                              "picture with alpha"})
         QTest::newRow(state) << QString::fromLatin1(state);
 }
 
@@ -381,11 +397,26 @@ void PanelCellsTest::layerShowsWhatTheCellsWouldPaint()
             panel.lblSeiriNum[5]->move(panel.lblSeiriNum[5]->pos() + QPoint(4, 1));
             panel.lblSeiriNum[6]->setEnabled(false);
         });
-    if (state == QLatin1String("own picture")) {
+    if (state == QLatin1String("label over two rows"))
+        // Grown down to the row of labels below: the panel keeps both rows' texts as one piece.
+        afterPaint([&] {
+            QLabel* label = panel.lblSeiriNum[10];
+            label->resize(label->width(), panel.lblSeiriNum[28]->geometry().bottom() - label->y() + 1);
+        });
+    if (state == QLatin1String("own picture") || state == QLatin1String("own picture after a paint")) {
         QImage picture(panel.size(), QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        if (state == QLatin1String("own picture"))
+            panel.setPicture(picture);
+        else
+            // The layer has shown the built-in picture's pixels under the cells until now.
+            afterPaint([&] { panel.setPicture(picture); });
+    }
+    if (state == QLatin1String("picture with alpha")) {
+        QImage picture(panel.size(), QImage::Format_ARGB32);
+        picture.fill(QColor(40, 90, 160, 128));
         panel.setPicture(picture);
     }
     if (state == QLatin1String("colours"))

@@ -231,7 +231,7 @@ void Form1::paintEvent(QPaintEvent* event)
                 for (const QRect& rect : asked - m_patchRegion)
                     p.drawImage(rect.topLeft(), m_picture, rect);
                 for (const LabelPatch& patch : patches)
-                    for (const QRect& rect : asked & patch.rect)
+                    for (const QRect& rect : asked& patch.rect)
                         p.drawImage(rect.topLeft(), patch.image, rect.translated(-patch.rect.topLeft()));
                 return;
             }

@@ -227,7 +227,7 @@ void Form1::paintEvent(QPaintEvent* event)
                 const std::vector<LabelPatch>& patches = labelPatches(static_cast<QImage*>(device)->format());
                 // Each pixel once, rectangle by rectangle (a copy the painter need not clip): the
                 // picture around the rows of labels, the rows with their texts.
-                const QRegion asked = event->region();
+                const QRegion& asked = event->region();
                 for (const QRect& rect : asked - m_patchRegion)
                     p.drawImage(rect.topLeft(), m_picture, rect);
                 for (const LabelPatch& patch : patches)

@@ -889,12 +889,12 @@ void M_DegitTest::valueShownAgainFollowsTheSettings()
             cell.setDegitSize(2);
     };
     M_Degit cell;
-    for (int16_t value : {230, 240, 230, 240})
+    for (const int16_t value : std::initializer_list<int16_t>{230, 240, 230, 240})
         cell.setValue(value);
     change(cell);
     M_Degit fresh;
     change(fresh);
-    for (int16_t value : {230, 240, 230}) {
+    for (const int16_t value : std::initializer_list<int16_t>{230, 240, 230}) {
         cell.setValue(value);
         fresh.setValue(value);
         QCOMPARE(grabbed(cell), grabbed(fresh));

@@ -93,11 +93,7 @@ Form1::Form1(AppModules& modules, QWidget* parent) : QWidget(parent), m_modules(
     // labels); clicks pass through it to the cells.
     m_cellLayer = new DigitLayer(this, std::vector<M_Degit*>(Degit.begin() + 1, Degit.end()), TimeDegit[0]);
     // The described board paints its picture as it is: the layer shares its pixels.
-    m_cellLayer->setBackgroundSource([this] {
-        const bool asItIs =
-            m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0;
-        return asItIs ? m_picture : QImage();
-    });
+    m_cellLayer->setBackgroundSource([this] { return showsPictureAsItIs() ? m_picture : QImage(); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
@@ -216,7 +212,7 @@ void Form1::Degit_DblClick(int index)
 void Form1::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    if (m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0) {
+    if (showsPictureAsItIs()) {
         // The described board, as it has always been drawn. On the window it shows the labels'
         // texts too, kept with the picture; a grab or print leaves them to the labels.
         QPaintEngine* engine = p.paintEngine();
@@ -258,6 +254,11 @@ void Form1::paintEvent(QPaintEvent* event)
     paintPicture(p, m_origin + QPointF(BoardView::boardOrigin(m_view)) * m_scale);
 }
 
+bool Form1::showsPictureAsItIs() const
+{
+    return m_view == BoardView::View::Board && m_scale == 1.0 && !m_fullScreen && devicePixelRatioF() == 1.0;
+}
+
 void Form1::leaveLabelsToThemselves()
 {
     for (PanelLabel* label : m_labels)
@@ -297,8 +298,8 @@ const std::vector<Form1::LabelPatch>& Form1::labelPatches(QImage::Format format)
             for (auto it = rows.begin(); it != rows.end();) {
                 if (it->top() <= row.bottom() && it->bottom() >= row.top()) {
                     row |= *it;
-                    it = rows.erase(it); // the grown row may now reach rows it missed before
-                    it = rows.begin();
+                    rows.erase(it);
+                    it = rows.begin(); // the grown row may now reach rows it missed before
                 } else {
                     ++it;
                 }

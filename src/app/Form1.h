@@ -123,6 +123,8 @@ private:
     // Places every child for the view, the scale and the origin.
     void layOut();
     void paintPicture(QPainter& p, QPointF at);
+    // The described board as it is: its picture at one pixel per pixel, in a window of its size.
+    bool showsPictureAsItIs() const;
     // A piece of the panel picture with the texts of the labels on it, in the window's format.
     struct LabelPatch
     {

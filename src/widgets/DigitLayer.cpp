@@ -354,6 +354,19 @@ inline void copyLine(uchar* to, const uchar* from, size_t bytes)
 // written. On a desktop display the window's memory is shared with the X server, which has read
 // it since the last paint; writing to a memory line the server has read costs far more than
 // comparing it, and most lines of a digit that changed show the same segments as before.
+// Calls `piece(at)` for each 16-byte piece of a line of `bytes` bytes (at least 16): the last
+// piece ends at the line's end and may overlap the one before.
+template <typename Piece> inline void forEachPiece(size_t bytes, Piece piece)
+{
+    for (size_t at = 0;; at += 16) {
+        if (at + 16 > bytes)
+            at = bytes - 16;
+        piece(at);
+        if (at + 16 == bytes)
+            break;
+    }
+}
+
 inline void copyChangedLine(uchar* to, const uchar* from, const uchar* was, size_t bytes)
 {
     if (bytes < 16) {
@@ -361,15 +374,10 @@ inline void copyChangedLine(uchar* to, const uchar* from, const uchar* was, size
             std::memcpy(to, from, bytes);
         return;
     }
-    // The last piece ends at the line's end and may overlap the one before.
-    for (size_t at = 0;; at += 16) {
-        if (at + 16 > bytes)
-            at = bytes - 16;
+    forEachPiece(bytes, [&](size_t at) {
         if (std::memcmp(from + at, was + at, 16) != 0)
             std::memcpy(to + at, from + at, 16);
-        if (at + 16 == bytes)
-            break;
-    }
+    });
 }
 
 } // namespace
@@ -387,8 +395,7 @@ const DigitLayer::ColumnDiff& DigitLayer::columnDiff(const M_Degit::PictureFacts
     const qsizetype lines = std::min(from.pixels->size(), to.pixels->size()) / bytes;
     for (qsizetype line = 0; line < lines; ++line) {
         bool inRun = false;
-        for (qsizetype at = 0;; at += 16) {
-            at = std::min(at, bytes - 16);
+        forEachPiece(size_t(bytes), [&](size_t at) {
             if (std::memcmp(from.bits + line * bytes + at, to.bits + line * bytes + at, 16) == 0) {
                 inRun = false;
             } else if (inRun) {
@@ -398,9 +405,7 @@ const DigitLayer::ColumnDiff& DigitLayer::columnDiff(const M_Degit::PictureFacts
                 diff.runs.push_back({uint16_t(line), uint16_t(at), 16});
                 inRun = true;
             }
-            if (at + 16 == bytes)
-                break;
-        }
+        });
     }
     return diff;
 }

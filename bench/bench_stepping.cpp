@@ -5,6 +5,13 @@
 // and 126, where every one of the 120 fare cells changes. Each benchmark waits until both windows are exposed and
 // checks that every click reached its button, that each step moved the stop and the click that does nothing
 // did not, and that the changed cells were painted (and, mid-route, that all 120 changed).
+//
+// The floor of a mid-route step on this display: the click that does nothing, with the board's window
+// asked to paint exactly the region a mid-route step paints there, by a widget above the board that
+// draws nothing. What it costs beyond the click is what any step pays that paints the board through
+// Qt's backing store (the paint, the wait for the X server to have taken the last picture, and the
+// server copying the region), with none of the cells' own work. The region is given three ways: as
+// the step paints it (a band per row of cells), each cell apart, and one rectangle round them all.
 #include "app/AppModules.h"
 #include "app/Form1.h"
 #include "app/WrappingButton.h"
@@ -20,6 +27,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +55,10 @@ void writeLongRoute(const QString& folder)
     file.write(FareFile::encode(stops));
 }
 
-enum class Click { Step, Nothing };
+enum class Click { Step, Nothing, NothingWithStepFlush };
+
+// The floor's region: as a mid-route step paints it, each of the 120 cells apart, one rectangle.
+enum FloorRegion { FloorAsTheStep, FloorCells, FloorBounds };
 
 // One click on `button` and the painting it causes; kept out of line so a profiler can take
 // the rounds alone (valgrind --tool=callgrind --toggle-collect='*clickAndPaint*').
@@ -84,6 +95,59 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     while (console.routeState().CurIndex + 1 < from)
         console.Command2_Click(1);
     QApplication::processEvents();
+    // For the floor: the region of the board's window that a step from `from` paints, then back
+    // to the first stop, where データ戻し does nothing.
+    PaintCounter floorPainted;
+    QRegion stepRegion;
+    QWidget floorWidget(&panel);
+    if (click == Click::NothingWithStepFlush) {
+        QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+        widgets.append(&panel);
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (QWidget* widget : widgets) {
+            counters.push_back(std::make_unique<PaintCounter>());
+            widget->installEventFilter(counters.back().get());
+        }
+        QTest::qWait(200);
+        for (auto& counter : counters)
+            counter->count = 0;
+        clickAndPaint(console.Command2[1]);
+        for (size_t w = 0; w < counters.size(); ++w)
+            if (counters[w]->count > 0)
+                stepRegion += counters[w]->last.translated(widgets[w]->mapTo(&panel, QPoint(0, 0)));
+        while (console.routeState().CurIndex > 0)
+            console.Command2_Click(0);
+        QApplication::processEvents();
+        if (state.range(0) == FloorCells) {
+            stepRegion = QRegion();
+            for (int i = 1; i <= 120; ++i)
+                stepRegion += panel.Degit[size_t(i)]->geometry();
+        } else if (state.range(0) == FloorBounds) {
+            stepRegion = stepRegion.boundingRect();
+        }
+        if (stepRegion.isEmpty()) {
+            state.SkipWithError("the step painted nothing on the board");
+            return;
+        }
+        // Above everything on the board and opaque: asked to paint, Qt paints this widget alone,
+        // which draws nothing, and sends the server the region as the backing store holds it.
+        floorWidget.setAttribute(Qt::WA_OpaquePaintEvent);
+        floorWidget.setAttribute(Qt::WA_NoSystemBackground);
+        floorWidget.setAttribute(Qt::WA_TransparentForMouseEvents);
+        floorWidget.setGeometry(panel.rect());
+        floorWidget.installEventFilter(&floorPainted);
+        floorWidget.show();
+        floorWidget.raise();
+        QObject::connect(console.Command2[0], &QPushButton::clicked,
+                         [&floorWidget, &stepRegion] { floorWidget.update(stepRegion); });
+        state.counters["step_region_pixels"] = [&stepRegion] {
+            double pixels = 0;
+            for (const QRect& rect : stepRegion)
+                pixels += double(rect.width()) * rect.height();
+            return pixels;
+        }();
+        state.counters["step_region_rects"] = double(stepRegion.rectCount());
+    }
     // The cells are painted in one pass by the board's cell layer: its paint events are counted,
     // and the last one must cover every cell the last step changed.
     PaintCounter painted;
@@ -106,6 +170,7 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
     // the rounds, so the board's paints counted are those of the clicks.
     QTest::qWait(200);
     painted.count = 0;
+    floorPainted.count = 0;
 
     // The button of the next click: 1 forward, 0 back.
     int next = click == Click::Step ? 1 : 0;
@@ -142,6 +207,12 @@ void stepping(benchmark::State& state, const QString& folder, std::initializer_l
         state.SkipWithError("the changed cells were not painted");
     else if (click == Click::Nothing && (moved != 0 || console.routeState().CurIndex + 1 != from))
         state.SkipWithError("the click that should do nothing stepped");
+    else if (click == Click::NothingWithStepFlush && (moved != 0 || console.routeState().CurIndex != 0))
+        state.SkipWithError("the click that should do nothing stepped");
+    else if (click == Click::NothingWithStepFlush &&
+             (floorPainted.count < rounds || !floorPainted.last.subtracted(stepRegion).isEmpty() ||
+              !stepRegion.subtracted(floorPainted.last).isEmpty()))
+        state.SkipWithError("the board was not asked to paint the step's region in every round");
     if (click == Click::Step)
         state.counters["cells_changed"] = changed;
     state.counters["board_paints_per_round"] = double(painted.count) / double(std::max<long>(1, rounds));
@@ -173,5 +244,18 @@ void BM_Step_MidRoute(benchmark::State& state)
     stepping(state, dir.path(), {10, 9, 9, 11, 1}, 125, Click::Step);
 }
 BENCHMARK(BM_Step_MidRoute)->Unit(benchmark::kMicrosecond);
+
+void BM_Floor_ClickThatDoesNothingWithStepPaint(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    writeLongRoute(dir.path());
+    stepping(state, dir.path(), {10, 9, 9, 11, 1}, 125, Click::NothingWithStepFlush);
+}
+BENCHMARK(BM_Floor_ClickThatDoesNothingWithStepPaint)
+    ->ArgName("region")
+    ->Arg(FloorAsTheStep)
+    ->Arg(FloorCells)
+    ->Arg(FloorBounds)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,11 +5,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,11 +30,31 @@ State& state()
     return instance;
 }
 
+// Whether no one but the user and the system can have put the file there or changed it: the file
+// and its folder belong to the user or to root, and no one else may write them. A copy of the
+// executable in a shared folder (/tmp/x/LB-120) would otherwise run whatever another user put in
+// /tmp/lib/lb-120.
+bool onlyOursToChange(const QString& path)
+{
+    for (const QString& name : {path, QFileInfo(path).absolutePath()}) {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(name).constData(), &info) != 0)
+            return false;
+        if ((info.st_uid != 0 && info.st_uid != ::geteuid()) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return false;
+    }
+    return true;
+}
+
 // Loads and checks the module; the reason in `error` when it cannot be used.
 MediaModuleInterface* load(const QString& path, QString& error)
 {
     if (!QFileInfo(path).isFile()) {
         error = QStringLiteral("%1 is not there").arg(path);
+        return nullptr;
+    }
+    if (!onlyOursToChange(path)) {
+        error = QStringLiteral("%1 is refused: it or its folder may be changed by other users").arg(path);
         return nullptr;
     }
     // Never unloaded: the players it made live as long as the program.

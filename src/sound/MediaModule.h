@@ -8,8 +8,9 @@ class MediaModuleInterface;
 // loaded at the first call of get() from one place only, fixed relative to the executable:
 // ../lib/lb-120/ beside the executable's folder (the build folder's lib/lb-120, or the installed
 // package's <prefix>/lib/lb-120). No other folder is ever searched, so no code from elsewhere is
-// loaded. A file there is used only when Qt's plugin check accepts it and it offers this program's
-// interface in its version.
+// loaded. A file there is used only when it and its folder belong to the user or to root and no
+// one else may write them, Qt's plugin check accepts it, and it offers this program's interface in
+// its version.
 namespace MediaModule {
 
 // The module, loaded now if it has not been; nullptr when it is missing or refused. The first

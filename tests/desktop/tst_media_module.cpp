@@ -163,27 +163,30 @@ void MediaModuleTest::qtMultimediaIsMappedOnlyAtItsFirstUse()
 
 void MediaModuleTest::withoutItsModuleTheBoardWorksAndSaysWhy_data()
 {
-    QTest::addColumn<QByteArray>("module"); // what is at the module's place; empty for nothing
+    QTest::addColumn<QString>("module");  // the file put at the module's place; empty for nothing
+    QTest::addColumn<bool>("openFolder"); // the module's folder writable by everyone
     QTest::addColumn<QString>("why");
-    QTest::newRow("no module") << QByteArray() << QStringLiteral("lumi_media.so is not there");
-    QTest::newRow("a file that is not a library")
-        << QByteArray("#!/bin/sh\necho not a module\n") << QStringLiteral("is not this program's media module");
+    const QString notOurs = QStringLiteral("is not this program's media module");
+    QTest::newRow("no module") << QString() << false << QStringLiteral("lumi_media.so is not there");
+    QTest::newRow("a file that is not a library") << QStringLiteral(LUMI_SAMPLES "/12tp.csv") << false << notOurs;
     // A real Qt plugin, of another interface: Qt loads such a file happily.
-    QFile gif(QStringLiteral(LUMI_QT_PLUGINS "/imageformats/libqgif.so"));
-    QTest::newRow("another Qt plugin") << (gif.open(QIODevice::ReadOnly) ? gif.readAll() : QByteArray("none"))
-                                       << QStringLiteral("is not this program's media module");
+    QTest::newRow("another Qt plugin") << QStringLiteral(LUMI_QT_PLUGINS "/imageformats/libqgif.so") << false
+                                       << notOurs;
+    QTest::newRow("the module, in a folder anyone may write")
+        << QStringLiteral(LUMI_MEDIA_MODULE) << true << QStringLiteral("may be changed by other users");
 }
 
 void MediaModuleTest::withoutItsModuleTheBoardWorksAndSaysWhy()
 {
-    QFETCH(QByteArray, module);
+    QFETCH(QString, module);
+    QFETCH(bool, openFolder);
     QFETCH(QString, why);
     Layout layout;
     QVERIFY(layout.ok());
-    if (!module.isEmpty()) {
-        QFile file(layout.path(ModulePath));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(module) == module.size());
-    }
+    if (!module.isEmpty())
+        QVERIFY(QFile::copy(module, layout.path(ModulePath)));
+    if (openFolder)
+        QVERIFY(QFile::setPermissions(layout.path(QStringLiteral("lib/lb-120")), QFile::Permissions(0x7777)));
     // The key sound is a MIDI file, which only the module plays; the other sounds are WAV files.
     const QString midi = layout.path(QStringLiteral("key.mid"));
     QVERIFY(SoundFiles::writeOneNoteMidi(midi, 300));

@@ -7,7 +7,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/LB-120 bin/hy3tool share/lb-120/samples/12.hy3 share/lb-120/samples/12tp.csv
+foreach(path bin/LB-120 bin/hy3tool lib/lb-120/lumi_media.so share/lb-120/samples/12.hy3 share/lb-120/samples/12tp.csv
              share/lb-120/samples/40.hy3 share/lb-120/samples/7.hy3 share/applications/lb-120.desktop
              share/doc/lb-120/README.md share/doc/lb-120/gtfs.md)
     if(NOT EXISTS "${PREFIX}/${path}")

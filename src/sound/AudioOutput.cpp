@@ -1,9 +1,9 @@
 #include "sound/AudioOutput.h"
 
+#include "sound/MediaModule.h"
+#include "sound/MediaModuleInterface.h"
+#include "sound/SoundServer.h"
 #include "text/AppInfo.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
 
 #include <cstdio>
 
@@ -25,7 +25,13 @@ bool available()
 {
     if (probe())
         return probe()();
-    return !QMediaDevices::audioOutputs().isEmpty();
+    // A sound server that answers is an output (it keeps a sink even with no sound card), and it
+    // is where the sounds go: asking it costs a connection, not Qt Multimedia and its backend.
+    if (SoundServer().ensureConnected())
+        return true;
+    // Without one, Qt Multimedia's own devices decide (a sound card it plays to directly).
+    MediaModuleInterface* module = MediaModule::get();
+    return module && module->hasAudioOutput();
 }
 
 bool reportIfMissing()

@@ -8,6 +8,7 @@ namespace MediaError {
 constexpr int None = 0;
 constexpr int UnrecognizedKeyword = 259;
 constexpr int UnrecognizedCommand = 261;
+constexpr int CannotLoadDriver = 266;  // the media module that plays this kind of sound is missing
 constexpr int InvalidDeviceName = 263; // no device open under that alias, or an unknown device type
 constexpr int FileNotFound = 275;
 constexpr int DeviceNotReady = 276; // the file did not finish loading in time

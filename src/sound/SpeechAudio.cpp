@@ -1,12 +1,11 @@
 #include "sound/SpeechAudio.h"
 
+#include "sound/MediaModule.h"
+#include "sound/MediaModuleInterface.h"
 #include "sound/PcmSound.h"
 
-#include <QAudioOutput>
 #include <QDir>
-#include <QMediaPlayer>
 #include <QTemporaryFile>
-#include <QUrl>
 #include <QtEndian>
 
 #include <cmath>
@@ -71,19 +70,17 @@ SpeechAudio::~SpeechAudio()
         m_player->stop();
 }
 
-void SpeechAudio::ensurePlayer()
+bool SpeechAudio::ensurePlayer()
 {
     if (m_player)
-        return;
-    m_player = new QMediaPlayer(this);
-    m_output = new QAudioOutput(this);
-    m_output->setVolume(float(m_volume));
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            setPlaying(false);
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { setPlaying(false); });
+        return true;
+    MediaModuleInterface* module = MediaModule::get();
+    if (!module)
+        return false;
+    m_player = module->createFilePlayer();
+    m_player->setVolume(m_volume);
+    m_player->setEndedHandler([this] { setPlaying(false); });
+    return true;
 }
 
 bool SpeechAudio::play(const SpeechPcm& pcm)
@@ -149,9 +146,9 @@ void SpeechAudio::cancelServerPlay()
 
 bool SpeechAudio::playOnPlayer(const QString& wavPath)
 {
-    ensurePlayer();
-    m_player->setSource(QUrl::fromLocalFile(wavPath));
-    m_player->play();
+    if (!ensurePlayer())
+        return false;
+    m_player->play(wavPath);
     setPlaying(true);
     return true;
 }
@@ -159,18 +156,16 @@ bool SpeechAudio::playOnPlayer(const QString& wavPath)
 void SpeechAudio::stop()
 {
     cancelServerPlay();
-    if (m_player) {
+    if (m_player)
         m_player->stop();
-        m_player->setSource(QUrl());
-    }
     setPlaying(false);
 }
 
 void SpeechAudio::setVolume(double volume)
 {
     m_volume = std::clamp(volume, 0.0, 1.0);
-    if (m_output)
-        m_output->setVolume(float(m_volume));
+    if (m_player)
+        m_player->setVolume(m_volume);
 }
 
 void SpeechAudio::setPlaying(bool playing)

@@ -10,8 +10,7 @@
 
 #include "sound/SoundServer.h"
 
-class QAudioOutput;
-class QMediaPlayer;
+class MediaFilePlayback;
 class QTemporaryFile;
 struct PcmSound;
 
@@ -31,8 +30,8 @@ struct SpeechPcm
 // Plays synthesised speech or a WAV file without blocking: play() returns at once, stop() cuts the
 // sound off at once. One sound at a time; a new one replaces the old. The sound goes to the
 // desktop's sound server as the sound slots' sounds do; only where there is none (or it refuses the
-// sound) does Qt Multimedia play it, whose gstreamer pipeline costs the program some 15 MiB of
-// memory from its first sound on.
+// sound) does Qt Multimedia play it (through the media module, loaded then), whose gstreamer
+// pipeline costs the program some 15 MiB of memory from its first sound on.
 class SpeechAudio : public QObject
 {
     Q_OBJECT
@@ -55,7 +54,8 @@ signals:
 
 private:
     void setPlaying(bool playing);
-    void ensurePlayer();
+    // False when the media module is missing.
+    bool ensurePlayer();
     // Starts the sound on the sound server, at the volume set; false when it cannot.
     bool playOnServer(PcmSound sound);
     bool playOnPlayer(const QString& wavPath);
@@ -65,8 +65,7 @@ private:
     // Made at the first sound.
     std::unique_ptr<SoundServer> m_server;
     quint32 m_serverPlay = SoundServer::NoPlay;
-    QMediaPlayer* m_player = nullptr;
-    QAudioOutput* m_output = nullptr;
+    std::unique_ptr<MediaFilePlayback> m_player;
     std::unique_ptr<QTemporaryFile> m_file;
     bool m_playing = false;
     double m_volume = 1.0;

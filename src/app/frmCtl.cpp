@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -58,7 +59,6 @@ frmCtl::frmCtl(Form1& panel, AppModules& modules)
     m_core = std::make_unique<ConsoleCore>(*m_board);
 
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_StyledBackground);
     setFixedSize(ClientWidth, ClientHeight);
     m_placement = new FramePlacement(*this);
     // The outer widths hold for the real frame: the client width follows it once it is known.
@@ -243,6 +243,14 @@ void frmCtl::showEvent(QShowEvent* event)
     // manager makes it so by its type (xfwm4, mutter), not under openbox, kwin or XWayland.
     X11Frame::skipTaskbar(*this);
     QWidget::showEvent(event);
+}
+
+// The console's black ground, drawn here rather than by a style sheet on the whole console, which
+// would put every control in it under the style sheet's per-control caches; the frames and keys
+// that need a style sheet carry their own.
+void frmCtl::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
 void frmCtl::closeEvent(QCloseEvent* event)

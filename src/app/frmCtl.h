@@ -189,6 +189,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "settings/OptionPageDigits.h"
 
+#include "settings/NumberListModel.h"
 #include "text/BoardSize.h"
 #include "ui_OptionPageDigits.h"
 
@@ -24,11 +25,9 @@ OptionPageDigits::OptionPageDigits(QWidget* parent) : QGroupBox(parent), m_ui(st
     M_Degit1->setDegitSize(0);
     M_Degit1->setValue(QStringLiteral("123"));
     // Cells 1 to 120 for the four digits, columns 1 to 150 of the fare data.
-    for (int i = 1; i <= BoardSize::CellCount; ++i)
-        for (int k = 0; k < 4; ++k)
-            Combo4[k]->addItem(QString::number(i));
-    for (int i = 1; i <= BoardSize::FareCount; ++i)
-        Combo4[4]->addItem(QString::number(i));
+    for (int k = 0; k < 4; ++k)
+        NumberListModel::fill(Combo4[k], BoardSize::CellCount);
+    NumberListModel::fill(Combo4[4], BoardSize::FareCount);
     for (QComboBox* list : Combo4) {
         list->setCurrentIndex(0);
         list->setEnabled(false);

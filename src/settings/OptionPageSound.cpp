@@ -1,6 +1,7 @@
 #include "settings/OptionPageSound.h"
 
 #include "controls/OptionButton.h"
+#include "settings/NumberListModel.h"
 #include "text/BoardSize.h"
 #include "ui_OptionPageSound.h"
 
@@ -28,8 +29,7 @@ OptionPageSound::OptionPageSound(QWidget* parent) : QGroupBox(parent), m_ui(std:
     Option7 = {ui.Option7_0, ui.Option7_1};
     Combo1 = ui.Combo1;
 
-    for (int i = 1; i <= BoardSize::FareCount; ++i)
-        Combo1->addItem(QString::number(i));
+    NumberListModel::fill(Combo1, BoardSize::FareCount);
     Combo1->setCurrentIndex(0);
 
     Option6[1]->setChecked(true);

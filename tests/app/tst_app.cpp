@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <optional>
@@ -152,6 +153,10 @@ private slots:
     void panelLayout();
     void consoleLayout_data();
     void consoleLayout();
+    void consoleStyleSheetScope_data();
+    void consoleStyleSheetScope();
+    void consoleGround_data();
+    void consoleGround();
     void consoleStartState();
     void clockValues_data();
     void clockValues();
@@ -834,6 +839,73 @@ void AppTest::consoleLayout()
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         caption = group->title();
     QTEST(caption, "caption");
+}
+
+void AppTest::consoleStyleSheetScope_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("styled");
+    // The frames, keys and labels with looks of their own carry a style sheet; the console itself,
+    // the list frame and the controls drawn by the plain style carry none, nor do the lists' views
+    // and scroll bars: each control under a style sheet holds several kilobytes of its caches.
+    QTest::newRow("console") << "frmCtl" << false;
+    QTest::newRow("list frame") << "Frame1_0" << false;
+    QTest::newRow("route list 0") << "List2_0" << false;
+    QTest::newRow("section list 2") << "List3_2" << false;
+    QTest::newRow("lists リセット") << "Command1_0" << false;
+    QTest::newRow("表示消去") << "Check1" << false;
+    QTest::newRow("設定...") << "Command4" << false;
+    QTest::newRow("company list") << "Combo1" << false;
+    QTest::newRow("keypad frame") << "Frame1_1" << true;
+    QTest::newRow("key 7") << "CommandButton1_7" << true;
+    QTest::newRow("系統設定") << "Label5" << true;
+    QTest::newRow("データ送り") << "Command2_1" << true;
+    QTest::newRow("戻し") << "cmdTapeBack" << true;
+    QTest::newRow("backlight") << "Frame2" << true;
+    QTest::newRow("深夜料金") << "Check2" << true;
+    QTest::newRow("preview picture") << "picSeirikenPrev" << true;
+}
+
+void AppTest::consoleStyleSheetScope()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, styled);
+    Board board;
+    board.console.ensurePolished();
+    QWidget* w = name == QStringLiteral("frmCtl") ? &board.console : board.console.findChild<QWidget*>(name);
+    QVERIFY(w);
+    QList<QWidget*> parts{w};
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+        parts << area->viewport() << area->horizontalScrollBar() << area->verticalScrollBar();
+    for (QWidget* part : parts)
+        QCOMPARE(part->style()->inherits("QStyleSheetStyle"), styled);
+}
+
+void AppTest::consoleGround_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("console, left edge") << "frmCtl" << QPoint(0, 0) << QColor(Qt::black);
+    QTest::newRow("console, between the frames") << "frmCtl" << QPoint(137, 20) << QColor(Qt::black);
+    QTest::newRow("console, under the backlight") << "frmCtl" << QPoint(300, 3) << QColor(Qt::black);
+    QTest::newRow("list frame, left border") << "Frame1_0" << QPoint(0, 40) << QColor(0x80, 0x80, 0x80);
+    QTest::newRow("list frame, bottom right corner") << "Frame1_0" << QPoint(132, 174) << QColor(0x80, 0x80, 0x80);
+    QTest::newRow("list frame, bottom border") << "Frame1_0" << QPoint(60, 174) << QColor(0x80, 0x80, 0x80);
+    QTest::newRow("list frame, inside the border") << "Frame1_0" << QPoint(1, 40) << QColor(Qt::black);
+    QTest::newRow("list frame, under the lists") << "Frame1_0" << QPoint(60, 150) << QColor(Qt::black);
+}
+
+// The console's ground and the list frame are drawn by the program itself, in the colours of
+// the frames that carry a style sheet.
+void AppTest::consoleGround()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, at);
+    Board board;
+    QWidget* w = name == QStringLiteral("frmCtl") ? &board.console : board.console.findChild<QWidget*>(name);
+    QVERIFY(w);
+    QTEST(QColor(w->grab().toImage().pixel(at)), "color");
 }
 
 void AppTest::consoleStartState()

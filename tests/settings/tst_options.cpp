@@ -364,6 +364,42 @@ private slots:
         QCOMPARE(dlg().ticketDateChoice(), 0);
     }
 
+    // The lists of numbers answer a search by text and a typed number as lists of items do.
+    void numberListsFind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::newRow("first cell") << "Combo4_0"
+                                    << "1" << 0;
+        QTest::newRow("last cell") << "Combo4_3"
+                                   << "120" << 119;
+        QTest::newRow("no cell 121") << "Combo4_2"
+                                     << "121" << -1;
+        QTest::newRow("no cell 0") << "Combo4_1"
+                                   << "0" << -1;
+        QTest::newRow("last fare column") << "Combo4_4"
+                                          << "150" << 149;
+        QTest::newRow("stepping column 42") << "Combo1"
+                                            << "42" << 41;
+    }
+    void numberListsFind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        auto* list = qobject_cast<QComboBox*>(control(name));
+        QVERIFY(list);
+        QCOMPARE(list->findText(text), index);
+        if (index < 0)
+            return;
+        list->setEnabled(true);
+        list->setCurrentIndex(index == list->count() - 1 ? 0 : list->count() - 1);
+        QTest::keyClicks(list, text);
+        QCOMPARE(list->currentIndex(), index);
+        QCOMPARE(list->currentText(), text);
+    }
+
     void loadFillsLists()
     {
         OptionPageDigits& digits = dlg().pageDigits();

@@ -38,7 +38,6 @@ public:
     // The number of plays that have ended (end of sound, stopped, or the stream failed).
     int endings() const { return m_endings; }
 
-    static constexpr int DrainMarginMs = MediaSlotPlayback::DrainMarginMs;
     static constexpr int IdleCloseMs = MediaSlotPlayback::IdleCloseMs;
     static constexpr int GuardMs = MediaSlotPlayback::GuardMs;
 
